@@ -1,0 +1,67 @@
+# Native build: portable engine logic, the package writer, the tools built on
+# it, the native unit tests; then the Windows build as a sub-build.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+find_package(BZip2 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+include(ExternalProject)
+
+option(ORVEX_SANITIZE "Build the native tests with AddressSanitizer and UBSan" ON)
+set(ORVEX_CHECK_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+
+set(ORVEX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+function(orvex_library name checked)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
+                                            ${PROJECT_SOURCE_DIR}/builder)
+  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
+  if(checked AND ORVEX_SANITIZE)
+    target_compile_options(${name} PUBLIC ${ORVEX_CHECK_FLAGS})
+    target_link_options(${name} PUBLIC ${ORVEX_CHECK_FLAGS})
+  endif()
+endfunction()
+
+orvex_library(orvex_portable OFF ${ORVEX_PORTABLE_SOURCES})
+orvex_library(orvex_portable_checked ON ${ORVEX_PORTABLE_SOURCES})
+orvex_library(orvex_writer OFF ${ORVEX_WRITER_SOURCES})
+orvex_library(orvex_writer_checked ON ${ORVEX_WRITER_SOURCES})
+foreach(lib orvex_portable orvex_portable_checked)
+  target_link_libraries(${lib} PUBLIC ZLIB::ZLIB BZip2::BZip2)
+endforeach()
+foreach(lib orvex_writer orvex_writer_checked)
+  target_link_libraries(${lib} PUBLIC PkgConfig::LIBDEFLATE BZip2::BZip2)
+endforeach()
+
+# Fixture packages for the Windows tests, and the example installer.
+add_executable(orvex-fixtures tests/fixtures/make_fixtures.cpp)
+target_link_libraries(orvex-fixtures PRIVATE orvex_writer)
+add_executable(orvex-example examples/make_example.cpp)
+target_link_libraries(orvex-example PRIVATE orvex_writer)
+
+file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
+add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
+target_link_libraries(orvex-native-tests PRIVATE orvex_portable_checked orvex_writer_checked
+                                                 GTest::gtest_main)
+target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
+gtest_discover_tests(orvex-native-tests TEST_PREFIX "native." DISCOVERY_TIMEOUT 30)
+
+# The Windows build: engine, Windows tests, harness.
+ExternalProject_Add(windows
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/windows
+  CMAKE_GENERATOR ${CMAKE_GENERATOR}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake
+             -DCMAKE_BUILD_TYPE=MinSizeRel
+             -DORVEX_FIXTURE_TOOL=$<TARGET_FILE:orvex-fixtures>
+             -DORVEX_DEPS_DIR=${CMAKE_BINARY_DIR}/_deps
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON
+  DEPENDS orvex-fixtures)
+
+# One ctest run covers both builds.
+file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/windows-tests.cmake)

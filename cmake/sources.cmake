@@ -1,0 +1,29 @@
+# Engine sources. Portable files decide without calling Windows: they are
+# compiled into the engine and, natively, into the unit tests. Platform files
+# call Windows and are tested under Wine.
+set(ORVEX_PORTABLE_SOURCES
+  src/app/version_class.cpp
+  src/package/message_lookup.cpp
+  src/package/package_scan.cpp
+  src/package/path_ops.cpp
+  src/package/stream_decode.cpp
+)
+
+set(ORVEX_PLATFORM_SOURCES
+  src/app/run_setup.cpp
+  src/app/run_state.cpp
+  src/app/start_up.cpp
+  src/package/data_area.cpp
+  src/package/file_layer.cpp
+  src/package/languages.cpp
+  src/package/package_reader.cpp
+  src/package/setup_header.cpp
+  src/render/main_window.cpp
+  src/wizard/message_box.cpp
+  src/wizard/message_pump.cpp
+)
+
+# The package writer and the tools built on it (native).
+set(ORVEX_WRITER_SOURCES
+  builder/package/package_writer.cpp
+)

@@ -1,0 +1,52 @@
+// Layout constants of the setup package, shared by the engine (reader) and
+// the builder (writer). Only numbers live here: each side has its own code.
+#pragma once
+#include <stdint.h>
+
+namespace orvex {
+
+// The package magic is "wwgT)H". It is kept in two halves so that no program
+// that includes this header carries the six bytes contiguously in its image.
+constexpr uint8_t MAGIC_HEAD[3] = {0x77, 0x77, 0x67};
+constexpr uint8_t MAGIC_TAIL[3] = {0x54, 0x29, 0x48};
+constexpr uint32_t MAGIC_SIZE = 6;
+
+// The magic is searched from file offset WINDOW_START + 8 on, within a
+// window of WINDOW_SIZE bytes that starts at WINDOW_START.
+constexpr uint32_t WINDOW_START = 1012;
+constexpr uint32_t WINDOW_SIZE = 198988;
+constexpr uint32_t FIRST_MAGIC_OFFSET = WINDOW_START + 8;
+
+constexpr uint32_t CHUNK_HEADER_SIZE = 8;
+constexpr uint16_t CHUNK_FLAG_COMPRESSED = 0x0001;
+
+constexpr uint16_t CHUNK_SETUP_HEADER = 0x1435;
+constexpr uint16_t CHUNK_PAGE_PICTURES = 0x1436;
+constexpr uint16_t CHUNK_BACKGROUND_PICTURE = 0x1437;
+constexpr uint16_t CHUNK_BACKGROUND_TEXT = 0x1438;
+constexpr uint16_t CHUNK_ITEM_LIST = 0x143A;
+constexpr uint16_t CHUNK_SINGLE_PAGE = 0x143B;
+constexpr uint16_t CHUNK_BACKGROUND_TEXT_STYLE = 0x143D;
+constexpr uint16_t CHUNK_MESSAGE_TABLE = 0x143E;
+constexpr uint16_t CHUNK_UNINSTALLER = 0x143F;
+constexpr uint16_t CHUNK_SCREEN_SIZES = 0x1444;
+constexpr uint16_t CHUNK_UNINSTALL_REGISTRY = 0x1445;
+constexpr uint16_t CHUNK_END = 0x7F7F;
+
+// Compression methods of chunk bodies and stored entries.
+constexpr uint8_t METHOD_ZLIB = 1;
+constexpr uint8_t METHOD_BZIP2 = 2;
+
+// A compressed chunk body starts with the u32 content size and the method.
+constexpr uint32_t COMPRESSED_PREFIX_SIZE = 5;
+
+constexpr int MAX_LANGUAGES = 16;
+
+// Message table: fixed part and the groups of texts.
+constexpr uint32_t MT_GROUP_COUNT = 10;
+constexpr uint32_t MT_OFFSET_GROUPS = 62;
+constexpr uint32_t MT_FIXED_SIZE = 110;
+constexpr uint32_t MT_GROUP_GENERAL = 7;
+constexpr uint32_t MSG_INVALID_DATA = 31;
+
+}  // namespace orvex

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs everything the builds and tests need on a Debian 12 machine (run as root).
+# Idempotent: when every package is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config dpkg-dev
+  gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  mingw-w64-i686-dev libz-mingw-w64-dev
+  wine wine32:i386
+  xvfb x11-utils imagemagick
+  libgtest-dev googletest
+  zlib1g-dev libdeflate-dev libbz2-dev libtomlplusplus-dev libcli11-dev libspng-dev nlohmann-json3-dev
+  nsis
+)
+
+need_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "bootstrap: missing packages and not root; run as root: $0" >&2
+    exit 1
+  fi
+}
+
+missing=()
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  need_root
+  dpkg --add-architecture i386
+  missing=("${packages[@]}")
+else
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+fi
+
+# bzip2's source is fetched with apt-get source, which needs a deb-src entry.
+has_src() {
+  grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
+}
+added_src=0
+if ! has_src; then
+  need_root
+  cat > /etc/apt/sources.list.d/orvex-deb-src.sources <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  added_src=1
+fi
+
+if [ ${#missing[@]} -gt 0 ] || [ $added_src -eq 1 ]; then
+  need_root
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "bootstrap: installing ${missing[*]}"
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+echo "bootstrap: all packages present"

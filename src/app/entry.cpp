@@ -1,0 +1,5 @@
+#include "app/run_flow.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command) {
+  return run_setup(instance, command_line, show_command);
+}

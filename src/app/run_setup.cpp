@@ -1,0 +1,67 @@
+#include <string.h>
+
+#include "app/run_flow.h"
+#include "app/run_state.h"
+#include "package/package_reader.h"
+#include "package/setup_header.h"
+#include "render/main_window.h"
+
+namespace {
+
+constexpr uint32_t HDR2_THEMED_CONTROLS = 0x2;
+constexpr uint32_t HDR_OFFSET_FLAGS2 = 20;
+constexpr DWORD STAP_ALLOW_NONCLIENT = 1;
+
+// Only window frames are themed unless the package asks for themed controls.
+void apply_visual_styles() {
+  RunState& s = run_state;
+  if (!s.setup_header || !s.set_theme_app_properties) return;
+  const uint8_t* f = s.setup_header + HDR_OFFSET_FLAGS2;
+  uint32_t flags2 = f[0] | (f[1] << 8) | (f[2] << 16) | ((uint32_t)f[3] << 24);
+  if (!(flags2 & HDR2_THEMED_CONTROLS)) s.set_theme_app_properties(STAP_ALLOW_NONCLIENT);
+}
+
+// The run from the package load to the end programs; returns -1 when a phase
+// could not start, else 0 (the outcome is in result_code).
+int run_phases() {
+  RunState& s = run_state;
+  if (!register_main_window_class()) return -1;
+  if (!load_package()) return -1;
+  apply_visual_styles();
+  if (s.main_window) {
+    DestroyWindow(s.main_window);
+    if (s.restart_state != 16) {
+      MSG msg;
+      while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+    s.main_window = nullptr;
+    s.wizard_dialog = nullptr;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
+  (void)command_line;
+  (void)show_command;
+  reset_run_state();
+  if (!start_up(instance)) {
+    // A second instance ends quietly; a start-up that found no memory fails.
+    if (run_state.another_instance) return 0;
+    release_run_state();
+    return -1;
+  }
+  RunState& s = run_state;
+  s.screen_width = GetSystemMetrics(SM_CXSCREEN);
+  s.screen_height = GetSystemMetrics(SM_CYSCREEN);
+  int exit_code = run_phases();
+  if (s.package_loaded) release_package();
+  release_run_state();
+  if (exit_code != -1) exit_code = s.result_code;
+  if (s.restart_state != 0) exit_code = -2;
+  return exit_code;
+}

@@ -1,0 +1,32 @@
+#include "app/run_state.h"
+
+#include <ole2.h>
+#include <string.h>
+
+#include "app/version_class.h"
+#include "package/file_layer.h"
+
+RunState run_state;
+
+void reset_run_state() {
+  memset(&run_state, 0, sizeof run_state);
+  run_state.os_kind = OS_WIN95;
+  run_state.launch_at_end = 1;
+  run_state.current_language = -1;
+  run_state.single_page = 0xFFFF;
+  run_state.data_handle = INVALID_HANDLE_VALUE;
+}
+
+void release_run_state() {
+  RunState& s = run_state;
+  char** paths[] = {&s.source_path,  &s.package_path,   &s.destination_dir,
+                    &s.item_path,    &s.scratch_path,   &s.error_argument,
+                    &s.uninstaller_path, &s.uninstaller_dir};
+  for (char** p : paths) free_buffer((void**)p);
+  if (s.rich_edit_module) FreeLibrary(s.rich_edit_module);
+  s.rich_edit_module = nullptr;
+  if (s.theme_module) FreeLibrary(s.theme_module);
+  s.theme_module = nullptr;
+  s.set_theme_app_properties = nullptr;
+  OleUninitialize();
+}

@@ -1,0 +1,273 @@
+#include "package/package_reader.h"
+
+#include <string.h>
+
+#include "app/run_state.h"
+#include "orvex/format.h"
+#include "package/byte_order.h"
+#include "package/data_area.h"
+#include "package/file_layer.h"
+#include "package/languages.h"
+#include "package/package_scan.h"
+#include "package/setup_header.h"
+#include "package/stream_decode.h"
+
+using namespace orvex;
+
+namespace {
+
+// The built-in closing page, kept behind its two marker bytes.
+const uint8_t builtin_page[2 + 88] = {
+    0xFE, 0xFB,
+    0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+    0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x64, 0x00, 0x44, 0x08, 0x00, 0x50,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00,
+    0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};
+
+// State of one walk over the chunks.
+struct PackageWalk {
+  HANDLE file;
+  uint32_t file_size;
+  bool resume;
+  bool complete;
+  int32_t chosen_picture;  // index among the picture chunks still to come; -1 none
+};
+
+bool read_kept_chunk(PackageWalk& w, const ChunkHeader& h, uint8_t** buffer, uint32_t* size) {
+  // A kind that appears twice replaces the earlier copy.
+  free_buffer(buffer);
+  return read_chunk_body(w.file, &h, buffer, size) == CHUNK_READ_OK;
+}
+
+bool handle_screen_sizes(PackageWalk& w, const ChunkHeader& h) {
+  uint8_t* list = nullptr;
+  uint32_t size = 0;
+  if (!read_kept_chunk(w, h, &list, &size)) return false;
+  bool ok = size >= 4 && read_u32(list) <= (size - 4) / 8;
+  if (ok) {
+    w.chosen_picture = choose_background_variant(list + 4, read_u32(list),
+                                                 GetSystemMetrics(SM_CXSCREEN),
+                                                 GetSystemMetrics(SM_CYSCREEN));
+  }
+  free_buffer(&list);
+  return ok;
+}
+
+bool handle_background_picture(PackageWalk& w, const ChunkHeader& h) {
+  if (w.chosen_picture != 0) {
+    if (w.chosen_picture > 0) w.chosen_picture--;
+    return true;
+  }
+  w.chosen_picture = -1;
+  return read_kept_chunk(w, h, &run_state.background_picture,
+                         &run_state.background_picture_size);
+}
+
+bool handle_message_table(PackageWalk& w, const ChunkHeader& h) {
+  int index = run_state.language_count;
+  if (index >= MAX_LANGUAGES) return false;
+  run_state.language_count = index + 1;
+  LanguageSlot& slot = run_state.languages[index];
+  if (!read_kept_chunk(w, h, &slot.messages, &slot.messages_size)) return false;
+  return prepare_message_table(index);
+}
+
+bool handle_language_chunk(PackageWalk& w, const ChunkHeader& h, bool item_list) {
+  if (run_state.language_count == 0) return false;  // no language to belong to
+  LanguageSlot& slot = run_state.languages[run_state.language_count - 1];
+  return item_list ? read_kept_chunk(w, h, &slot.items, &slot.items_size)
+                   : read_kept_chunk(w, h, &slot.uninstall_registry,
+                                     &slot.uninstall_registry_size);
+}
+
+bool handle_single_page(PackageWalk& w, const ChunkHeader& h, uint16_t* default_language) {
+  uint8_t body[4];
+  if (h.body_size < 4 || read_exact(w.file, body, 4) != 0) return false;
+  run_state.single_page_mode = 1;
+  run_state.single_page = read_u16(body);
+  *default_language = read_u16(body + 2);
+  w.complete = true;
+  return true;
+}
+
+bool handle_end(PackageWalk& w) {
+  uint8_t length[4];
+  run_state.data_start = file_tell(w.file) + 4;
+  if (read_exact(w.file, length, 4) != 0) return false;
+  run_state.volume_length = read_u32(length);
+  run_state.remaining = run_state.volume_length;
+  run_state.volume_base = 0;
+  uint64_t data_end = (uint64_t)run_state.data_start + run_state.volume_length;
+  if (w.resume ? w.file_size == run_state.data_start : data_end <= w.file_size) w.complete = true;
+  return true;
+}
+
+// Handles one chunk; the file is positioned at its body. Returns false when
+// the package is invalid.
+bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_language) {
+  RunState& s = run_state;
+  switch (h.chunk_type) {
+    case CHUNK_SETUP_HEADER:
+      return read_kept_chunk(w, h, &s.setup_header, &s.setup_header_size) &&
+             resolve_page_table();
+    case CHUNK_PAGE_PICTURES:
+      return w.resume || read_kept_chunk(w, h, &s.page_pictures, &s.page_pictures_size);
+    case CHUNK_BACKGROUND_PICTURE:
+      return w.resume || handle_background_picture(w, h);
+    case CHUNK_BACKGROUND_TEXT:
+      return read_kept_chunk(w, h, &s.background_text, &s.background_text_size);
+    case CHUNK_BACKGROUND_TEXT_STYLE:
+      return read_kept_chunk(w, h, &s.background_text_style, &s.background_text_style_size);
+    case CHUNK_UNINSTALLER:
+      return read_kept_chunk(w, h, &s.uninstaller_image, &s.uninstaller_length);
+    case CHUNK_SCREEN_SIZES:
+      return w.resume || handle_screen_sizes(w, h);
+    case CHUNK_MESSAGE_TABLE:
+      return handle_message_table(w, h);
+    case CHUNK_ITEM_LIST:
+      return handle_language_chunk(w, h, true);
+    case CHUNK_UNINSTALL_REGISTRY:
+      return handle_language_chunk(w, h, false);
+    case CHUNK_SINGLE_PAGE:
+      return handle_single_page(w, h, default_language);
+    default:
+      return true;  // kinds this engine does not read
+  }
+}
+
+// Walks the chunks from the first header to the end chunk.
+bool walk_chunks(PackageWalk& w, uint16_t* default_language) {
+  for (;;) {
+    uint8_t raw[CHUNK_HEADER_SIZE];
+    if (read_exact(w.file, raw, CHUNK_HEADER_SIZE) != 0) return false;
+    ChunkHeader h = {read_u16(raw), read_u16(raw + 2), read_u32(raw + 4)};
+    if (h.chunk_type == CHUNK_END) return handle_end(w);
+    if (h.body_size == 0) continue;
+    uint32_t body = file_tell(w.file);
+    if (h.body_size > w.file_size - body) return false;  // runs past the file
+    if (!handle_chunk(w, h, default_language)) return false;
+    file_seek_set(w.file, body + h.body_size);
+  }
+}
+
+bool copy_path(char* destination, const char* source) {
+  size_t n = strnlen(source, PATH_SIZE);
+  if (n >= PATH_SIZE) return false;
+  memcpy(destination, source, n + 1);
+  return true;
+}
+
+}  // namespace
+
+const uint8_t* builtin_page_descriptor() {
+  // The descriptor follows the first 0xFE 0xFB pair of the engine's data.
+  const uint8_t* p = builtin_page;
+  while (!(p[0] == 0xFE && p[1] == 0xFB)) ++p;
+  return p + 2;
+}
+
+bool locate_package(HANDLE file) {
+  RunState& s = run_state;
+  uint32_t size = file_size(file);
+  uint32_t window = size < WINDOW_SIZE ? size : WINDOW_SIZE;
+  if (s.search_buffer && s.search_buffer_size < window + 8) free_buffer(&s.search_buffer);
+  if (!s.search_buffer) {
+    if (!alloc_zeroed(window + 8, &s.search_buffer)) return false;
+    s.search_buffer_size = window + 8;
+  }
+  memset(s.search_buffer, 0, s.search_buffer_size);
+  file_seek_set(file, WINDOW_START);
+  DWORD got = 0;
+  if (size > WINDOW_START) ReadFile(file, s.search_buffer, window, &got, nullptr);
+  int32_t pos = find_package_magic(s.search_buffer, got);
+  if (pos < 0) return false;
+  s.first_chunk_offset = WINDOW_START + (uint32_t)pos + MAGIC_SIZE;
+  return true;
+}
+
+int read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result, uint32_t* size) {
+  uint32_t content_size = header->body_size;
+  bool compressed = (header->chunk_flags & CHUNK_FLAG_COMPRESSED) != 0;
+  int failed = 0;
+  if (compressed) {
+    uint8_t raw[4] = {0, 0, 0, 0};
+    failed = header->body_size < COMPRESSED_PREFIX_SIZE || read_exact(file, raw, 4) != 0;
+    content_size = read_u32(raw);
+  }
+  if (size) *size = content_size;
+  if (failed) return CHUNK_READ_FAILED;
+  if (!alloc_buffer(content_size ? content_size : 1, result)) return CHUNK_NO_MEMORY;
+  if (!compressed) {
+    if (read_exact(file, *result, content_size) != 0) {
+      free_buffer(result);
+      return CHUNK_READ_FAILED;
+    }
+    return CHUNK_READ_OK;
+  }
+  uint32_t produced = 0;
+  int rc = decompress_to_memory(*result, file, content_size, header->body_size - 4, &produced);
+  if (rc != STREAM_OK || produced != content_size) {
+    free_buffer(result);
+    return CHUNK_DAMAGED;
+  }
+  return CHUNK_READ_OK;
+}
+
+bool load_package() {
+  RunState& s = run_state;
+  if (!copy_path(s.package_path, s.source_path)) return false;
+  PackageWalk w = {};
+  w.file = open_file(s.package_path, READ_MODE);
+  if (w.file == INVALID_HANDLE_VALUE) return false;
+  w.file_size = file_size(w.file);
+  w.resume = s.resume_language_number != 0;
+  w.chosen_picture = -1;
+  bool ok = locate_package(w.file);
+  uint16_t default_language = 0;
+  if (ok) {
+    file_seek_set(w.file, s.first_chunk_offset);
+    ok = walk_chunks(w, &default_language);
+  }
+  close_file(w.file);
+  // The engine needs an active message table of a language that exists.
+  ok = ok && s.language_count > 0 && default_language < s.language_count;
+  if (!ok) {
+    release_package();
+    return false;
+  }
+  select_language(default_language);
+  if (!w.complete) {
+    const char* text = message_text(MT_GROUP_GENERAL, MSG_INVALID_DATA);
+    if (*text) message_box(text, MB_ICONINFORMATION);
+    release_package();
+    return false;
+  }
+  s.package_loaded = 1;
+  return true;
+}
+
+void release_package() {
+  RunState& s = run_state;
+  uint8_t** chunks[] = {&s.setup_header,          &s.page_pictures,
+                        &s.background_picture,    &s.background_text,
+                        &s.background_text_style, &s.uninstaller_image,
+                        &s.search_buffer};
+  for (uint8_t** p : chunks) free_buffer(p);
+  for (int i = 0; i < MAX_LANGUAGES; ++i) {
+    LanguageSlot& slot = s.languages[i];
+    free_buffer(&slot.messages);
+    free_buffer(&slot.items);
+    free_buffer(&slot.uninstall_registry);
+    free_buffer(&s.language_dirs[i]);
+  }
+  memset(s.pages, 0, sizeof s.pages);
+  s.language_count = 0;
+  s.current_language = -1;
+  s.active_messages = nullptr;
+  s.active_messages_size = 0;
+  s.first_item = nullptr;
+  s.item_count = 0;
+  s.package_loaded = 0;
+}

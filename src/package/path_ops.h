@@ -1,0 +1,12 @@
+// Backslash rules of paths (pure).
+#pragma once
+
+#include <stddef.h>
+
+// Appends "\" to a non-empty path that does not end with one, when the
+// buffer of `size` bytes has room for it.
+void add_backslash(char* path, size_t size);
+
+// Removes a final "\" when the path is longer than 3 characters, so that a
+// drive root such as "C:\" keeps its backslash.
+void strip_backslash(char* path);

@@ -1,0 +1,37 @@
+// The zlib and bzip2 stream decoders, independent of where the bytes come
+// from: the caller supplies a source that reads the compressed input.
+#pragma once
+#include <stdint.h>
+
+// Stream results.
+constexpr int STREAM_OK = 0;
+constexpr int STREAM_DATA_ERROR = 1;
+constexpr int STREAM_NO_MEMORY = 2;
+constexpr int STREAM_READ_ERROR = 3;
+constexpr int STREAM_WRITE_ERROR = 4;
+
+// Base values of the detail code; the low byte holds the library's code.
+constexpr uint32_t DETAIL_ZLIB_FILE_INIT = 0x1000;
+constexpr uint32_t DETAIL_ZLIB_FILE_DECODE = 0x1100;
+constexpr uint32_t DETAIL_BZIP2_FILE_INIT = 0x2000;
+constexpr uint32_t DETAIL_BZIP2_FILE_DECODE = 0x2100;
+constexpr uint32_t DETAIL_ZLIB_MEMORY_INIT = 0x3000;
+constexpr uint32_t DETAIL_ZLIB_MEMORY_DECODE = 0x3100;
+constexpr uint32_t DETAIL_BZIP2_MEMORY_INIT = 0x4000;
+constexpr uint32_t DETAIL_BZIP2_MEMORY_DECODE = 0x4100;
+
+constexpr uint32_t STREAM_INPUT_BLOCK = 8192;
+
+struct StreamSource {
+  // Reads exactly `count` bytes; returns 0 on success, 1 on failure.
+  int (*read)(void* context, uint8_t* buffer, uint32_t count);
+  void* context;
+};
+
+// Decodes `stream_length` bytes of a stream of the given method into
+// `destination` (room `destination_size`). `produced` receives the number of
+// bytes written; `detail` receives the detail code of a failing library call
+// (left unchanged otherwise).
+int decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
+                            uint8_t* destination, uint32_t destination_size, uint32_t* produced,
+                            uint32_t* detail);

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "orvex/format.h"
+#include "package/package_writer.h"
+#include "package/stream_decode.h"
+
+using namespace orvex::writer;
+
+namespace {
+
+struct MemoryInput {
+  const Bytes* bytes;
+  size_t pos = 0;
+  int reads = 0;
+};
+
+int read_memory(void* context, uint8_t* buffer, uint32_t count) {
+  MemoryInput* in = static_cast<MemoryInput*>(context);
+  in->reads++;
+  if (in->pos + count > in->bytes->size()) return 1;
+  std::memcpy(buffer, in->bytes->data() + in->pos, count);
+  in->pos += count;
+  return 0;
+}
+
+struct Decoded {
+  int result;
+  uint32_t produced;
+  uint32_t detail;
+  Bytes out;
+};
+
+Decoded decode(uint8_t method, const Bytes& stream, uint32_t room, uint32_t length) {
+  MemoryInput in{&stream};
+  StreamSource source{read_memory, &in};
+  Decoded d{0, 0, 0, Bytes(room + 1, 0xEE)};
+  d.result = decode_stream_to_memory(method, &source, length, d.out.data(), room, &d.produced,
+                                     &d.detail);
+  EXPECT_EQ(d.out[room], 0xEE) << "wrote past the destination";
+  return d;
+}
+
+Bytes sample(size_t size) {
+  Bytes b(size);
+  uint32_t x = 12345;
+  for (auto& c : b) {
+    x = x * 1103515245 + 12345;
+    c = (uint8_t)((x >> 16) % 7 + 'a');  // compressible, not trivial
+  }
+  return b;
+}
+
+}  // namespace
+
+TEST(DecodeStreamToMemory, RoundTripsBothMethods) {
+  for (Method m : {Method::zlib, Method::bzip2}) {
+    for (size_t size : {size_t(0), size_t(1), size_t(8191), size_t(100000)}) {
+      Bytes content = sample(size);
+      Bytes stream = compress_stream(m, content.data(), content.size(), 9);
+      Decoded d = decode((uint8_t)m, stream, (uint32_t)size, (uint32_t)stream.size());
+      ASSERT_EQ(d.result, STREAM_OK) << (int)m << " size " << size;
+      EXPECT_EQ(d.produced, size);
+      EXPECT_TRUE(std::equal(content.begin(), content.end(), d.out.begin()));
+    }
+  }
+}
+
+TEST(DecodeStreamToMemory, ReadsInBlocksOfTheInputBuffer) {
+  Bytes content = sample(300000);
+  Bytes stream = compress_stream(Method::zlib, content.data(), content.size(), 1);
+  MemoryInput in{&stream};
+  StreamSource source{read_memory, &in};
+  Bytes out(content.size());
+  uint32_t produced = 0, detail = 0;
+  ASSERT_EQ(decode_stream_to_memory(1, &source, (uint32_t)stream.size(), out.data(),
+                                    (uint32_t)out.size(), &produced, &detail),
+            STREAM_OK);
+  EXPECT_EQ(in.reads, (int)((stream.size() + STREAM_INPUT_BLOCK - 1) / STREAM_INPUT_BLOCK));
+}
+
+TEST(DecodeStreamToMemory, Failures) {
+  Bytes content = sample(50000);
+  Bytes z = compress_stream(Method::zlib, content.data(), content.size(), 6);
+  Bytes bz = compress_stream(Method::bzip2, content.data(), content.size(), 9);
+  Bytes z_damaged = z;
+  for (size_t i = 2; i < 40; ++i) z_damaged[i] ^= 0x5A;
+  Bytes z_bad_header = z;
+  z_bad_header[0] = 0x00;
+  Bytes bz_damaged = bz;
+  for (size_t i = 10; i < 60; ++i) bz_damaged[i] ^= 0x5A;
+  const uint32_t n = (uint32_t)content.size();
+  struct Case {
+    const char* what;
+    uint8_t method;
+    const Bytes* stream;
+    uint32_t room, length;
+    int result;
+    uint32_t detail;  // 0: not checked
+  } cases[] = {
+      {"zlib damaged", 1, &z_damaged, n, (uint32_t)z.size(), STREAM_DATA_ERROR, 0x31FD},
+      {"zlib bad header", 1, &z_bad_header, n, (uint32_t)z.size(), STREAM_DATA_ERROR, 0x31FD},
+      {"zlib truncated", 1, &z, n, (uint32_t)z.size() / 2, STREAM_DATA_ERROR, 0x31FB},
+      {"zlib destination too small", 1, &z, n / 2, (uint32_t)z.size(), STREAM_DATA_ERROR, 0},
+      {"zlib input shorter than said", 1, &z, n, (uint32_t)z.size() + 9000, STREAM_READ_ERROR, 0},
+      {"bzip2 damaged", 2, &bz_damaged, n, (uint32_t)bz.size(), STREAM_DATA_ERROR, 0x41FC},
+      {"bzip2 truncated", 2, &bz, n, (uint32_t)bz.size() / 2, STREAM_DATA_ERROR, 0},
+      {"bzip2 destination too small", 2, &bz, n / 2, (uint32_t)bz.size(), STREAM_DATA_ERROR, 0},
+      {"unknown method", 3, &z, n, (uint32_t)z.size(), STREAM_DATA_ERROR, 0},
+  };
+  for (const Case& c : cases) {
+    Decoded d = decode(c.method, *c.stream, c.room, c.length);
+    EXPECT_EQ(d.result, c.result) << c.what;
+    if (c.detail) {
+      EXPECT_EQ(d.detail, c.detail) << c.what;
+    }
+  }
+}
+
+TEST(DecodeStreamToMemory, EmptyStreamIsOkWithoutReading) {
+  Bytes none;
+  Decoded d = decode(1, none, 4, 0);
+  EXPECT_EQ(d.result, STREAM_OK);
+  EXPECT_EQ(d.produced, 0u);
+}

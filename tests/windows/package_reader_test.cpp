@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "app/run_state.h"
+#include "package/package_reader.h"
+#include "package/setup_header.h"
+#include "test_support.h"
+
+namespace {
+
+std::string kept(const uint8_t* buffer, uint32_t size) {
+  return buffer ? std::string((const char*)buffer, size) : std::string("<none>");
+}
+
+}  // namespace
+
+TEST(LoadPackage, AcceptsAndRejects) {
+  struct Case {
+    const char* fixture;
+    bool loads;
+  } cases[] = {
+      {"magic-first.pkg", true},
+      {"magic-last.pkg", true},
+      {"magic-beyond.pkg", false},
+      {"magic-too-early.pkg", false},
+      {"tiny.pkg", false},
+      {"missing-file.pkg", false},
+      {"walk-skips.pkg", true},
+      {"zlib.pkg", true},
+      {"bzip2.pkg", true},
+      {"damaged.exe", false},
+      {"damaged-bzip2.pkg", false},
+      {"unknown-method.pkg", false},
+      {"size-mismatch.pkg", false},
+      {"header-cut.pkg", false},
+      {"body-past-end.pkg", false},
+      {"no-end.pkg", false},
+      {"no-message-table.pkg", false},
+      {"default-language-missing.pkg", false},
+      {"seventeen-languages.pkg", false},
+      {"items-before-language.pkg", false},
+      {"registry-before-language.pkg", false},
+  };
+  for (const Case& c : cases) {
+    ScriptedBoxes boxes;
+    EXPECT_EQ(load_fixture(fixture_path(c.fixture)), c.loads) << c.fixture;
+    EXPECT_TRUE(boxes.shown.empty()) << c.fixture << " showed a message";
+    if (c.loads) {
+      EXPECT_EQ(run_state.language_count, 1) << c.fixture;
+      EXPECT_EQ(run_state.current_language, 0) << c.fixture;
+      EXPECT_EQ(run_state.pages[BUILTIN_PAGE], builtin_page_descriptor());
+      release_package();
+    }
+    EXPECT_EQ(run_state.setup_header, nullptr) << c.fixture << " kept a chunk after failing";
+    EXPECT_EQ(run_state.languages[0].messages, nullptr) << c.fixture;
+    release_run_state();
+  }
+}
+
+TEST(LoadPackage, CompressedBodiesDecode) {
+  for (const char* name : {"zlib.pkg", "bzip2.pkg"}) {
+    ASSERT_TRUE(load_fixture(fixture_path(name))) << name;
+    std::string text = kept(run_state.background_text, run_state.background_text_size);
+    EXPECT_NE(text.find("Welcome to the"), std::string::npos) << name;
+    EXPECT_EQ(run_state.setup_header_size, 170u);
+    release_package();
+    release_run_state();
+  }
+}
+
+TEST(LoadPackage, RecordsTheDataArea) {
+  ASSERT_TRUE(load_fixture(fixture_path("magic-first.pkg")));
+  EXPECT_EQ(run_state.first_chunk_offset, 1020u + 6u);
+  EXPECT_EQ(run_state.volume_length, 10u);
+  EXPECT_EQ(run_state.remaining, 10u);
+  EXPECT_EQ(run_state.volume_base, 0u);
+  HANDLE f = CreateFileA(fixture_path("magic-first.pkg").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(run_state.data_start, GetFileSize(f, nullptr) - 10);
+  CloseHandle(f);
+  EXPECT_STREQ(run_state.package_path, fixture_path("magic-first.pkg").c_str());
+  release_package();
+  release_run_state();
+}
+
+TEST(LoadPackage, BackgroundVariantForTheScreen) {
+  // The harness display is 1024 x 768: of 800 x 600 and 1280 x 1024 the
+  // second covers it.
+  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  ASSERT_TRUE(load_fixture(fixture_path("background-variants.pkg")));
+  EXPECT_EQ(kept(run_state.background_picture, run_state.background_picture_size), "picture two");
+  release_package();
+  release_run_state();
+  ASSERT_TRUE(load_fixture(fixture_path("background-no-list.pkg")));
+  EXPECT_EQ(run_state.background_picture, nullptr);
+  release_package();
+  release_run_state();
+}
+
+TEST(LoadPackage, Completeness) {
+  struct Case {
+    const char* fixture;
+    bool resume;
+    bool loads;
+    bool shows_invalid_data;
+  } cases[] = {
+      {"single-page-no-data.pkg", false, true, false},
+      {"resume-exact.pkg", true, true, false},
+      {"resume-extra.pkg", true, false, true},
+      {"resume-exact.pkg", false, false, true},  // a normal run needs the data area
+      {"data-truncated.pkg", false, false, true},
+  };
+  for (const Case& c : cases) {
+    ScriptedBoxes boxes;
+    EXPECT_EQ(load_fixture(fixture_path(c.fixture), c.resume), c.loads) << c.fixture;
+    if (c.shows_invalid_data) {
+      ASSERT_EQ(boxes.shown.size(), 1u) << c.fixture;
+      EXPECT_EQ(boxes.shown[0].text, "The setup file contains invalid data.");
+      EXPECT_EQ(boxes.shown[0].caption, "Orvex Test");
+      EXPECT_EQ(boxes.shown[0].style, (UINT)MB_ICONINFORMATION);
+    } else {
+      EXPECT_TRUE(boxes.shown.empty()) << c.fixture;
+    }
+    if (c.loads) release_package();
+    release_run_state();
+  }
+}
+
+TEST(LoadPackage, SinglePageSetsModeAndPage) {
+  ASSERT_TRUE(load_fixture(fixture_path("single-page-no-data.pkg")));
+  EXPECT_EQ(run_state.single_page_mode, 1);
+  EXPECT_EQ(run_state.single_page, 10);
+  release_package();
+  release_run_state();
+}
+
+TEST(LoadPackage, BuiltinPageDescriptor) {
+  const uint8_t* d = builtin_page_descriptor();
+  EXPECT_EQ(d[-2], 0xFE);
+  EXPECT_EQ(d[-1], 0xFB);
+  const uint8_t control[] = {0x0F, 0x00, 0x64, 0x00, 0x44, 0x08, 0x00, 0x50};
+  EXPECT_EQ(memcmp(d + 56, control, sizeof control), 0);
+  EXPECT_EQ(d[44], 1);   // one control
+  EXPECT_EQ(d[48], 56);  // at offset 56
+}

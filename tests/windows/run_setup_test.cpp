@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "app/run_state.h"
+#include "app/version_class.h"
+#include "render/main_window.h"
+#include "test_support.h"
+
+namespace {
+
+std::string copy_to_temp(const char* fixture, const char* name) {
+  std::string to = temp_dir() + name;
+  EXPECT_TRUE(copy_file(fixture_path(fixture), to)) << to;
+  return to;
+}
+
+}  // namespace
+
+TEST(RunSetup, ExitCodes) {
+  struct Case {
+    const char* fixture;
+    int exit_code;
+  } cases[] = {{"good.exe", 0}, {"no-package.exe", -1}, {"damaged.exe", -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(run_program("\"" + fixture_path(c.fixture) + "\""), c.exit_code) << c.fixture;
+}
+
+TEST(RunSetup, SecondInstanceOfTheSameFileReturnsAtOnce) {
+  // A stub without package would end with -1 if it ran; as a second
+  // instance it ends with 0 before it loads anything.
+  std::string same = copy_to_temp("no-package.exe", "orvex-instance-same.exe");
+  std::string other = copy_to_temp("no-package.exe", "orvex-instance-other.exe");
+  reset_run_state();
+  run_state.instance = GetModuleHandleA(nullptr);
+  run_state.instance_key = compute_instance_key(same.c_str());
+  ASSERT_TRUE(register_main_window_class());
+  HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, "running", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                100, nullptr, nullptr, run_state.instance, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SendMessageA(window, WM_INSTANCE_QUERY, 1, 2), (LRESULT)run_state.instance_key);
+  EXPECT_EQ(run_program("\"" + same + "\""), 0);
+  EXPECT_EQ(run_program("\"" + other + "\""), -1);
+  DestroyWindow(window);
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit posted";
+  UnregisterClassA(MAIN_WINDOW_CLASS, run_state.instance);
+  DeleteFileA(same.c_str());
+  DeleteFileA(other.c_str());
+}
+
+TEST(RunSetup, WindowsVersionClass) {
+  struct Case {
+    const char* version;
+    uint32_t os_kind;
+    int is_nt;
+  } cases[] = {{"win98", OS_WIN98, 0}, {"winxp", OS_WINXP, 1}, {"win7", OS_VISTA, 1}};
+  std::string probe = temp_dir() + "orvex-version-probe.exe";
+  ASSERT_TRUE(copy_file(build_path(ORVEX_BIN_DIR "/orvex-probe.exe"), probe));
+  for (const Case& c : cases) {
+    set_reported_version("orvex-version-probe.exe", c.version);
+    int code = run_program("\"" + probe + "\" version");
+    EXPECT_EQ((uint32_t)code & ~1u, c.os_kind) << c.version;
+    EXPECT_EQ(code & 1, c.is_nt) << c.version;
+  }
+  set_reported_version("orvex-version-probe.exe", "");
+  DeleteFileA(probe.c_str());
+}

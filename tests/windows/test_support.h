@@ -1,0 +1,41 @@
+// Helpers of the Windows tests: fixture paths, a fresh run state, scripted
+// message boxes, child processes.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Windows path of a fixture file written by the build.
+std::string fixture_path(const char* name);
+// Windows path of a file of the build tree.
+std::string build_path(const char* unix_path);
+
+// Resets RunState and runs start-up, as the engine does before a load.
+void fresh_run_state();
+// Resets RunState and loads the package file `path` as the engine would.
+bool load_fixture(const std::string& path, bool resume = false);
+
+// Records what message boxes would have shown and answers them.
+struct ScriptedBoxes {
+  struct Shown {
+    std::string text, caption;
+    UINT style;
+  };
+  explicit ScriptedBoxes(std::vector<int> answers = {});
+  ~ScriptedBoxes();
+  std::vector<int> answers;
+  std::vector<Shown> shown;
+};
+
+// Runs a program and returns its exit code (-1000 when it did not start).
+// While waiting, the calling thread's windows keep answering messages.
+int run_program(const std::string& command_line, DWORD timeout_ms = 60000);
+
+// Sets the Windows version Wine reports for programs named `exe_name`
+// ("win98", "winxp", "win7"); an empty version removes the setting.
+void set_reported_version(const char* exe_name, const char* version);
+
+// Copies a file; returns false on failure.
+bool copy_file(const std::string& from, const std::string& to);
+std::string temp_dir();
