@@ -36,7 +36,9 @@ foreach(lib orvex_writer orvex_writer_checked)
 endforeach()
 
 # Fixture packages for the Windows tests, and the example installer.
-add_executable(orvex-fixtures tests/fixtures/make_fixtures.cpp)
+file(GLOB ORVEX_FIXTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
+add_executable(orvex-fixtures ${ORVEX_FIXTURE_SOURCES})
+target_include_directories(orvex-fixtures PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures)
 target_link_libraries(orvex-fixtures PRIVATE orvex_writer)
 add_executable(orvex-example examples/make_example.cpp)
 target_link_libraries(orvex-example PRIVATE orvex_writer)
