@@ -2,6 +2,7 @@
 # magic's six bytes in one piece (the reader would find the engine's own
 # constant before the package).
 #   cmake -DSTUB=path -DLIMIT=bytes -P check-stub.cmake
+cmake_policy(SET CMP0130 NEW)
 file(SIZE ${STUB} size)
 if(size GREATER LIMIT)
   message(FATAL_ERROR "${STUB} is ${size} bytes, over the budget of ${LIMIT}")
@@ -9,7 +10,7 @@ endif()
 file(READ ${STUB} hex HEX)
 # A match counts only at a byte boundary (an even hex position).
 set(base 0)
-while(TRUE)
+while(1)
   string(FIND "${hex}" "777767542948" at)
   if(at EQUAL -1)
     break()
