@@ -3,6 +3,7 @@
 # call Windows and are tested under Wine.
 set(ORVEX_PORTABLE_SOURCES
   src/app/version_class.cpp
+  src/engine/item_list.cpp
   src/package/message_lookup.cpp
   src/package/package_scan.cpp
   src/package/path_ops.cpp
@@ -25,5 +26,6 @@ set(ORVEX_PLATFORM_SOURCES
 
 # The package writer and the tools built on it (native).
 set(ORVEX_WRITER_SOURCES
+  builder/package/item_writer.cpp
   builder/package/package_writer.cpp
 )

@@ -84,7 +84,7 @@ struct RunState {
   const uint8_t* active_messages;
   uint32_t active_messages_size;
   uint32_t item_count;
-  const uint8_t* first_item;
+  uint8_t* first_item;  // ItemRecord of the active list
   int single_page_mode;
   uint16_t single_page;
   uint8_t* search_buffer;
