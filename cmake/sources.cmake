@@ -14,6 +14,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/app/run_setup.cpp
   src/app/run_state.cpp
   src/app/start_up.cpp
+  src/engine/destination.cpp
   src/package/data_area.cpp
   src/package/file_layer.cpp
   src/package/languages.cpp

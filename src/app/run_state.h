@@ -85,6 +85,10 @@ struct RunState {
   uint32_t active_messages_size;
   uint32_t item_count;
   uint8_t* first_item;  // ItemRecord of the active list
+  // Set by resolve_destination when the path did not fit; the start of the
+  // refused path is kept for the error report.
+  int destination_too_long;
+  char refused_destination[PATH_SIZE];
   int single_page_mode;
   uint16_t single_page;
   uint8_t* search_buffer;
