@@ -1,0 +1,155 @@
+#include "package/package_writer.h"
+
+#include <bzlib.h>
+#include <libdeflate.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "orvex/format.h"
+
+namespace orvex::writer {
+
+void put_u8(Bytes& b, uint8_t v) { b.push_back(v); }
+void put_u16(Bytes& b, uint16_t v) {
+  b.push_back((uint8_t)v);
+  b.push_back((uint8_t)(v >> 8));
+}
+void put_u32(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back((uint8_t)(v >> (8 * i)));
+}
+void put_bytes(Bytes& b, const void* data, size_t size) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  b.insert(b.end(), p, p + size);
+}
+
+uint32_t content_checksum(const uint8_t* data, size_t size, uint32_t value) {
+  for (size_t i = 0; i < size; ++i) value = ((value << 1) | (value >> 31)) + data[i];
+  return value;
+}
+
+static Bytes zlib_stream(const uint8_t* data, size_t size, int level) {
+  libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+  if (!c) return {};
+  Bytes out(libdeflate_zlib_compress_bound(c, size));
+  size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
+  libdeflate_free_compressor(c);
+  out.resize(n);
+  return out;
+}
+
+static Bytes bzip2_stream(const uint8_t* data, size_t size, int level) {
+  // Worst case of bzip2: 1% larger plus 600 bytes.
+  unsigned int room = (unsigned int)(size + size / 100 + 601);
+  Bytes out(room);
+  int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &room,
+                                    const_cast<char*>(reinterpret_cast<const char*>(data)),
+                                    (unsigned int)size, level, 0, 0);
+  if (rc != BZ_OK) return {};
+  out.resize(room);
+  return out;
+}
+
+Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level) {
+  if (method == Method::zlib) return zlib_stream(data, size, level);
+  if (method == Method::bzip2) return bzip2_stream(data, size, level);
+  return Bytes(data, data + size);
+}
+
+StoredEntry DataArea::add(const uint8_t* data, size_t size, Compression compression) {
+  StoredEntry e;
+  e.offset = (uint32_t)bytes_.size();
+  e.file_size = (uint32_t)size;
+  e.checksum = content_checksum(data, size);
+  Bytes stream = compress_stream(compression.method, data, size, compression.level);
+  put_u8(bytes_, (uint8_t)compression.method);
+  put_bytes(bytes_, stream.data(), stream.size());
+  e.packed_size = (uint32_t)(bytes_.size() - e.offset);
+  return e;
+}
+
+uint32_t DataArea::add_raw(const Bytes& bytes) {
+  uint32_t offset = (uint32_t)bytes_.size();
+  put_bytes(bytes_, bytes.data(), bytes.size());
+  return offset;
+}
+
+void PackageWriter::add_raw_chunk(uint16_t type, uint16_t flags, const Bytes& body) {
+  put_u16(chunks_, type);
+  put_u16(chunks_, flags);
+  put_u32(chunks_, (uint32_t)body.size());
+  put_bytes(chunks_, body.data(), body.size());
+}
+
+void PackageWriter::add_chunk(uint16_t type, const Bytes& content, Compression compression) {
+  if (compression.method == Method::stored) {
+    add_raw_chunk(type, 0, content);
+    return;
+  }
+  Bytes body;
+  put_u32(body, (uint32_t)content.size());
+  put_u8(body, (uint8_t)compression.method);
+  Bytes stream =
+      compress_stream(compression.method, content.data(), content.size(), compression.level);
+  put_bytes(body, stream.data(), stream.size());
+  add_raw_chunk(type, CHUNK_FLAG_COMPRESSED, body);
+}
+
+Bytes PackageWriter::package() const {
+  Bytes p;
+  put_bytes(p, MAGIC_HEAD, 3);
+  put_bytes(p, MAGIC_TAIL, 3);
+  put_bytes(p, chunks_.data(), chunks_.size());
+  put_u16(p, CHUNK_END);
+  put_u16(p, 0);
+  put_u32(p, (uint32_t)data_.size());
+  put_u32(p, (uint32_t)data_.size());
+  put_bytes(p, data_.data(), data_.size());
+  return p;
+}
+
+bool PackageWriter::write_setup(const Bytes& stub, Bytes* out, std::string* error) const {
+  Bytes setup = stub;
+  if (setup.size() < FIRST_MAGIC_OFFSET) setup.resize(FIRST_MAGIC_OFFSET, 0);
+  if (setup.size() + MAGIC_SIZE > WINDOW_START + WINDOW_SIZE) {
+    if (error)
+      *error = "the engine is " + std::to_string(stub.size()) +
+               " bytes; the package must start within the first " +
+               std::to_string(WINDOW_START + WINDOW_SIZE - MAGIC_SIZE) + " bytes";
+    return false;
+  }
+  Bytes p = package();
+  setup.insert(setup.end(), p.begin(), p.end());
+  *out = std::move(setup);
+  return true;
+}
+
+bool read_file(const std::string& path, Bytes* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool write_file_atomic(const std::string& path, const Bytes& bytes, std::string* error) {
+  std::string temp = path + ".partial";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    out.close();
+    if (!out) {
+      std::remove(temp.c_str());
+      if (error) *error = "cannot write " + temp;
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    if (error) *error = "cannot rename " + temp + " to " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvex::writer

@@ -1,0 +1,77 @@
+// Writes setup packages: chunk framing, stored or compressed bodies, the end
+// chunk and the data area, appended to a copy of the engine.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvex::writer {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Method : uint8_t { stored = 0, zlib = 1, bzip2 = 2 };
+
+struct Compression {
+  Method method = Method::stored;
+  int level = 6;  // zlib 1-12 (libdeflate), bzip2 1-9
+};
+
+// The compressed stream alone (zlib format with its header, or "BZh...").
+Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level);
+
+// Rolling checksum of decoded contents (rotate left by one, add the byte).
+uint32_t content_checksum(const uint8_t* data, size_t size, uint32_t value = 0);
+
+// A stored entry of the data area: method byte and stream.
+struct StoredEntry {
+  uint32_t offset = 0;       // data-area offset of the method byte
+  uint32_t packed_size = 0;  // method byte and stream
+  uint32_t file_size = 0;
+  uint32_t checksum = 0;
+};
+
+class DataArea {
+ public:
+  // Appends one entry; `method` must be zlib or bzip2.
+  StoredEntry add(const uint8_t* data, size_t size, Compression compression);
+  // Appends bytes as they are (tests build damaged entries with it).
+  uint32_t add_raw(const Bytes& bytes);
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+};
+
+class PackageWriter {
+ public:
+  // A chunk whose content is written stored or compressed.
+  void add_chunk(uint16_t type, const Bytes& content, Compression compression = {});
+  // A chunk with exactly these header flags and body bytes.
+  void add_raw_chunk(uint16_t type, uint16_t flags, const Bytes& body);
+  // The part of the data area that follows the end chunk in the setup file.
+  void set_data_area(const Bytes& first_part) { data_ = first_part; }
+
+  // The package bytes: magic, chunks, end chunk, first part of the data area.
+  Bytes package() const;
+
+  // stub + package. The stub is padded with zeros when it is shorter than
+  // the first position the engine searches. Fails (returns false, with a
+  // reason) when the magic would lie beyond the search window.
+  bool write_setup(const Bytes& stub, Bytes* out, std::string* error) const;
+
+ private:
+  Bytes chunks_;
+  Bytes data_;
+};
+
+// Little-endian appenders for record builders.
+void put_u8(Bytes& b, uint8_t v);
+void put_u16(Bytes& b, uint16_t v);
+void put_u32(Bytes& b, uint32_t v);
+void put_bytes(Bytes& b, const void* data, size_t size);
+
+bool read_file(const std::string& path, Bytes* out);
+// Writes to a temporary name beside the target, then renames it.
+bool write_file_atomic(const std::string& path, const Bytes& bytes, std::string* error);
+
+}  // namespace orvex::writer
