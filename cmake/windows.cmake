@@ -24,3 +24,7 @@ set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
 include(cmake/wine-tests.cmake)
+
+add_test(NAME windows.stub.budget
+         COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=163840
+                 -P ${PROJECT_SOURCE_DIR}/cmake/check-stub.cmake)

@@ -1,0 +1,28 @@
+# Checks the built engine: within its size budget, and without the package
+# magic's six bytes in one piece (the reader would find the engine's own
+# constant before the package).
+#   cmake -DSTUB=path -DLIMIT=bytes -P check-stub.cmake
+cmake_policy(SET CMP0130 NEW)
+file(SIZE ${STUB} size)
+if(size GREATER LIMIT)
+  message(FATAL_ERROR "${STUB} is ${size} bytes, over the budget of ${LIMIT}")
+endif()
+file(READ ${STUB} hex HEX)
+# A match counts only at a byte boundary (an even hex position).
+set(base 0)
+while(1)
+  string(FIND "${hex}" "777767542948" at)
+  if(at EQUAL -1)
+    break()
+  endif()
+  math(EXPR position "${base} + ${at}")
+  math(EXPR odd "${position} % 2")
+  if(odd EQUAL 0)
+    math(EXPR offset "${position} / 2")
+    message(FATAL_ERROR "${STUB} carries the package magic at offset ${offset}")
+  endif()
+  math(EXPR next "${at} + 1")
+  string(SUBSTRING "${hex}" ${next} -1 hex)
+  math(EXPR base "${position} + 1")
+endwhile()
+message(STATUS "${STUB}: ${size} bytes (budget ${LIMIT}), no package magic")
