@@ -70,6 +70,11 @@ void JsonWriter::boolean(bool value) {
   fputs(value ? "true" : "false", out_);
 }
 
+void JsonWriter::null_value() {
+  separate();
+  fputs("null", out_);
+}
+
 void JsonWriter::finish() {
   fputc('\n', out_);
   fflush(out_);

@@ -18,6 +18,7 @@ class JsonWriter {
   void string(const char* bytes);
   void number(int64_t value);
   void boolean(bool value);
+  void null_value();
   // Ends the document with a newline and flushes it.
   void finish();
 

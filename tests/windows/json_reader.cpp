@@ -114,7 +114,7 @@ const JsonValue& JsonValue::operator[](const char* name) const {
   return it == members.end() ? none : it->second;
 }
 
-const JsonValue& JsonValue::operator[](size_t index) const {
+const JsonValue& JsonValue::at(size_t index) const {
   return index < items.size() ? items[index] : none;
 }
 

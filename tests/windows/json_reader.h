@@ -17,7 +17,7 @@ struct JsonValue {
 
   // The member `name`, or a value of kind NONE.
   const JsonValue& operator[](const char* name) const;
-  const JsonValue& operator[](size_t index) const;
+  const JsonValue& at(size_t index) const;  // kind NONE past the end
   bool has(const char* name) const { return members.count(name) != 0; }
 };
 
