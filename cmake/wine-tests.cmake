@@ -39,6 +39,13 @@ set_tests_properties(windows.harness.stop PROPERTIES FIXTURES_CLEANUP wine)
 gtest_add_tests(TARGET orvex-windows-tests TEST_PREFIX "windows." TEST_LIST ORVEX_WINE_CASES)
 set_tests_properties(${ORVEX_WINE_CASES} PROPERTIES FIXTURES_REQUIRED wine
                                                     TIMEOUT 120)
+# Tests that record restart requests (the prefix's pending file operations,
+# WININIT.INI) and put them back afterwards run one at a time.
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination)\\.")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK restart-requests)
+  endif()
+endforeach()
 
 # The probe runs parts of the engine in a process of its own.
 file(GLOB ORVEX_PROBE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
