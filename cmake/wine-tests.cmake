@@ -53,3 +53,20 @@ add_executable(orvex-probe ${ORVEX_PROBE_SOURCES})
 target_link_libraries(orvex-probe PRIVATE orvex_engine)
 target_link_options(orvex-probe PRIVATE -static)
 add_dependencies(orvex-windows-tests orvex-probe)
+
+# DLLs with chosen file versions and languages for the existing-file tests.
+set(ORVEX_TEST_DATA ${CMAKE_BINARY_DIR}/testdata)
+function(orvex_version_dll name major minor build revision language)
+  add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/tests/windows/data/version_dll.c
+                             ${PROJECT_SOURCE_DIR}/tests/windows/data/version_dll.rc)
+  target_compile_definitions(${name} PRIVATE VER_MAJOR=${major} VER_MINOR=${minor}
+                             VER_BUILD=${build} VER_REVISION=${revision} VER_LANGUAGE=${language})
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_DATA})
+  target_link_options(${name} PRIVATE -static)
+  add_dependencies(orvex-windows-tests ${name})
+endfunction()
+orvex_version_dll(version-1.2.0.7 1 2 0 7 0x0409)
+orvex_version_dll(version-1.2.0.9 1 2 0 9 0x0409)
+orvex_version_dll(version-2.0.0.0 2 0 0 0 0x0409)
+orvex_version_dll(language-0409 1 0 0 0 0x0409)
+target_compile_definitions(orvex-windows-tests PRIVATE ORVEX_TEST_DATA="${ORVEX_TEST_DATA}")
