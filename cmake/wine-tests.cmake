@@ -39,6 +39,20 @@ set_tests_properties(windows.harness.stop PROPERTIES FIXTURES_CLEANUP wine)
 gtest_add_tests(TARGET orvex-windows-tests TEST_PREFIX "windows." TEST_LIST ORVEX_WINE_CASES)
 set_tests_properties(${ORVEX_WINE_CASES} PROPERTIES FIXTURES_REQUIRED wine
                                                     TIMEOUT 120)
+# The disk-full test writes to drive T:, a small tmpfs mounted for it.
+set(ORVEX_DISK_FULL_DIR ${CMAKE_BINARY_DIR}/disk-full)
+add_test(NAME windows.disk-full.mount
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/tmpfs-drive.sh mount ${ORVEX_WINE_PREFIX} ${ORVEX_DISK_FULL_DIR})
+add_test(NAME windows.disk-full.unmount
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/tmpfs-drive.sh unmount ${ORVEX_WINE_PREFIX} ${ORVEX_DISK_FULL_DIR})
+set_tests_properties(windows.disk-full.mount PROPERTIES FIXTURES_SETUP disk-full FIXTURES_REQUIRED wine)
+set_tests_properties(windows.disk-full.unmount PROPERTIES FIXTURES_CLEANUP disk-full FIXTURES_REQUIRED wine)
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.DiskFull\\.")
+    set_tests_properties(${case} PROPERTIES FIXTURES_REQUIRED "wine;disk-full")
+  endif()
+endforeach()
+
 # Tests that record restart requests (the prefix's pending file operations,
 # WININIT.INI) and put them back afterwards run one at a time.
 foreach(case IN LISTS ORVEX_WINE_CASES)

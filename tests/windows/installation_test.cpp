@@ -291,3 +291,16 @@ TEST_F(InstallInProcess, ReusedUninstallerIsLeftInPlace) {
   EXPECT_EQ(read_bytes(out / "uninst.exe"), "NEW-UNINSTALLERdata");
   EXPECT_EQ(std::string(run_state.uninstaller_path), out / "uninst.exe");
 }
+
+TEST(DiskFull, WriteFailureLeavesNoPartialFile) {
+  // Drive T: is a 1 MB tmpfs lent by the test harness; the file is 4 MB.
+  if (GetDriveTypeA("T:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no drive T: (no tmpfs)";
+  remove_tree("T:\\orvex");
+  JsonValue r = probe_install(fixture_path("install-large.pkg"), dir_option("T:\\orvex"));
+  EXPECT_EQ(r["result_code"].number, 19);
+  EXPECT_EQ(r["error_argument"].text, "large.bin");
+  EXPECT_EQ(status_of(r, 0), 0);
+  EXPECT_FALSE(exists("T:\\orvex\\large.bin"));
+  EXPECT_TRUE(matching("T:\\orvex", "*.*").size() == 2u) << "only . and ..: no partial file";
+  remove_tree("T:\\orvex");
+}
