@@ -15,16 +15,18 @@
 
 namespace {
 
-std::string shared_destination() {
+std::string system_folder() {
   char b[MAX_PATH];
   GetSystemDirectoryA(b, sizeof b);
-  return std::string(b) + "\\orvex-shared-test.dll";
+  return b;
 }
+
+std::string shared_destination() { return system_folder() + "\\orvex-locked-shared.dll"; }
 
 void count_pumps(void* context) { ++*static_cast<int*>(context); }
 
 // install-locked.pkg: locked.bin (the installation folder) and
-// orvex-shared-test.dll (a shared file, in the System folder).
+// orvex-locked-shared.dll (a shared file, in the System folder).
 class LockedDestination : public testing::Test {
  protected:
   PendingRenamesGuard restart_requests;
@@ -51,10 +53,8 @@ class LockedDestination : public testing::Test {
     release_package();
     release_run_state();
     DeleteFileA(shared_destination().c_str());
-    for (const std::string& name : matching(shared_destination().substr(
-             0, shared_destination().rfind('\\')), "orvex-shared-test.$$?"))
-      DeleteFileA((shared_destination().substr(0, shared_destination().rfind('\\') + 1) + name)
-                      .c_str());
+    for (const std::string& name : matching(system_folder(), "orvex-locked-shared.$$?"))
+      DeleteFileA((system_folder() + "\\" + name).c_str());
   }
   uint16_t status(uint32_t index) {
     ItemRecord r = run_state.first_item;
