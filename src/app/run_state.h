@@ -67,6 +67,11 @@ struct RunState {
   char* uninstaller_path;
   char* uninstaller_dir;
 
+  // Set by resolve_destination when the item's path did not fit (item_path
+  // is then empty); the start of the refused path is kept for the report.
+  int destination_too_long;
+  char refused_destination[PATH_SIZE];
+
   // Package.
   int package_loaded;
   uint8_t* setup_header;
@@ -89,10 +94,6 @@ struct RunState {
   const MessageTable* active_messages;
   uint32_t item_count;
   uint8_t* first_item;  // ItemRecord of the active list
-  // Set by resolve_destination when the path did not fit; the start of the
-  // refused path is kept for the error report.
-  int destination_too_long;
-  char refused_destination[PATH_SIZE];
   int single_page_mode;
   uint16_t single_page;
   uint8_t* search_buffer;

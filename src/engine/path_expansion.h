@@ -13,7 +13,6 @@ constexpr uint32_t VARIABLE_SIZE = 260;
 // Shell folders the variables name (CSIDL numbers).
 constexpr int SHELL_FOLDER_PERSONAL = 0x05;
 constexpr int SHELL_FOLDER_DESKTOP_DIRECTORY = 0x10;
-constexpr int SHELL_FOLDER_FONTS = 0x14;
 constexpr int SHELL_FOLDER_APPDATA = 0x1A;
 constexpr int SHELL_FOLDER_LOCAL_APPDATA = 0x1C;
 constexpr int SHELL_FOLDER_PROFILE = 0x28;

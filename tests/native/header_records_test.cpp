@@ -189,6 +189,8 @@ TEST(SetupHeader, RecordsOutsideTheHeaderReject) {
   Bytes b = good;
   set_u32(b, page4 + PAGE_OFFSET_BANNER_CONTROLS, 0xFFFFFFF0u);
   b[page4 + PAGE_OFFSET_BANNER_CONTROL_COUNT] = 0;
+  set_u32(b, HDR_OFFSET_BUTTON_BAR_CONTROLS, 0xFFFFFFF0u);
+  set_u32(b, HDR_OFFSET_BUTTON_BAR_CONTROL_COUNT, 0);
   EXPECT_TRUE(resolves(b, size));
 }
 

@@ -28,7 +28,7 @@ TEST(ProbeResolve, ReportsEachLanguageOfAPackage) {
   char folder[PATH_SIZE];
   expand_path_variables(folder, "#Program Files#\\Orvex Demo", PATH_SIZE);
   release_run_state();
-  const std::string package = fixture_path("two-languages.pkg");
+  const std::string package = fixture_path("probe-two-languages.pkg");
 
   int code = -1;
   JsonValue first = resolve_report(package, "", &code);
