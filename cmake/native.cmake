@@ -40,6 +40,8 @@ file(GLOB ORVEX_FIXTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fi
 add_executable(orvex-fixtures ${ORVEX_FIXTURE_SOURCES})
 target_include_directories(orvex-fixtures PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures)
 target_link_libraries(orvex-fixtures PRIVATE orvex_writer)
+add_executable(orvex-bench-package bench/bench_package.cpp)
+target_link_libraries(orvex-bench-package PRIVATE orvex_writer)
 add_executable(orvex-example examples/make_example.cpp)
 target_link_libraries(orvex-example PRIVATE orvex_writer)
 

@@ -25,6 +25,13 @@ set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
 
 include(cmake/wine-tests.cmake)
 
+# The plain decoding loop the install-throughput benchmark compares with.
+add_executable(orvex-bench-inflate bench/plain_inflate.cpp)
+target_include_directories(orvex-bench-inflate PRIVATE ${ORVEX_ZLIB_INCLUDE})
+target_compile_options(orvex-bench-inflate PRIVATE -O2)
+target_link_libraries(orvex-bench-inflate PRIVATE ${ORVEX_ZLIB_STATIC})
+target_link_options(orvex-bench-inflate PRIVATE -static)
+
 add_test(NAME windows.stub.budget
          COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=163840
                  -P ${PROJECT_SOURCE_DIR}/cmake/check-stub.cmake)

@@ -117,6 +117,7 @@ struct RunState {
   int installation_running;
   int directory_accepted;
   HWND page_window;  // the wizard's current page; the progress display looks in it
+  char folder_made[PATH_SIZE];  // the last destination folder this installation made
 
   // Run outcome.
   int result_code;

@@ -159,8 +159,10 @@ void install_temp_file(ItemRecord record, const char* temp_path) {
     }
     return;
   }
-  bool deleted = DeleteFileA(destination) != 0;
-  if (!deleted && deletion_denied(GetLastError())) {
+  // Nothing to delete when nothing answers to the name.
+  bool absent = attributes == INVALID_FILE_ATTRIBUTES;
+  bool deleted = !absent && DeleteFileA(destination) != 0;
+  if (!absent && !deleted && deletion_denied(GetLastError())) {
     handle_locked_destination(record, temp_path);
     return;
   }

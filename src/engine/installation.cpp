@@ -38,10 +38,29 @@ int fail(int code, const char* argument) {
   return 0;
 }
 
-// The folder exists or is made; either way it becomes the current folder.
-bool enter_folder(const char* folder) {
-  if (SetCurrentDirectoryA(folder)) return true;
-  return CreateDirectoryA(folder, nullptr) && SetCurrentDirectoryA(folder);
+// The folder exists or is made. Its attributes answer without opening it,
+// which under a busy file system costs far less than entering it.
+bool ensure_folder(const char* folder) {
+  DWORD attributes = GetFileAttributesA(folder);
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return CreateDirectoryA(folder, nullptr) != 0;
+}
+
+// The folders of the item's destination. Consecutive items usually share a
+// folder: one that this installation has made already is not walked again.
+void make_item_folders() {
+  RunState& s = run_state;
+  const char* last = strrchr(s.item_path, '\\');
+  size_t folder = last ? (size_t)(last - s.item_path) : 0;
+  if (folder == 0 || folder >= PATH_SIZE) {
+    create_folder_path(s.item_path);
+    return;
+  }
+  if (strncmp(s.folder_made, s.item_path, folder) == 0 && s.folder_made[folder] == 0) return;
+  if (create_folder_path(s.item_path) == 0) {
+    memcpy(s.folder_made, s.item_path, folder);
+    s.folder_made[folder] = 0;
+  }
 }
 
 // A record's stored times, as SetFileTime takes them.
@@ -214,6 +233,7 @@ int start_installation() {
   s.result_code = 0;
   s.item_index = -1;
   s.volume_number = 0;
+  s.folder_made[0] = 0;
   if (!s.directory_accepted) {
     // The directory page's checks of the folder (validate_directory, and
     // check_disk_space with result 11) run here once they exist.
@@ -278,7 +298,7 @@ int install_step() {
       goto follow_up;
     }
     if (*message_text(GROUP_INSTALLATION_PAGE, MSG_FILE_LABEL)) show_current_file(s.item_path);
-    create_folder_path(s.item_path);  // a missing folder shows in the next step
+    make_item_folders();  // a missing folder shows in the next step
     out = create_temp_file();
     if (out == INVALID_HANDLE_VALUE) goto end;
     {
@@ -411,22 +431,25 @@ int create_folder_path(const char* path) {
     size_t length = strlen(copy);
     size_t start = folder_walk_start(copy);
     if (length > 3 && copy[length - 1] == '\\') copy[--length] = 0;
-    if (!strchr(copy + (start < length ? start : length), '\\')) {
-      result = enter_folder(copy) ? 0 : 1;
-    } else if (SetCurrentDirectoryA(copy)) {
-      result = 0;  // the whole folder exists, so every level does
-    } else {
-      result = 0;
-      for (char* p = copy + start; (p = strchr(p, '\\')) != nullptr; ++p) {
-        *p = 0;
-        bool entered = enter_folder(copy);
-        *p = '\\';
-        if (!entered) {
-          result = 1;
-          break;
-        }
+    // Every level up to the last must exist or be made; the current folder
+    // is left at the last level reached.
+    char* reached = nullptr;
+    result = 0;
+    for (char* p = copy + (start < length ? start : length); (p = strchr(p, '\\')) != nullptr;
+         ++p) {
+      *p = 0;
+      bool made = ensure_folder(copy);
+      *p = '\\';
+      if (!made) {
+        result = 1;
+        break;
       }
-      if (result == 0 && !enter_folder(copy)) result = 1;
+      reached = p;
+    }
+    if (result == 0 && !(ensure_folder(copy) && SetCurrentDirectoryA(copy))) result = 1;
+    if (result != 0 && reached) {
+      *reached = 0;
+      SetCurrentDirectoryA(copy);
     }
   }
   free_buffer(&copy);

@@ -47,6 +47,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Reports go out in blocks: unbuffered output to a pipe costs one system
+  // call per character under Wine.
+  static char output[1 << 16];
+  setvbuf(stdout, output, _IOFBF, sizeof output);
   if (argc < 2) return usage();
   for (const Mode& m : modes)
     if (strcmp(argv[1], m.name) == 0) return m.run(argc - 2, argv + 2);
