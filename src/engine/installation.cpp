@@ -274,7 +274,10 @@ int install_step() {
     options = item_status(record);
     set_item_status(record, 0);
     in_use = resolve_destination(record);
-    if (s.destination_too_long) {
+    // A destination that does not fit fails the installation, unless the
+    // item would not be installed anyway.
+    if (s.destination_too_long &&
+        !(item_flags(record) & ITEM_IN_SOURCE_FOLDER) && (item_flags(record) & s.os_kind)) {
       fail(RESULT_CANNOT_CREATE, s.refused_destination);
       goto end;
     }
@@ -400,7 +403,11 @@ void install_without_progress() {
   while (install_step()) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+      if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+        // The quit belongs to the loop that waits for it at the end of the run.
+        PostQuitMessage((int)msg.wParam);
+        break;
+      }
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }

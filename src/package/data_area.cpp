@@ -63,13 +63,15 @@ HANDLE open_volume_file() {
 }
 
 // Asks for the disk of the current volume. True to try again; false when
-// the user stopped the installation.
+// the user stopped the installation. A package without the prompt's text
+// cannot ask: that counts as Cancel, so the stop question decides instead
+// of an endless retry.
 bool ask_for_disk() {
   RunState& s = run_state;
   char text[QUESTION_SIZE];
-  fill_message_number(text, sizeof text, message_text(orvex::MT_GROUP_GENERAL, MSG_DISK_PROMPT),
-                      s.volume_number + 1);
-  if (message_box(text, MB_ICONINFORMATION | MB_OKCANCEL) == IDOK) return true;
+  const char* prompt = message_text(orvex::MT_GROUP_GENERAL, MSG_DISK_PROMPT);
+  fill_message_number(text, sizeof text, prompt, s.volume_number + 1);
+  if (*prompt && message_box(text, MB_ICONINFORMATION | MB_OKCANCEL) == IDOK) return true;
   if (!confirm(MSG_STOP_QUESTION, 0)) return true;
   s.wizard_command = COMMAND_CANCEL;
   s.result_code = RESULT_STOPPED;

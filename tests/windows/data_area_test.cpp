@@ -134,6 +134,16 @@ TEST_F(TempCopy, StoppingAtTheDiskPromptEndsWith15) {
   EXPECT_TRUE(matching(folder / "out", "*.$$?").empty());
 }
 
+TEST_F(TempCopy, PackageWithoutThePromptStopsInsteadOfWaiting) {
+  copy_fixtures(folder, {"install-volume-silent.pkg"});
+  ASSERT_TRUE(load_fixture(folder / "install-volume-silent.pkg"));
+  run_state.is_temp_copy = 1;
+  ScriptedBoxes boxes;
+  EXPECT_EQ(install_loaded(folder / "out"), 15);
+  EXPECT_TRUE(boxes.shown.empty()) << "an empty prompt and an empty stop question are not shown";
+  EXPECT_EQ(read_bytes(folder / "out\\first.bin").size(), 5000u);
+}
+
 namespace {
 
 void count_pumps(void* context) { ++*static_cast<int*>(context); }
