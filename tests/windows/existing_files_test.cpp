@@ -37,17 +37,19 @@ TEST(CheckVersions, NewerAndOtherLanguageFilesAreAskedAbout) {
   TestFolder folder("versions");
   place_versions(folder);
   JsonValue r = probe_install(fixture_path("install-versions.pkg"),
-                              "--dir \"" + folder.path() + "\" --answers no,yes,no");
+                              "--dir \"" + folder.path() + "\" --answers no,yes,yes,no");
   EXPECT_EQ(r["result_code"].number, 0);
   EXPECT_EQ(question_texts(r),
             (std::vector<std::string>{
                 folder / "newer.dll" + " is newer than the file to install. Replace it?",
                 folder / "build.dll" + " is newer than the file to install. Replace it?",
+                folder / "build.dll" + " is in another language. Replace it?",
                 folder / "lang.dll" + " is in another language. Replace it?"}))
       << "equal versions and the same language are not asked about";
   EXPECT_EQ(status_of(r, 0), 23) << "same.dll: equal version, replaced";
   EXPECT_EQ(status_of(r, 1), 501) << "newer.dll: No keeps it";
-  EXPECT_EQ(status_of(r, 2), 23) << "build.dll: a greater low part is newer; Yes replaces";
+  EXPECT_EQ(status_of(r, 2), 23)
+      << "build.dll: a greater low part is newer; Yes leads to the language question";
   EXPECT_EQ(status_of(r, 3), 501) << "lang.dll: No keeps it";
   EXPECT_EQ(status_of(r, 4), 23);
   EXPECT_EQ(read_bytes(folder / "newer.dll"), read_bytes(test_dll("version-2.0.0.0")));

@@ -224,6 +224,15 @@ TEST(Install, DamagedEntryStopsAtTheTenthOfTwentyFiles) {
   EXPECT_TRUE(matching(out.path(), "*.$$?").empty());
 }
 
+TEST(Install, FolderThatCannotBeMadeFailsWith17) {
+  TestFolder out("no-folder");
+  ASSERT_TRUE(write_bytes(out / "plain-file", "x"));
+  std::string dir = out / "plain-file\\sub";
+  JsonValue r = probe_install(fixture_path("install-basic.pkg"), dir_option(dir));
+  EXPECT_EQ(r["result_code"].number, 17);
+  EXPECT_EQ(r["error_argument"].text, dir + "\\readme.$$A") << "the temporary file's name";
+}
+
 TEST(Install, ShortFileAsksAndStopsOnNo) {
   TestFolder out("short");
   JsonValue no = probe_install(fixture_path("install-short.pkg"),
