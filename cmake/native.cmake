@@ -35,6 +35,24 @@ foreach(lib orvex_writer orvex_writer_checked)
   target_link_libraries(${lib} PUBLIC PkgConfig::LIBDEFLATE BZip2::BZip2)
 endforeach()
 
+# The builder: a library (shared with its tests) and the command.
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+find_package(tomlplusplus REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(Threads REQUIRED)
+orvex_library(orvex_builder OFF ${ORVEX_BUILDER_SOURCES})
+orvex_library(orvex_builder_checked ON ${ORVEX_BUILDER_SOURCES})
+target_link_libraries(orvex_builder PUBLIC orvex_writer orvex_portable)
+target_link_libraries(orvex_builder_checked PUBLIC orvex_writer_checked orvex_portable_checked)
+foreach(lib orvex_builder orvex_builder_checked)
+  target_link_libraries(${lib} PUBLIC tomlplusplus::tomlplusplus PkgConfig::SPNG CLI11::CLI11
+                                      nlohmann_json::nlohmann_json Threads::Threads)
+endforeach()
+add_executable(orvex-build builder/cli/main.cpp)
+target_compile_options(orvex-build PRIVATE ${ORVEX_WARNINGS})
+target_link_libraries(orvex-build PRIVATE orvex_builder)
+
 # Fixture packages for the Windows tests, and the example installer.
 file(GLOB ORVEX_FIXTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
 add_executable(orvex-fixtures ${ORVEX_FIXTURE_SOURCES})
@@ -45,8 +63,7 @@ target_link_libraries(orvex-example PRIVATE orvex_writer)
 
 file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
-target_link_libraries(orvex-native-tests PRIVATE orvex_portable_checked orvex_writer_checked
-                                                 GTest::gtest_main)
+target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
 gtest_discover_tests(orvex-native-tests TEST_PREFIX "native." DISCOVERY_TIMEOUT 30)
 

@@ -27,3 +27,11 @@ set(ORVEX_PLATFORM_SOURCES
 set(ORVEX_WRITER_SOURCES
   builder/package/package_writer.cpp
 )
+
+# orvex-build: project file, texts, layouts, payload, inspection.
+set(ORVEX_BUILDER_SOURCES
+  builder/project/diagnostics.cpp
+  builder/project/project_file.cpp
+  builder/texts/encoding.cpp
+  builder/texts/messages.cpp
+)
