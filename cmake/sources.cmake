@@ -3,7 +3,9 @@
 # call Windows and are tested under Wine.
 set(ORVEX_PORTABLE_SOURCES
   src/app/version_class.cpp
-  src/package/message_lookup.cpp
+  src/engine/path_expansion.cpp
+  src/package/header_records.cpp
+  src/package/message_table.cpp
   src/package/package_scan.cpp
   src/package/path_ops.cpp
   src/package/stream_decode.cpp
@@ -13,6 +15,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/app/run_setup.cpp
   src/app/run_state.cpp
   src/app/start_up.cpp
+  src/engine/path_variables.cpp
   src/package/data_area.cpp
   src/package/file_layer.cpp
   src/package/languages.cpp
@@ -25,6 +28,8 @@ set(ORVEX_PLATFORM_SOURCES
 
 # The package writer and the tools built on it (native).
 set(ORVEX_WRITER_SOURCES
+  builder/package/header_writer.cpp
+  builder/package/message_table_writer.cpp
   builder/package/package_writer.cpp
 )
 

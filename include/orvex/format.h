@@ -3,6 +3,9 @@
 #pragma once
 #include <stdint.h>
 
+#include "orvex/message_table_format.h"
+#include "orvex/setup_header_format.h"
+
 namespace orvex {
 
 // The package magic is "wwgT)H". It is kept in two halves so that no program
@@ -41,12 +44,5 @@ constexpr uint8_t METHOD_BZIP2 = 2;
 constexpr uint32_t COMPRESSED_PREFIX_SIZE = 5;
 
 constexpr int MAX_LANGUAGES = 16;
-
-// Message table: fixed part and the groups of texts.
-constexpr uint32_t MT_GROUP_COUNT = 10;
-constexpr uint32_t MT_OFFSET_GROUPS = 62;
-constexpr uint32_t MT_FIXED_SIZE = 110;
-constexpr uint32_t MT_GROUP_GENERAL = 7;
-constexpr uint32_t MSG_INVALID_DATA = 31;
 
 }  // namespace orvex

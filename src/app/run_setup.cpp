@@ -8,17 +8,14 @@
 
 namespace {
 
-constexpr uint32_t HDR2_THEMED_CONTROLS = 0x2;
-constexpr uint32_t HDR_OFFSET_FLAGS2 = 20;
 constexpr DWORD STAP_ALLOW_NONCLIENT = 1;
 
 // Only window frames are themed unless the package asks for themed controls.
 void apply_visual_styles() {
   RunState& s = run_state;
   if (!s.setup_header || !s.set_theme_app_properties) return;
-  const uint8_t* f = s.setup_header + HDR_OFFSET_FLAGS2;
-  uint32_t flags2 = f[0] | (f[1] << 8) | (f[2] << 16) | ((uint32_t)f[3] << 24);
-  if (!(flags2 & HDR2_THEMED_CONTROLS)) s.set_theme_app_properties(STAP_ALLOW_NONCLIENT);
+  if (!(s.header.flags2 & orvex::HDR2_THEMED_CONTROLS))
+    s.set_theme_app_properties(STAP_ALLOW_NONCLIENT);
 }
 
 // The run from the package load to the end programs; returns -1 when a phase

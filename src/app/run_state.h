@@ -5,6 +5,8 @@
 #include <stdint.h>
 
 #include "orvex/format.h"
+#include "package/header_records.h"
+#include "package/message_table.h"
 
 constexpr uint32_t PATH_SIZE = 260;
 constexpr uint32_t ITEM_PATH_SIZE = 520;
@@ -16,6 +18,7 @@ constexpr UINT WM_INSTANCE_QUERY = WM_APP + 1;
 struct LanguageSlot {
   uint8_t* messages;
   uint32_t messages_size;
+  MessageTable table;  // resolved from `messages`
   uint8_t* items;
   uint32_t items_size;
   uint8_t* uninstall_registry;
@@ -67,7 +70,8 @@ struct RunState {
   int package_loaded;
   uint8_t* setup_header;
   uint32_t setup_header_size;
-  const uint8_t* pages[11];  // page descriptors by page number; slot 10 built in
+  SetupHeader header;        // decoded from setup_header
+  const uint8_t* pages[orvex::PAGE_SLOTS];  // page descriptors by page number; slot 10 built in
   uint8_t* page_pictures;
   uint32_t page_pictures_size;
   uint8_t* background_picture;
@@ -81,8 +85,7 @@ struct RunState {
   LanguageSlot languages[orvex::MAX_LANGUAGES];
   int language_count;
   int current_language;
-  const uint8_t* active_messages;
-  uint32_t active_messages_size;
+  const MessageTable* active_messages;
   uint32_t item_count;
   const uint8_t* first_item;
   int single_page_mode;

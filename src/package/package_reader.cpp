@@ -258,15 +258,16 @@ void release_package() {
   for (int i = 0; i < MAX_LANGUAGES; ++i) {
     LanguageSlot& slot = s.languages[i];
     free_buffer(&slot.messages);
+    memset(&slot.table, 0, sizeof slot.table);
     free_buffer(&slot.items);
     free_buffer(&slot.uninstall_registry);
     free_buffer(&s.language_dirs[i]);
   }
   memset(s.pages, 0, sizeof s.pages);
+  memset(&s.header, 0, sizeof s.header);
   s.language_count = 0;
   s.current_language = -1;
   s.active_messages = nullptr;
-  s.active_messages_size = 0;
   s.first_item = nullptr;
   s.item_count = 0;
   s.package_loaded = 0;

@@ -7,6 +7,8 @@
 #include "package/setup_header.h"
 #include "test_support.h"
 
+using orvex::BUILTIN_PAGE;
+
 namespace {
 
 std::string kept(const uint8_t* buffer, uint32_t size) {
