@@ -3,6 +3,7 @@
 # call Windows and are tested under Wine.
 set(ORVEX_PORTABLE_SOURCES
   src/app/version_class.cpp
+  src/engine/item_list.cpp
   src/engine/path_expansion.cpp
   src/package/header_records.cpp
   src/package/message_table.cpp
@@ -15,6 +16,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/app/run_setup.cpp
   src/app/run_state.cpp
   src/app/start_up.cpp
+  src/engine/destination.cpp
   src/engine/path_variables.cpp
   src/package/data_area.cpp
   src/package/file_layer.cpp
@@ -29,6 +31,7 @@ set(ORVEX_PLATFORM_SOURCES
 # The package writer and the tools built on it (native).
 set(ORVEX_WRITER_SOURCES
   builder/package/header_writer.cpp
+  builder/package/item_writer.cpp
   builder/package/message_table_writer.cpp
   builder/package/package_writer.cpp
 )

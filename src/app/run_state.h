@@ -66,6 +66,11 @@ struct RunState {
   char* uninstaller_path;
   char* uninstaller_dir;
 
+  // Set by resolve_destination when the item's path did not fit (item_path
+  // is then empty); the start of the refused path is kept for the report.
+  int destination_too_long;
+  char refused_destination[PATH_SIZE];
+
   // Package.
   int package_loaded;
   uint8_t* setup_header;
@@ -87,7 +92,7 @@ struct RunState {
   int current_language;
   const MessageTable* active_messages;
   uint32_t item_count;
-  const uint8_t* first_item;
+  uint8_t* first_item;  // ItemRecord of the active list
   int single_page_mode;
   uint16_t single_page;
   uint8_t* search_buffer;

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/run_state.h"
+#include "engine/item_list.h"
 #include "engine/path_variables.h"
 #include "orvex/format.h"
 #include "package/byte_order.h"
@@ -184,8 +185,8 @@ void select_language(int index) {
   s.current_language = index;
   const LanguageSlot& slot = s.languages[index];
   s.active_messages = &slot.table;
-  s.item_count = slot.items && slot.items_size >= 4 ? read_u32(slot.items) : 0;
-  s.first_item = s.item_count ? slot.items + 4 : nullptr;
+  s.item_count = item_list_count(slot.items);
+  s.first_item = item_list_first(slot.items);
   if (s.language_dirs[index]) memcpy(s.destination_dir, s.language_dirs[index], PATH_SIZE);
 }
 

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/run_state.h"
+#include "engine/item_list.h"
 #include "orvex/format.h"
 #include "package/byte_order.h"
 #include "package/data_area.h"
@@ -77,9 +78,11 @@ bool handle_message_table(PackageWalk& w, const ChunkHeader& h) {
 bool handle_language_chunk(PackageWalk& w, const ChunkHeader& h, bool item_list) {
   if (run_state.language_count == 0) return false;  // no language to belong to
   LanguageSlot& slot = run_state.languages[run_state.language_count - 1];
-  return item_list ? read_kept_chunk(w, h, &slot.items, &slot.items_size)
-                   : read_kept_chunk(w, h, &slot.uninstall_registry,
-                                     &slot.uninstall_registry_size);
+  if (!item_list)
+    return read_kept_chunk(w, h, &slot.uninstall_registry, &slot.uninstall_registry_size);
+  // Every record is checked here once; readers of the list trust it after.
+  return read_kept_chunk(w, h, &slot.items, &slot.items_size) &&
+         prepare_item_list(slot.items, slot.items_size);
 }
 
 bool handle_single_page(PackageWalk& w, const ChunkHeader& h, uint16_t* default_language) {

@@ -1,24 +1,49 @@
 // A test probe that runs parts of the engine in a process of its own.
-//   orvex-probe version     exit code: os_kind | is_nt
-#include <windows.h>
-
+//   orvex-probe version                        exit code: os_kind | is_nt
+//   orvex-probe hold FILE                      holds FILE open without sharing
+//   orvex-probe PACKAGE resolve [--language N] JSON report of the package
 #include <stdio.h>
 #include <string.h>
 
-#include "app/run_flow.h"
-#include "app/run_state.h"
+#include "probe_modes.h"
 
-static int usage() {
-  fprintf(stderr, "usage: orvex-probe version\n");
+namespace {
+
+struct Mode {
+  const char* name;
+  int (*run)(int argc, char** argv);
+};
+
+struct PackageMode {
+  const char* name;
+  int (*run)(const char* package, int argc, char** argv);
+};
+
+const Mode modes[] = {
+    {"version", probe_version},
+    {"hold", probe_hold},
+};
+
+const PackageMode package_modes[] = {
+    {"resolve", probe_resolve},
+};
+
+int usage() {
+  fprintf(stderr,
+          "usage: orvex-probe version\n"
+          "       orvex-probe hold FILE\n"
+          "       orvex-probe PACKAGE resolve [--language N]\n");
   return 2;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
-  reset_run_state();
-  if (!start_up(GetModuleHandleA(nullptr))) return -1;
-  int code = usage();
-  if (strcmp(argv[1], "version") == 0) code = (int)(run_state.os_kind | (uint32_t)run_state.is_nt);
-  release_run_state();
-  return code;
+  for (const Mode& m : modes)
+    if (strcmp(argv[1], m.name) == 0) return m.run(argc - 2, argv + 2);
+  if (argc >= 3)
+    for (const PackageMode& m : package_modes)
+      if (strcmp(argv[2], m.name) == 0) return m.run(argv[1], argc - 3, argv + 3);
+  return usage();
 }

@@ -74,6 +74,119 @@ int run_program(const std::string& command_line, DWORD timeout_ms) {
   return (int)code;
 }
 
+namespace {
+
+// Starts a program with the given standard handles (null: inherit none).
+bool start_with_handles(const std::string& command_line, HANDLE input, HANDLE output,
+                        PROCESS_INFORMATION* pi) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = input;
+  si.hStdOutput = output;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back(0);
+  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                        pi) != 0;
+}
+
+// A pipe whose end for the child is inheritable.
+bool child_pipe(HANDLE* read_end, HANDLE* write_end, bool child_reads) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  if (!CreatePipe(read_end, write_end, &sa, 0)) return false;
+  SetHandleInformation(child_reads ? *write_end : *read_end, HANDLE_FLAG_INHERIT, 0);
+  return true;
+}
+
+// Moves what the pipe holds now into `output`; false once it is broken.
+bool drain(HANDLE pipe, std::string* output) {
+  DWORD available = 0;
+  if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
+  while (available > 0) {
+    char buffer[4096];
+    DWORD got = 0;
+    if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &got,
+                  nullptr))
+      return false;
+    output->append(buffer, got);
+    available -= got;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_capture(const std::string& command_line, std::string* output, DWORD timeout_ms) {
+  output->clear();
+  HANDLE read_end, write_end;
+  if (!child_pipe(&read_end, &write_end, false)) return -1000;
+  PROCESS_INFORMATION pi = {};
+  bool started = start_with_handles(command_line, nullptr, write_end, &pi);
+  CloseHandle(write_end);
+  if (!started) {
+    CloseHandle(read_end);
+    return -1000;
+  }
+  DWORD start = GetTickCount();
+  bool ended = false;
+  while (!ended && GetTickCount() - start < timeout_ms) {
+    ended = WaitForSingleObject(pi.hProcess, 10) == WAIT_OBJECT_0;
+    drain(read_end, output);
+  }
+  if (ended) {
+    // What the child wrote last is read until the pipe breaks.
+    DWORD drained = GetTickCount();
+    while (drain(read_end, output) && GetTickCount() - drained < 5000) Sleep(1);
+  }
+  DWORD code = (DWORD)-1001;
+  if (ended) {
+    GetExitCodeProcess(pi.hProcess, &code);
+  } else {
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, 5000);
+  }
+  CloseHandle(read_end);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return (int)code;
+}
+
+std::string probe_path() { return build_path(ORVEX_BIN_DIR) + "\\orvex-probe.exe"; }
+
+HeldFile::HeldFile(const std::string& path) {
+  HANDLE child_input, child_output;
+  if (!child_pipe(&child_input, &input_, true)) return;
+  if (!child_pipe(&output_, &child_output, false)) return;
+  bool started = start_with_handles("\"" + probe_path() + "\" hold \"" + path + "\"",
+                                    child_input, child_output, &process_);
+  CloseHandle(child_input);
+  CloseHandle(child_output);
+  if (!started) return;
+  // Wait for the child's word on whether it holds the file.
+  std::string said;
+  DWORD start = GetTickCount();
+  while (said.find('\n') == std::string::npos && GetTickCount() - start < 30000) {
+    if (!drain(output_, &said)) break;
+    if (WaitForSingleObject(process_.hProcess, 10) == WAIT_OBJECT_0) {
+      drain(output_, &said);
+      break;
+    }
+  }
+  held_ = said.rfind("held", 0) == 0;
+}
+
+HeldFile::~HeldFile() {
+  if (input_) CloseHandle(input_);  // ends the child's wait
+  if (process_.hProcess) {
+    if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0)
+      TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+  if (output_) CloseHandle(output_);
+}
+
 void set_reported_version(const char* exe_name, const char* version) {
   std::string key = std::string("Software\\Wine\\AppDefaults\\") + exe_name;
   if (!*version) {

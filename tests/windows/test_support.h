@@ -32,6 +32,31 @@ struct ScriptedBoxes {
 // While waiting, the calling thread's windows keep answering messages.
 int run_program(const std::string& command_line, DWORD timeout_ms = 60000);
 
+// Runs a program with its standard output on a pipe; returns its exit code
+// (-1000 when it did not start, -1001 when it was stopped at the timeout)
+// and leaves what it wrote in `output`.
+int run_capture(const std::string& command_line, std::string* output, DWORD timeout_ms = 60000);
+
+// Windows path of the probe program.
+std::string probe_path();
+
+// Another process that holds a file open for reading and writing without
+// sharing, from construction until destruction.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  HANDLE input_ = nullptr;   // our end of the child's standard input
+  HANDLE output_ = nullptr;  // our end of the child's standard output
+  bool held_ = false;
+};
+
 // Sets the Windows version Wine reports for programs named `exe_name`
 // ("win98", "winxp", "win7"); an empty version removes the setting.
 void set_reported_version(const char* exe_name, const char* version);

@@ -1,0 +1,111 @@
+// Layout of the item list: record fields, option bits, destination kinds and
+// the outcome codes the engine keeps in `status`. Shared by reader and writer.
+#pragma once
+#include <stdint.h>
+
+#if defined(_WIN32)
+// winnt.h defines an NT status named STATUS_PENDING, which would silently
+// replace the outcome code of that name in any file that includes
+// <windows.h> after this header. Include it first and drop that macro; the
+// engine never uses the NT status.
+#include <windows.h>
+#undef STATUS_PENDING
+#endif
+
+namespace orvex {
+
+// ItemList: u32 count, then the records back to back.
+constexpr uint32_t ITEM_LIST_HEADER_SIZE = 4;
+
+// ItemRecord fixed part.
+constexpr uint32_t ITEM_RECORD_SIZE = 0;
+constexpr uint32_t ITEM_STATUS = 4;
+constexpr uint32_t ITEM_ICON_INDEX = 6;
+constexpr uint32_t ITEM_FLAGS = 8;
+constexpr uint32_t ITEM_FLAGS2 = 12;
+constexpr uint32_t ITEM_DESTINATION_KIND = 16;
+constexpr uint32_t ITEM_CHECKSUM = 20;
+constexpr uint32_t ITEM_FILE_SIZE = 24;
+constexpr uint32_t ITEM_DATA_OFFSET = 28;
+constexpr uint32_t ITEM_PACKED_SIZE = 32;
+constexpr uint32_t ITEM_TEMP_PATH = 36;
+constexpr uint32_t ITEM_FIXED_SIZE = 40;
+
+// Optional blocks, in this order after the fixed part.
+constexpr uint32_t ITEM_VERSION_BLOCK_SIZE = 20;
+constexpr uint32_t ITEM_VERSION_MS = 0;  // offsets inside the version block
+constexpr uint32_t ITEM_VERSION_LS = 4;
+constexpr uint32_t ITEM_LANGUAGE_ID = 16;
+constexpr uint32_t ITEM_TIMES_BLOCK_SIZE = 24;  // creation, last access, last write
+
+// Strings: 0 to 8 in every record, 9 (custom_folder) in DEST_CUSTOM records.
+constexpr uint32_t ITEM_RELATIVE_PATH = 0;
+constexpr uint32_t ITEM_MENU_FOLDERS = 1;
+constexpr uint32_t ITEM_MENU_SHORTCUT_NAME = 2;
+constexpr uint32_t ITEM_MENU_ARGUMENTS = 3;
+constexpr uint32_t ITEM_MENU_ICON_FILE = 4;
+constexpr uint32_t ITEM_DESKTOP_SHORTCUT_NAME = 5;
+constexpr uint32_t ITEM_DESKTOP_ARGUMENTS = 6;
+constexpr uint32_t ITEM_DESKTOP_ICON_FILE = 7;
+constexpr uint32_t ITEM_RUN_PARAMETERS = 8;
+constexpr uint32_t ITEM_CUSTOM_FOLDER = 9;
+constexpr uint32_t ITEM_STRING_COUNT = 9;
+constexpr uint32_t ITEM_CUSTOM_STRING_COUNT = 10;
+
+// Option bit of `status` in the package.
+constexpr uint16_t ITEM_UNINSTALLER = 0x0002;
+
+// Bits of `flags`. The system bits (0x000FE000) have the values of the
+// Windows version classes (OS_WIN95 ... OS_VISTA).
+constexpr uint32_t ITEM_CHECK_IN_USE = 0x00000001;
+constexpr uint32_t ITEM_HAS_VERSION = 0x00000002;
+constexpr uint32_t ITEM_HAS_LANGUAGE = 0x00000004;
+constexpr uint32_t ITEM_HAS_TIMES = 0x00000008;
+constexpr uint32_t ITEM_KEEP_EXISTING = 0x00000040;
+constexpr uint32_t ITEM_NOT_LOGGED = 0x00000080;
+constexpr uint32_t ITEM_IN_SOURCE_FOLDER = 0x00000100;
+constexpr uint32_t ITEM_FOLDER = 0x00000200;
+constexpr uint32_t ITEM_SHARED = 0x00000400;
+constexpr uint32_t ITEM_SCREEN_SAVER = 0x00000800;
+constexpr uint32_t ITEM_REGISTER = 0x00001000;
+constexpr uint32_t ITEM_OS_MASK = 0x000FE000;
+constexpr uint32_t ITEM_MENU_SHORTCUT_OPTION = 0x00400000;
+constexpr uint32_t ITEM_DESKTOP_SHORTCUT_OPTION = 0x00800000;
+constexpr uint32_t ITEM_STAGE_MASK = 0x07000000;
+constexpr uint32_t ITEM_DOCUMENT = 0x08000000;
+constexpr uint32_t ITEM_WAIT = 0x10000000;
+constexpr uint32_t ITEM_AFTER_RESTART = 0x80000000;
+
+// Stages of ITEM_STAGE_MASK; 5 to 7 are never run.
+constexpr uint32_t STAGE_1 = 0x01000000;
+constexpr uint32_t STAGE_2 = 0x02000000;
+constexpr uint32_t STAGE_3 = 0x03000000;
+constexpr uint32_t STAGE_4 = 0x04000000;
+
+// Bits of `flags2`.
+constexpr uint32_t ITEM2_MENU_SHOW_MASK = 0x00000003;
+constexpr uint32_t ITEM2_DESKTOP_SHOW_MASK = 0x0000000C;
+constexpr uint32_t ITEM2_READ_ONLY = 0x00001000;
+constexpr uint32_t ITEM2_REG_FILE = 0x00002000;
+constexpr uint32_t ITEM2_TYPE_LIBRARY = 0x00004000;
+
+// Destination kinds; any other value goes to destination_dir by file name.
+constexpr uint32_t DEST_INSTALL_DIR = 0;
+constexpr uint32_t DEST_WINDOWS = 1;
+constexpr uint32_t DEST_SHARED = 2;
+constexpr uint32_t DEST_FONTS = 3;
+constexpr uint32_t DEST_DESKTOP = 5;
+constexpr uint32_t DEST_CUSTOM = 8;
+constexpr uint32_t DEST_DOCUMENTS = 9;
+constexpr uint32_t DEST_APPDATA = 10;
+
+// Outcome codes in `status` during the run; 23, 25 and 27 are also the
+// indexes of their outcome words in message group 7.
+constexpr uint16_t STATUS_UPDATED = 23;
+constexpr uint16_t STATUS_INSTALLED = 25;
+constexpr uint16_t STATUS_CANNOT_REPLACE = 27;
+constexpr uint16_t STATUS_AT_RESTART = 500;
+constexpr uint16_t STATUS_UNCHANGED = 501;
+constexpr uint16_t STATUS_PENDING = 502;
+
+}  // namespace orvex

@@ -1,0 +1,178 @@
+#include "engine/destination.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+#include <string.h>
+#include <winver.h>
+
+#include "app/run_state.h"
+#include "engine/path_variables.h"
+#include "package/file_layer.h"
+#include "package/path_ops.h"
+
+using namespace orvex;
+
+namespace {
+
+// Copies `text` into a buffer of `size` bytes; false, with nothing written,
+// when it does not fit.
+bool copy_whole(char* out, size_t size, const char* text) {
+  size_t n = strnlen(text, size);
+  if (n >= size) return false;
+  memcpy(out, text, n + 1);
+  return true;
+}
+
+// Appends `text` to the path in `out`; false, with the path unchanged,
+// when the result does not fit.
+bool append_whole(char* out, size_t size, const char* text) {
+  size_t used = strnlen(out, size);
+  return used < size && copy_whole(out + used, size - used, text);
+}
+
+const char* after_last_backslash(const char* path) {
+  const char* slash = strrchr(path, '\\');
+  return slash ? slash + 1 : path;
+}
+
+// Keeps the start of a path that did not fit, for the error report, and
+// leaves item_path empty.
+int refuse(const char* folder, const char* separator, const char* name) {
+  RunState& s = run_state;
+  char* start = s.refused_destination;
+  start[0] = 0;
+  const char* parts[] = {folder, separator, name};
+  for (const char* part : parts) {
+    size_t used = strlen(start);
+    size_t room = PATH_SIZE - 1 - used;
+    size_t n = strnlen(part, room);
+    memcpy(start + used, part, n);
+    start[used + n] = 0;
+  }
+  s.item_path[0] = 0;
+  s.destination_too_long = 1;
+  return 0;
+}
+
+// Folder of a shared file as VerFindFileA names it, else the System folder.
+// `folder` holds the application folder on entry. Returns -1 when the named
+// folder does not fit, else the in-use flag VerFindFileA gives (-2 when it
+// was not asked and the ordinary test applies).
+int shared_folder(char* folder, const char* name) {
+  char* buffers = nullptr;
+  if (!alloc_buffer(3 * PATH_SIZE, &buffers)) {
+    folder[0] = 0;
+    return GetSystemDirectoryA(folder, PATH_SIZE) < PATH_SIZE ? 0 : -1;
+  }
+  char* destination = buffers;
+  char* current = buffers + PATH_SIZE;
+  char* windows = buffers + 2 * PATH_SIZE;
+  destination[0] = current[0] = windows[0] = 0;
+  strip_backslash(folder);
+  GetWindowsDirectoryA(windows, PATH_SIZE);
+  UINT current_size = PATH_SIZE, destination_size = PATH_SIZE;
+  DWORD found = VerFindFileA(VFFF_ISSHAREDFILE, const_cast<char*>(name), windows, folder, current, &current_size,
+                             destination, &destination_size);
+  int result = (found & VFF_FILEINUSE) ? 1 : -2;
+  if (found & VFF_BUFFTOOSMALL) {
+    result = -1;
+  } else if (destination[0]) {
+    memcpy(folder, destination, strnlen(destination, PATH_SIZE - 1) + 1);
+    folder[PATH_SIZE - 1] = 0;
+  } else {
+    folder[0] = 0;
+    if (GetSystemDirectoryA(folder, PATH_SIZE) >= PATH_SIZE) result = -1;
+  }
+  free_buffer(&buffers);
+  return result;
+}
+
+}  // namespace
+
+int resolve_destination(ItemRecord record) {
+  RunState& s = run_state;
+  char* path = s.item_path;
+  s.destination_too_long = 0;
+  s.refused_destination[0] = 0;
+  const char* relative = item_string(record, ITEM_RELATIVE_PATH);
+  path[0] = 0;
+  copy_whole(path, PATH_SIZE, s.destination_dir);
+
+  if (item_flags(record) & ITEM_IN_SOURCE_FOLDER) {
+    // The setup file's folder, backslash included, then the relative path.
+    size_t folder = (size_t)(after_last_backslash(s.source_path) - s.source_path);
+    memcpy(path, s.source_path, folder);
+    path[folder] = 0;
+    if (!append_whole(path, ITEM_PATH_SIZE, relative)) return refuse(path, "", relative);
+    return 0;
+  }
+
+  uint32_t kind = item_destination_kind(record);
+  bool whole = kind == DEST_INSTALL_DIR || kind == DEST_DOCUMENTS || kind == DEST_APPDATA;
+  const char* name = whole ? relative : after_last_backslash(relative);
+  bool test_in_use = false;
+  int in_use = 0;
+  switch (kind) {
+    case DEST_WINDOWS:
+      if (GetWindowsDirectoryA(path, PATH_SIZE) >= PATH_SIZE) return refuse("", "", name);
+      break;
+    case DEST_SHARED: {
+      int shared = shared_folder(path, name);
+      if (shared == -1) return refuse(path, "\\", name);
+      in_use = shared == 1;
+      test_in_use = shared == -2;
+      break;
+    }
+    case DEST_FONTS:
+      special_folder_path(path, CSIDL_FONTS);
+      test_in_use = true;
+      break;
+    case DEST_DESKTOP:
+      special_folder_path(path, CSIDL_DESKTOPDIRECTORY);
+      break;
+    case DEST_CUSTOM: {
+      const char* custom = item_string(record, ITEM_CUSTOM_FOLDER);
+      if (!copy_whole(path, ITEM_PATH_SIZE, custom)) return refuse(custom, "\\", name);
+      if (expand_path_variables(path, path, PATH_SIZE) >= PATH_SIZE)
+        return refuse(path, "\\", name);
+      break;
+    }
+    case DEST_DOCUMENTS:
+      special_folder_path(path, CSIDL_PERSONAL);
+      break;
+    case DEST_APPDATA:
+      special_folder_path(path, CSIDL_APPDATA);
+      break;
+    default:
+      break;
+  }
+
+  add_backslash(path, ITEM_PATH_SIZE);
+  if (!append_whole(path, ITEM_PATH_SIZE, name)) return refuse(path, "", name);
+  return test_in_use ? file_in_use(path) : in_use;
+}
+
+int file_in_use(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_ACCESS_DENIED) return 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY)) {
+    HANDLE file = open_file(path, READ_WRITE_MODE);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    close_file(file);
+    return 0;
+  }
+  // Read-only, or its attributes were denied: open it writable for the test
+  // and give the read-only attribute back afterwards.
+  bool known = attributes != INVALID_FILE_ATTRIBUTES;
+  DWORD writable = known ? attributes & ~FILE_ATTRIBUTE_READONLY : 0;
+  SetFileAttributesA(path, writable ? writable : FILE_ATTRIBUTE_NORMAL);
+  DWORD cleared = GetFileAttributesA(path);
+  if (cleared == INVALID_FILE_ATTRIBUTES || (cleared & FILE_ATTRIBUTE_READONLY)) return 1;
+  DWORD restored = known ? attributes : cleared | FILE_ATTRIBUTE_READONLY;
+  HANDLE file = open_file(path, READ_WRITE_MODE);
+  int result = file == INVALID_HANDLE_VALUE ? 1 : 0;
+  close_file(file);
+  SetFileAttributesA(path, restored);
+  return result;
+}

@@ -1,0 +1,37 @@
+// Probe modes that need no package.
+#include <windows.h>
+
+#include <stdio.h>
+
+#include "app/run_flow.h"
+#include "app/run_state.h"
+#include "probe_modes.h"
+
+int probe_version(int, char**) {
+  reset_run_state();
+  if (!start_up(GetModuleHandleA(nullptr))) return -1;
+  int code = (int)(run_state.os_kind | (uint32_t)run_state.is_nt);
+  release_run_state();
+  return code;
+}
+
+int probe_hold(int argc, char** argv) {
+  if (argc != 1) return 2;
+  HANDLE file = CreateFileA(argv[0], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    printf("failed\n");
+    fflush(stdout);
+    return 1;
+  }
+  printf("held\n");
+  fflush(stdout);
+  // The test ends the hold by closing our standard input.
+  char buffer[64];
+  DWORD got = 0;
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  }
+  CloseHandle(file);
+  return 0;
+}
