@@ -178,6 +178,18 @@ std::vector<Control> with_styles(std::vector<Control> list) {
 
 }  // namespace
 
+writer::FontRecord font_record(const Font& font) {
+  writer::FontRecord f;
+  f.height = font.height;
+  f.weight = font.weight;
+  f.italic = font.italic ? 1 : 0;
+  f.underline = font.underline ? 1 : 0;
+  f.char_set = (uint8_t)font.charset;
+  f.quality = 5;  // CLEARTYPE_QUALITY where the system has it
+  f.face_name = font.face;
+  return f;
+}
+
 uint32_t default_style(uint16_t kind, uint16_t id) {
   switch (kind) {
     case ctl::STATIC:
@@ -246,7 +258,7 @@ HeaderLayout generate_layout(const Project& project, const std::vector<int>& pag
   h.wizard_width = wz.width;
   h.wizard_height = wz.height;
   h.flags2 = (wz.button_bar_line ? 0x1 : 0) | (wz.themed_controls ? 0x2 : 0);
-  h.font = wz.font;
+  h.font = font_record(wz.font);
   h.button_bar_color = wz.button_bar_color;
   h.button_bar_height = wz.button_bar_height;
   h.button_bar_controls = wz.button_bar_controls.given ? with_styles(wz.button_bar_controls.controls)

@@ -27,40 +27,8 @@ constexpr uint16_t ID_CURRENT_FILE = 1008, ID_PROGRESS = 1009, ID_PERCENT = 1010
 constexpr uint16_t ID_DOCUMENTS = 1014, ID_LAUNCH = 1015;
 }  // namespace ctl
 
-struct PageLayout {
-  uint32_t flags = 0;
-  uint32_t background_color = NO_COLOR;
-  uint32_t text_color = NO_COLOR;
-  uint32_t box_color = NO_COLOR;
-  int32_t panel_width = 0;
-  uint32_t panel_color = NO_COLOR;
-  uint32_t panel_picture = 0;
-  int32_t banner_height = 0;
-  uint32_t banner_color = NO_COLOR;
-  uint32_t banner_text_color = NO_COLOR;
-  uint32_t banner_picture = 0;
-  std::vector<Control> controls;
-  std::vector<Control> banner_controls;
-};
-
-struct HeaderLayout {
-  uint32_t flags = 0;
-  uint32_t background_color_top = 0;
-  uint32_t background_color_bottom = 0;
-  int32_t wizard_width = 0;
-  int32_t wizard_height = 0;
-  uint32_t flags2 = 0;
-  Font font;
-  uint32_t button_bar_color = NO_COLOR;
-  int32_t button_bar_height = 0;
-  std::vector<Control> button_bar_controls;
-  std::optional<PageLayout> pages[10];
-};
-
-// Page flags.
-constexpr uint32_t PAGE_PANEL_LINE = 0x10, PAGE_PANEL_CENTER = 0x20, PAGE_PANEL_FRAME = 0x40,
-                   PAGE_BANNER_LINE = 0x100, PAGE_BANNER_VCENTER = 0x200,
-                   PAGE_BANNER_FRAME = 0x400, PAGE_BANNER_RIGHT = 0x800;
+using PageLayout = writer::PageRecord;
+using HeaderLayout = writer::SetupHeaderRecord;
 
 // Numbers a picture for the page-picture chunk (1-based) and reports its
 // size; the matte is the colour transparent pixels are mixed with.
@@ -76,5 +44,8 @@ uint32_t default_style(uint16_t kind, uint16_t id);
 
 // Control ids each page kind needs to work.
 std::vector<uint16_t> required_controls(int page_kind);
+
+// A LOGFONTA record from the project's font.
+writer::FontRecord font_record(const Font& font);
 
 }  // namespace orvex::build

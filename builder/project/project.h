@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "orvex/setup_header_format.h"
+#include "package/header_writer.h"
 #include "project/diagnostics.h"
 
 namespace orvex::build {
-
-constexpr uint32_t NO_COLOR = 0xFFFFFFFF;
 
 // Destination kinds of an item (the numbers are the package's).
 enum class DestKind : uint32_t {
@@ -45,14 +45,7 @@ struct Font {
 };
 
 // One control record of a layout.
-struct Control {
-  uint16_t kind = 0;
-  uint16_t id = 0;
-  uint32_t style = 0;
-  uint32_t ex_style = 0;
-  uint32_t options = 0;
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
+using Control = writer::ControlRecord;
 
 struct ControlList {
   bool given = false;  // the project gives its own list
@@ -203,7 +196,7 @@ struct Language {
   std::string code;   // "en", "fr", "de", or any code with a base
   std::string base;   // built-in texts it starts from
   int code_page = 1252;
-  std::optional<Text> product_name, title, default_folder, background_title;
+  std::optional<Text> product_name, title, default_folder;
   std::optional<std::vector<int>> page_sequence;
   Where page_sequence_where;
   std::optional<Picture> licence_file, information_file;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -513,7 +514,6 @@ void read_language(Reader& r, Language& l, const std::string& dir) {
   l.product_name = r.text("product_name");
   l.title = r.text("title");
   l.default_folder = r.text("default_folder");
-  l.background_title = r.text("background_title");
   l.licence_file = input_file(r, "licence_file", dir);
   l.information_file = input_file(r, "information_file", dir);
   if (auto seq = r.strings("page_sequence", false)) {
