@@ -3,9 +3,11 @@
 # call Windows and are tested under Wine.
 set(ORVEX_PORTABLE_SOURCES
   src/app/version_class.cpp
+  src/engine/install_paths.cpp
   src/engine/item_list.cpp
   src/engine/path_expansion.cpp
   src/package/header_records.cpp
+  src/package/message_format.cpp
   src/package/message_table.cpp
   src/package/package_scan.cpp
   src/package/path_ops.cpp
@@ -17,13 +19,18 @@ set(ORVEX_PLATFORM_SOURCES
   src/app/run_state.cpp
   src/app/start_up.cpp
   src/engine/destination.cpp
+  src/engine/existing_files.cpp
+  src/engine/install_errors.cpp
+  src/engine/installation.cpp
   src/engine/path_variables.cpp
+  src/engine/restart_replace.cpp
   src/package/data_area.cpp
   src/package/file_layer.cpp
   src/package/languages.cpp
   src/package/package_reader.cpp
   src/package/setup_header.cpp
   src/render/main_window.cpp
+  src/system/finish_installation.cpp
   src/wizard/message_box.cpp
   src/wizard/message_pump.cpp
 )

@@ -3,6 +3,7 @@
 #include <bzlib.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -122,6 +123,60 @@ bool PackageWriter::write_setup(const Bytes& stub, Bytes* out, std::string* erro
   Bytes p = package();
   setup.insert(setup.end(), p.begin(), p.end());
   *out = std::move(setup);
+  return true;
+}
+
+namespace {
+
+Bytes volume_content(const Bytes& area, size_t from, size_t length) {
+  Bytes v;
+  put_u32(v, (uint32_t)length);
+  v.insert(v.end(), area.begin() + (std::ptrdiff_t)from,
+           area.begin() + (std::ptrdiff_t)(from + length));
+  return v;
+}
+
+}  // namespace
+
+DataAreaParts split_data_area_at(const Bytes& area, const std::vector<uint32_t>& part_lengths) {
+  DataAreaParts parts;
+  size_t at = 0;
+  for (size_t n = 0; n < part_lengths.size() && (n == 0 || at < area.size()); ++n) {
+    size_t length = std::min<size_t>(part_lengths[n], area.size() - at);
+    if (n == 0)
+      parts.first_part.assign(area.begin(), area.begin() + (std::ptrdiff_t)length);
+    else
+      parts.volumes.push_back(volume_content(area, at, length));
+    at += length;
+  }
+  if (at < area.size()) parts.volumes.push_back(volume_content(area, at, area.size() - at));
+  return parts;
+}
+
+DataAreaParts split_data_area(const Bytes& area, uint32_t first_part_size, uint32_t volume_size) {
+  std::vector<uint32_t> lengths{first_part_size};
+  if (volume_size > 0)
+    for (size_t at = std::min<size_t>(first_part_size, area.size()); at < area.size();
+         at += volume_size)
+      lengths.push_back(volume_size);
+  return split_data_area_at(area, lengths);
+}
+
+std::string volume_file_name(const std::string& setup_path, int number) {
+  size_t component = setup_path.find_last_of("\\/");
+  size_t dot = setup_path.rfind('.');
+  bool has_extension =
+      dot != std::string::npos && (component == std::string::npos || dot > component);
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, ".D%02d", number);
+  return (has_extension ? setup_path.substr(0, dot) : setup_path) + suffix;
+}
+
+bool write_volume_files(const std::string& setup_path, const DataAreaParts& parts,
+                        std::string* error) {
+  for (size_t n = 0; n < parts.volumes.size(); ++n)
+    if (!write_file_atomic(volume_file_name(setup_path, (int)n + 1), parts.volumes[n], error))
+      return false;
   return true;
 }
 

@@ -64,6 +64,32 @@ class PackageWriter {
   Bytes data_;
 };
 
+// A data area cut for several disks: part 0 follows the end chunk in the
+// setup file (PackageWriter::set_data_area); volume file n (1, 2 ...) holds
+// a u32 length and then part n. An entry may run across a boundary.
+struct DataAreaParts {
+  Bytes first_part;
+  std::vector<Bytes> volumes;  // volumes[n - 1]: the whole content of volume file n
+};
+
+// Part 0 takes the first `first_part_size` bytes, each volume file at most
+// `volume_size` more (0: all the rest in one volume file). No volume file
+// is made when part 0 holds everything.
+DataAreaParts split_data_area(const Bytes& area, uint32_t first_part_size, uint32_t volume_size);
+
+// Cuts at the given part lengths: part n takes part_lengths[n] bytes, and
+// a last volume file takes what remains, if anything.
+DataAreaParts split_data_area_at(const Bytes& area, const std::vector<uint32_t>& part_lengths);
+
+// The name of volume file n beside a setup file: its extension (from the
+// last "." of the last path component) replaced by ".D" and n with at least
+// two digits, or that suffix appended when it has none.
+std::string volume_file_name(const std::string& setup_path, int number);
+
+// Writes the volume files of `parts` beside `setup_path`.
+bool write_volume_files(const std::string& setup_path, const DataAreaParts& parts,
+                        std::string* error);
+
 // Little-endian appenders for record builders.
 void put_u8(Bytes& b, uint8_t v);
 void put_u16(Bytes& b, uint16_t v);

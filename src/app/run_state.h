@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "engine/item_list.h"
 #include "orvex/format.h"
 #include "package/header_records.h"
 #include "package/message_table.h"
@@ -106,8 +107,16 @@ struct RunState {
   uint32_t volume_length;
   uint32_t remaining;
   uint32_t data_start;
+  uint32_t first_part_length;  // length of part 0, from the end chunk
   uint32_t stream_detail;
   int32_t pump_countdown;
+
+  // Installation.
+  ItemRecord next_item;
+  int item_index;  // -1 before the first record
+  int installation_running;
+  int directory_accepted;
+  HWND page_window;  // the wizard's current page; the progress display looks in it
 
   // Run outcome.
   int result_code;

@@ -1,33 +1,256 @@
 #include "package/data_area.h"
 
+#include <string.h>
+
 #include "app/run_state.h"
+#include "engine/install_errors.h"
+#include "engine/install_paths.h"
+#include "engine/installation.h"
+#include "package/byte_order.h"
 #include "package/file_layer.h"
+#include "package/languages.h"
+#include "package/message_format.h"
 #include "package/stream_decode.h"
 #include "wizard/message_pump.h"
 
-int read_data(HANDLE* file, void* buffer, uint32_t count) {
-  int failed = read_exact(*file, buffer, count);
-  run_state.pump_countdown -= (int32_t)count;
-  if (run_state.pump_countdown <= 0) {
-    run_state.pump_countdown = PUMP_INTERVAL;
-    pump_messages();
-  }
-  return failed;
+namespace {
+
+constexpr uint32_t VOLUME_HEADER_SIZE = 4;
+
+bool copy_source_to_package_path() {
+  RunState& s = run_state;
+  size_t n = strnlen(s.source_path, PATH_SIZE);
+  if (n >= PATH_SIZE) return false;
+  memcpy(s.package_path, s.source_path, n + 1);
+  return true;
 }
 
-static int read_from_handle(void* context, uint8_t* buffer, uint32_t count) {
-  return read_data((HANDLE*)context, buffer, count);
+// Opens the package file at the first byte of part 0 as data_handle.
+bool open_first_part() {
+  RunState& s = run_state;
+  close_data_area();
+  s.volume_number = 0;
+  s.volume_base = 0;
+  s.volume_length = s.first_part_length;
+  s.remaining = s.first_part_length;
+  if (!copy_source_to_package_path()) return false;
+  HANDLE file = open_file(s.package_path, READ_MODE);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  file_seek_set(file, s.data_start);
+  s.data_handle = file;
+  return true;
+}
+
+// Opens the volume file named by package_path. A file that is shorter than
+// the length it states counts as missing: it cannot hold its part.
+HANDLE open_volume_file() {
+  RunState& s = run_state;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(s.package_path, &found);  // lets removable media refresh
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  HANDLE file = open_file(s.package_path, READ_MODE);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  uint8_t raw[VOLUME_HEADER_SIZE];
+  uint32_t size = file_size(file);
+  if (read_exact(file, raw, VOLUME_HEADER_SIZE) != 0 ||
+      (uint64_t)read_u32(raw) + VOLUME_HEADER_SIZE > size) {
+    close_file(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  s.volume_length = read_u32(raw);
+  s.remaining = s.volume_length;
+  return file;
+}
+
+// Asks for the disk of the current volume. True to try again; false when
+// the user stopped the installation.
+bool ask_for_disk() {
+  RunState& s = run_state;
+  char text[QUESTION_SIZE];
+  fill_message_number(text, sizeof text, message_text(orvex::MT_GROUP_GENERAL, MSG_DISK_PROMPT),
+                      s.volume_number + 1);
+  if (message_box(text, MB_ICONINFORMATION | MB_OKCANCEL) == IDOK) return true;
+  if (!confirm(MSG_STOP_QUESTION, 0)) return true;
+  s.wizard_command = COMMAND_CANCEL;
+  s.result_code = RESULT_STOPPED;
+  abort_installation();
+  s.user_aborted = 1;
+  return false;
+}
+
+// Input of a decoder. A decode that reads the data area fails once the data
+// area is closed under it (a Cancel confirmed while it pumped messages):
+// its handle value must not be used again.
+struct DecodeInput {
+  HANDLE handle;
+  bool data_area;
+};
+
+int read_input(void* context, uint8_t* buffer, uint32_t count) {
+  DecodeInput* in = (DecodeInput*)context;
+  if (in->data_area && in->handle != run_state.data_handle) return 1;
+  return read_data(&in->handle, buffer, count);
+}
+
+int write_output(void* context, const uint8_t* buffer, uint32_t count) {
+  return write_exact(*(HANDLE*)context, buffer, count);
+}
+
+// Reads the method byte and works out the stream length.
+bool start_decode(DecodeInput* in, uint32_t packed_size, uint8_t* method, uint32_t* length) {
+  if (read_input(in, method, 1) != 0) return false;
+  *length = packed_size ? packed_size - 1 : file_size(in->handle);
+  return true;
+}
+
+}  // namespace
+
+bool open_data_area() {
+  RunState& s = run_state;
+  if (open_first_part()) return true;
+  s.result_code = RESULT_CANNOT_OPEN;
+  set_error_argument(s.package_path);
+  return false;
+}
+
+void close_data_area() {
+  close_file(run_state.data_handle);
+  run_state.data_handle = INVALID_HANDLE_VALUE;
+}
+
+HANDLE open_next_volume() {
+  RunState& s = run_state;
+  close_data_area();
+  s.volume_number++;
+  s.volume_base += s.volume_length;
+  s.volume_length = 0;
+  s.remaining = 0;
+  char suffix[16];
+  wsprintfA(suffix, ".D%02d", s.volume_number);
+  if (!replace_extension(s.package_path, PATH_SIZE, suffix)) return INVALID_HANDLE_VALUE;
+  for (;;) {
+    HANDLE file = open_volume_file();
+    if (file != INVALID_HANDLE_VALUE) {
+      s.data_handle = file;
+      return file;
+    }
+    if (!s.is_temp_copy || !ask_for_disk()) return INVALID_HANDLE_VALUE;
+  }
+}
+
+int seek_data(uint32_t offset) {
+  RunState& s = run_state;
+  // Records may share an entry that lies in an earlier part: start again
+  // from the package file and walk forward.
+  if (offset < s.volume_base || s.data_handle == INVALID_HANDLE_VALUE) {
+    if (!open_first_part()) {
+      s.result_code = RESULT_DAMAGED;
+      set_error_argument(s.package_path);
+      return RESULT_DAMAGED;
+    }
+  }
+  while ((uint64_t)offset >= (uint64_t)s.volume_base + s.volume_length) {
+    s.remaining = 0;
+    if (open_next_volume() == INVALID_HANDLE_VALUE) {
+      if (s.is_temp_copy && s.user_aborted) return RESULT_STOPPED;
+      s.result_code = RESULT_DAMAGED;
+      set_error_argument(s.package_path);
+      return RESULT_DAMAGED;
+    }
+  }
+  uint32_t position = s.volume_number ? offset - s.volume_base + VOLUME_HEADER_SIZE
+                                      : offset + s.data_start;
+  uint32_t old_position = file_tell(s.data_handle);
+  uint32_t new_position = file_seek_set(s.data_handle, position);
+  s.remaining -= new_position - old_position;
+  return 0;
+}
+
+int read_data(HANDLE* file, void* buffer, uint32_t count) {
+  RunState& s = run_state;
+  int failed = 0;
+  uint32_t requested = count;
+  if (*file == s.data_handle && *file != INVALID_HANDLE_VALUE) {
+    uint8_t* p = (uint8_t*)buffer;
+    while (count > 0) {
+      if (count <= s.remaining) {
+        failed = read_exact(*file, p, count);
+        if (!failed) s.remaining -= count;
+        break;
+      }
+      if (s.remaining > 0) {
+        if ((failed = read_exact(*file, p, s.remaining)) != 0) break;
+        p += s.remaining;
+        count -= s.remaining;
+        s.remaining = 0;
+      }
+      *file = open_next_volume();
+      if (*file == INVALID_HANDLE_VALUE) {
+        failed = 1;
+        break;
+      }
+    }
+  } else {
+    failed = read_exact(*file, buffer, count);
+  }
+  s.pump_countdown -= (int32_t)requested;
+  if (s.pump_countdown <= 0) {
+    s.pump_countdown = PUMP_INTERVAL;
+    pump_messages();
+  }
+  return failed ? 1 : 0;
+}
+
+int decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_size, uint32_t* size,
+                       uint32_t* checksum) {
+  if (size) *size = 0;
+  if (checksum) *checksum = 0;
+  DecodeInput in = {input, input == run_state.data_handle};
+  uint8_t method = 0;
+  uint32_t length = 0;
+  if (!start_decode(&in, packed_size, &method, &length)) return STREAM_DATA_ERROR;
+  StreamSource source = {read_input, &in};
+  StreamSink sink = {write_output, &output};
+  return decode_stream_to_sink(method, &source, length, &sink, size, checksum,
+                               &run_state.stream_detail);
 }
 
 int decompress_to_memory(uint8_t* destination, HANDLE input, uint32_t destination_size,
                          uint32_t packed_size, uint32_t* produced) {
-  uint8_t method;
-  if (read_data(&input, &method, 1) != 0) return STREAM_DATA_ERROR;
-  uint32_t stream_length = packed_size ? packed_size - 1 : file_size(input);
-  StreamSource source = {read_from_handle, &input};
+  if (produced) *produced = 0;
+  DecodeInput in = {input, input == run_state.data_handle};
+  uint8_t method = 0;
+  uint32_t length = 0;
+  if (!start_decode(&in, packed_size, &method, &length)) return STREAM_DATA_ERROR;
+  StreamSource source = {read_input, &in};
   uint32_t decoded = 0;
-  int result = decode_stream_to_memory(method, &source, stream_length, destination,
-                                       destination_size, &decoded, &run_state.stream_detail);
+  int result = decode_stream_to_memory(method, &source, length, destination, destination_size,
+                                       &decoded, &run_state.stream_detail);
   if (produced) *produced = decoded;
   return result;
+}
+
+int stream_result_code(int result, const char* first, const char* second) {
+  switch (result) {
+    case STREAM_NO_MEMORY:
+      set_error_argument(first);
+      return RESULT_NO_MEMORY;
+    case STREAM_READ_ERROR:
+      set_error_argument(first);
+      return RESULT_DAMAGED;
+    case STREAM_WRITE_ERROR:
+      set_error_argument(second);
+      return RESULT_CANNOT_WRITE;
+    default:
+      set_error_argument(first);
+      return RESULT_INVALID_DATA;
+  }
+}
+
+void set_error_argument(const char* text) {
+  char* out = run_state.error_argument;
+  if (!out) return;
+  size_t n = text ? strnlen(text, PATH_SIZE - 1) : 0;
+  memcpy(out, text ? text : "", n);
+  out[n] = 0;
 }

@@ -100,6 +100,7 @@ bool handle_end(PackageWalk& w) {
   run_state.data_start = file_tell(w.file) + 4;
   if (read_exact(w.file, length, 4) != 0) return false;
   run_state.volume_length = read_u32(length);
+  run_state.first_part_length = run_state.volume_length;
   run_state.remaining = run_state.volume_length;
   run_state.volume_base = 0;
   uint64_t data_end = (uint64_t)run_state.data_start + run_state.volume_length;

@@ -21,10 +21,17 @@ constexpr uint32_t DETAIL_BZIP2_MEMORY_INIT = 0x4000;
 constexpr uint32_t DETAIL_BZIP2_MEMORY_DECODE = 0x4100;
 
 constexpr uint32_t STREAM_INPUT_BLOCK = 8192;
+constexpr uint32_t STREAM_OUTPUT_BLOCK = 32768;
 
 struct StreamSource {
   // Reads exactly `count` bytes; returns 0 on success, 1 on failure.
   int (*read)(void* context, uint8_t* buffer, uint32_t count);
+  void* context;
+};
+
+struct StreamSink {
+  // Writes exactly `count` bytes; returns 0 on success, non-zero on failure.
+  int (*write)(void* context, const uint8_t* buffer, uint32_t count);
   void* context;
 };
 
@@ -35,3 +42,11 @@ struct StreamSource {
 int decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
                             uint8_t* destination, uint32_t destination_size, uint32_t* produced,
                             uint32_t* detail);
+
+// Decodes `stream_length` bytes of a stream of the given method and hands
+// the output to `sink` in blocks of at most STREAM_OUTPUT_BLOCK bytes.
+// `size` and `checksum` (optional) start at 0 and count every byte handed
+// on; `detail` receives the detail code of a failing library call.
+int decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
+                          StreamSink* sink, uint32_t* size, uint32_t* checksum,
+                          uint32_t* detail);

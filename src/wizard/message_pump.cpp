@@ -4,7 +4,16 @@
 
 #include "app/run_state.h"
 
+static void (*pump_hook)(void*);
+static void* pump_hook_context;
+
+void set_pump_hook(void (*hook)(void* context), void* context) {
+  pump_hook = hook;
+  pump_hook_context = context;
+}
+
 void pump_messages() {
+  if (pump_hook) pump_hook(pump_hook_context);
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {

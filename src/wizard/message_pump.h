@@ -3,3 +3,8 @@
 // Processes the messages waiting for the program's windows and returns at
 // once (the wizard stays responsive during long operations).
 void pump_messages();
+
+// Test hook: called at the start of every pump while set (null: none). The
+// probe counts pumps with it and stops an installation the way a confirmed
+// Cancel does.
+void set_pump_hook(void (*hook)(void* context), void* context);

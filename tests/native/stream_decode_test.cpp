@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -124,4 +126,104 @@ TEST(DecodeStreamToMemory, EmptyStreamIsOkWithoutReading) {
   Decoded d = decode(1, none, 4, 0);
   EXPECT_EQ(d.result, STREAM_OK);
   EXPECT_EQ(d.produced, 0u);
+}
+
+namespace {
+
+struct Collected {
+  Bytes bytes;
+  size_t largest_block = 0;
+  size_t fail_after = SIZE_MAX;  // bytes accepted before writes fail
+};
+
+int collect(void* context, const uint8_t* buffer, uint32_t count) {
+  Collected* c = static_cast<Collected*>(context);
+  if (c->bytes.size() + count > c->fail_after) return 2;
+  c->bytes.insert(c->bytes.end(), buffer, buffer + count);
+  c->largest_block = std::max<size_t>(c->largest_block, count);
+  return 0;
+}
+
+struct SinkDecoded {
+  int result;
+  uint32_t size, checksum, detail;
+  Collected out;
+};
+
+SinkDecoded decode_to_sink(uint8_t method, const Bytes& stream, uint32_t length,
+                           size_t fail_after = SIZE_MAX) {
+  MemoryInput in{&stream};
+  StreamSource source{read_memory, &in};
+  SinkDecoded d{};
+  d.out.fail_after = fail_after;
+  StreamSink sink{collect, &d.out};
+  d.size = d.checksum = 0xDEAD;
+  d.result = decode_stream_to_sink(method, &source, length, &sink, &d.size, &d.checksum, &d.detail);
+  return d;
+}
+
+}  // namespace
+
+TEST(DecodeStreamToSink, RoundTripsWithSizeAndChecksum) {
+  for (Method m : {Method::zlib, Method::bzip2}) {
+    for (size_t size : {size_t(0), size_t(1), size_t(32768), size_t(32769), size_t(400000)}) {
+      Bytes content = sample(size);
+      Bytes stream = compress_stream(m, content.data(), content.size(), 6);
+      SinkDecoded d = decode_to_sink((uint8_t)m, stream, (uint32_t)stream.size());
+      ASSERT_EQ(d.result, STREAM_OK) << (int)m << " size " << size;
+      EXPECT_EQ(d.out.bytes, content);
+      EXPECT_EQ(d.size, size);
+      EXPECT_EQ(d.checksum, content_checksum(content.data(), content.size()));
+      EXPECT_LE(d.out.largest_block, STREAM_OUTPUT_BLOCK);
+    }
+  }
+}
+
+TEST(DecodeStreamToSink, EmptyStreamWritesNothing) {
+  Bytes none;
+  SinkDecoded d = decode_to_sink(1, none, 0);
+  EXPECT_EQ(d.result, STREAM_OK);
+  EXPECT_EQ(d.size, 0u);
+  EXPECT_EQ(d.checksum, 0u);
+  EXPECT_TRUE(d.out.bytes.empty());
+}
+
+TEST(DecodeStreamToSink, Failures) {
+  Bytes content = sample(120000);
+  Bytes z = compress_stream(Method::zlib, content.data(), content.size(), 6);
+  Bytes bz = compress_stream(Method::bzip2, content.data(), content.size(), 9);
+  Bytes z_damaged = z;
+  for (size_t i = 2; i < 40; ++i) z_damaged[i] ^= 0x5A;
+  Bytes bz_damaged = bz;
+  for (size_t i = 10; i < 60; ++i) bz_damaged[i] ^= 0x5A;
+  struct Case {
+    const char* what;
+    uint8_t method;
+    const Bytes* stream;
+    uint32_t length;
+    size_t fail_after;
+    int result;
+    uint32_t detail;  // 0: not set
+  } cases[] = {
+      {"zlib damaged", 1, &z_damaged, (uint32_t)z.size(), SIZE_MAX, STREAM_DATA_ERROR, 0x11FD},
+      {"zlib one byte short", 1, &z, (uint32_t)z.size() - 1, SIZE_MAX, STREAM_DATA_ERROR, 0x11FB},
+      {"zlib half", 1, &z, (uint32_t)z.size() / 2, SIZE_MAX, STREAM_DATA_ERROR, 0x11FB},
+      {"bzip2 damaged", 2, &bz_damaged, (uint32_t)bz.size(), SIZE_MAX, STREAM_DATA_ERROR, 0x21FC},
+      {"bzip2 one byte short", 2, &bz, (uint32_t)bz.size() - 1, SIZE_MAX, STREAM_DATA_ERROR,
+       0x21F9},
+      {"input shorter than said", 1, &z, (uint32_t)z.size() + 9000, SIZE_MAX, STREAM_READ_ERROR,
+       0},
+      {"zlib write fails", 1, &z, (uint32_t)z.size(), 40000, STREAM_WRITE_ERROR, 0},
+      {"bzip2 write fails", 2, &bz, (uint32_t)bz.size(), 0, STREAM_WRITE_ERROR, 0},
+      {"unknown method", 7, &z, (uint32_t)z.size(), SIZE_MAX, STREAM_DATA_ERROR, 0},
+  };
+  for (const Case& c : cases) {
+    SinkDecoded d = decode_to_sink(c.method, *c.stream, c.length, c.fail_after);
+    EXPECT_EQ(d.result, c.result) << c.what;
+    if (c.detail) {
+      EXPECT_EQ(d.detail, c.detail) << c.what;
+    }
+    EXPECT_EQ(d.size, d.out.bytes.size()) << c.what << ": the size counts what was written";
+    EXPECT_EQ(d.checksum, content_checksum(d.out.bytes.data(), d.out.bytes.size())) << c.what;
+  }
 }

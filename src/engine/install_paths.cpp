@@ -1,0 +1,40 @@
+#include "engine/install_paths.h"
+
+#include <string.h>
+
+bool replace_extension(char* path, size_t size, const char* extension) {
+  size_t length = strnlen(path, size);
+  if (length >= size) return false;
+  char* dot = strrchr(path, '.');
+  if (dot && strchr(dot, '\\')) dot = nullptr;
+  size_t keep = dot ? (size_t)(dot - path) : length;
+  size_t added = strlen(extension);
+  if (keep + added >= size) return false;
+  memcpy(path + keep, extension, added + 1);
+  return true;
+}
+
+bool next_temp_name(char* path) {
+  size_t length = strlen(path);
+  if (length == 0 || path[length - 1] >= 'Z') return false;
+  path[length - 1]++;
+  return true;
+}
+
+void shorten_path(char* text, size_t maximum) {
+  size_t length = strlen(text);
+  char* first = strchr(text, '\\');
+  char* last = strrchr(text, '\\');
+  if (length <= maximum || !first || first == last || last - first - 1 < 4) return;
+  size_t tail = length - (size_t)(last - text);
+  char* head_end = first + 1;
+  for (;;) {
+    char* next = strchr(head_end, '\\');
+    if (!next || next > last - 4) break;
+    if ((size_t)(next + 1 - text) + tail >= maximum) break;
+    head_end = next + 1;
+  }
+  // The middle that goes is at least three characters, so this never grows.
+  memcpy(head_end, "...", 3);
+  memmove(head_end + 3, last, tail + 1);
+}

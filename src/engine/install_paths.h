@@ -1,0 +1,21 @@
+// Names the installation derives from paths (pure): temporary names beside a
+// destination, and the short form of a path shown on the installation page.
+#pragma once
+#include <stddef.h>
+
+// Extension of the temporary file beside a destination; its last letter is
+// raised while the name is taken.
+constexpr const char* TEMP_SUFFIX = ".$$A";
+
+// Replaces the extension of the last path component by `extension`, or
+// appends it when that component has none. False, with the path unchanged,
+// when the result does not fit `size` bytes.
+bool replace_extension(char* path, size_t size, const char* extension);
+
+// Raises the last letter of a temporary name (.$$A to .$$B and so on).
+// False when it is already Z: the names are used up.
+bool next_temp_name(char* path);
+
+// Shortens `text` in place to a head ending after a backslash, "..." and the
+// tail from the last backslash on, when it is longer than `maximum`.
+void shorten_path(char* text, size_t maximum);

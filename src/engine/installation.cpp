@@ -1,0 +1,473 @@
+#include "engine/installation.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <string.h>
+
+#include "app/run_state.h"
+#include "engine/destination.h"
+#include "engine/existing_files.h"
+#include "engine/install_errors.h"
+#include "engine/install_paths.h"
+#include "engine/item_list.h"
+#include "engine/restart_replace.h"
+#include "package/byte_order.h"
+#include "package/data_area.h"
+#include "package/file_layer.h"
+#include "package/languages.h"
+#include "package/stream_decode.h"
+#include "system/finish_installation.h"
+
+using namespace orvex;
+
+namespace {
+
+constexpr int CONTROL_CURRENT_FILE = 1008;
+constexpr int CONTROL_PROGRESS_BAR = 1009;
+constexpr int CONTROL_PERCENT = 1010;
+constexpr uint32_t GROUP_INSTALLATION_PAGE = 5;
+constexpr uint32_t MSG_FILE_LABEL = 2;
+constexpr uint16_t UNINSTALL_DATA_COMPLETE = 0x0002;
+constexpr size_t SHOWN_PATH_LENGTH = 30;
+
+// A failure of the current step: its code and argument.
+int fail(int code, const char* argument) {
+  run_state.result_code = code;
+  set_error_argument(argument);
+  return 0;
+}
+
+bool is_drive_root(const char* p) {
+  return ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && p[1] == ':' && p[2] == '\\';
+}
+
+bool is_unc(const char* p) { return p[0] == '\\' && p[1] == '\\'; }
+
+// Index of the first character after the root of a path.
+size_t first_level(const char* p) {
+  if (is_unc(p)) {
+    const char* server_end = strchr(p + 2, '\\');
+    const char* share_end = server_end ? strchr(server_end + 1, '\\') : nullptr;
+    return share_end ? (size_t)(share_end + 1 - p) : strlen(p);
+  }
+  if (is_drive_root(p)) return 3;
+  const char* first = strchr(p, '\\');
+  return first ? (size_t)(first + 1 - p) : 0;
+}
+
+// The folder exists or is made; either way it becomes the current folder.
+bool enter_folder(const char* folder) {
+  if (SetCurrentDirectoryA(folder)) return true;
+  return CreateDirectoryA(folder, nullptr) && SetCurrentDirectoryA(folder);
+}
+
+// A record's stored times, as SetFileTime takes them.
+void apply_times(HANDLE file, ItemRecord record) {
+  const uint8_t* times = item_times(record);
+  if (!times) return;
+  FILETIME t[3];
+  for (int i = 0; i < 3; ++i) {
+    t[i].dwLowDateTime = read_u32(times + 8 * i);
+    t[i].dwHighDateTime = read_u32(times + 8 * i + 4);
+  }
+  SetFileTime(file, &t[0], &t[1], &t[2]);
+}
+
+void set_read_only(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY);
+}
+
+// A name is taken when anything answers to it, even a file that cannot be
+// opened: the temporary file must never truncate a file already there.
+bool name_taken(const char* path) {
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+  DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+// True when the uninstaller at item_path carries completed uninstall data:
+// its last 8 bytes are an end chunk header with UNINSTALL_DATA_COMPLETE.
+// `exists` tells whether a file opened there at all.
+bool uninstaller_reusable(bool* exists) {
+  HANDLE file = open_file(run_state.item_path, READ_MODE);
+  *exists = file != INVALID_HANDLE_VALUE;
+  if (!*exists) return false;
+  uint8_t tail[CHUNK_HEADER_SIZE];
+  uint32_t size = file_size(file);
+  bool complete = size >= CHUNK_HEADER_SIZE && file_seek_set(file, size - CHUNK_HEADER_SIZE) ==
+                                                   size - CHUNK_HEADER_SIZE &&
+                  read_exact(file, tail, CHUNK_HEADER_SIZE) == 0 &&
+                  read_u16(tail) == CHUNK_END && (read_u16(tail + 2) & UNINSTALL_DATA_COMPLETE);
+  close_file(file);
+  return complete;
+}
+
+// Step 5 for the uninstaller record: where it goes, and whether an existing
+// one is kept. True when the record needs no more work.
+bool prepare_uninstaller() {
+  RunState& s = run_state;
+  size_t n = strnlen(s.item_path, PATH_SIZE);
+  if (n >= PATH_SIZE) return false;  // the temporary name fails on it
+  memcpy(s.uninstaller_path, s.item_path, n + 1);
+  const char* last = strrchr(s.item_path, '\\');
+  size_t dir = last ? (size_t)(last + 1 - s.item_path) : 0;
+  memcpy(s.uninstaller_dir, s.item_path, dir);
+  s.uninstaller_dir[dir] = 0;
+  if (!s.active_messages || !(s.active_messages->flags & MT_REUSE_UNINSTALLER)) return false;
+  bool exists = false;
+  if (uninstaller_reusable(&exists)) return true;
+  // An existing uninstaller without completed data is replaced by a new
+  // one that gets no uninstall data in this run. Where there was none, the
+  // new one is written with the data as usual.
+  if (exists) s.uninstaller_path[0] = 0;
+  return false;
+}
+
+// Writes the record's contents into the open temporary file. Returns 0 to go
+// on, else the step ends (result_code set unless the user stopped).
+int write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
+                   uint32_t* checksum) {
+  RunState& s = run_state;
+  const char* relative = item_string(record, ITEM_RELATIVE_PATH);
+  if (uninstaller) {
+    if (!s.uninstaller_image || s.uninstaller_length == 0) return 0;
+    if (write_exact(out, s.uninstaller_image, s.uninstaller_length) != 0) {
+      fail(RESULT_CANNOT_WRITE, relative);
+      return 1;
+    }
+    // An uninstaller record without appended data has nothing to decode.
+    if (item_packed_size(record) == 0) return 0;
+  }
+  int sought = seek_data(item_data_offset(record));
+  if (sought != 0) {
+    s.result_code = sought;
+    return 1;
+  }
+  int result = decompress_to_file(out, s.data_handle, item_packed_size(record),
+                                  uninstaller ? nullptr : size, uninstaller ? nullptr : checksum);
+  if (result != STREAM_OK) {
+    if (s.wizard_command != COMMAND_CANCEL)
+      s.result_code = stream_result_code(result, relative, relative);
+    return 1;
+  }
+  return s.wizard_command == COMMAND_CANCEL ? 1 : 0;
+}
+
+// Step 11: a free temporary name beside the destination, and the file.
+HANDLE create_temp_file() {
+  RunState& s = run_state;
+  char* temp = s.scratch_path;
+  size_t n = strnlen(s.item_path, PATH_SIZE);
+  if (n >= PATH_SIZE || (memcpy(temp, s.item_path, n + 1), !replace_extension(temp, PATH_SIZE,
+                                                                               TEMP_SUFFIX))) {
+    temp[0] = 0;
+    fail(RESULT_CANNOT_CREATE, s.item_path);
+    return INVALID_HANDLE_VALUE;
+  }
+  while (name_taken(temp)) {
+    if (!next_temp_name(temp)) {
+      fail(RESULT_CANNOT_CREATE, temp);
+      temp[0] = 0;  // the name belongs to a file that is not ours
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  HANDLE file = create_file(temp);
+  if (file == INVALID_HANDLE_VALUE) {
+    fail(RESULT_CANNOT_CREATE, temp);
+    temp[0] = 0;
+  }
+  return file;
+}
+
+// Step 14 outside the pending case: into place now, or at the next start.
+void put_in_place(ItemRecord record, int in_use) {
+  RunState& s = run_state;
+  if (!in_use) {
+    install_temp_file(record, s.scratch_path);
+  } else if (replace_at_restart(s.item_path, s.scratch_path)) {
+    s.restart_state = 1;
+    set_item_status(record, STATUS_AT_RESTART);
+  } else {
+    set_item_status(record, STATUS_CANNOT_REPLACE);
+  }
+}
+
+// Keeps the temporary file for finish_pending_items.
+bool keep_pending(ItemRecord record) {
+  RunState& s = run_state;
+  size_t n = strlen(s.scratch_path) + 1;
+  char* copy = nullptr;
+  if (!alloc_buffer((uint32_t)n, &copy)) return false;
+  memcpy(copy, s.scratch_path, n);
+  if (!set_item_temp_path(record, copy)) {
+    free_buffer(&copy);
+    return false;
+  }
+  set_item_status(record, STATUS_PENDING);
+  return true;
+}
+
+void release_temp_path(ItemRecord record, bool delete_file) {
+  char* temp = item_temp_path(record);
+  if (delete_file && temp) DeleteFileA(temp);
+  set_item_temp_path(record, nullptr);
+  free_buffer(&temp);
+}
+
+// The file that receives the read-only attribute: the one to be moved at
+// the next start, else the destination.
+void apply_read_only(ItemRecord record, const char* temp) {
+  if (!(item_flags2(record) & ITEM2_READ_ONLY)) return;
+  set_read_only(item_status(record) == STATUS_AT_RESTART ? temp : run_state.item_path);
+}
+
+}  // namespace
+
+int start_installation() {
+  RunState& s = run_state;
+  s.next_item = s.first_item;
+  s.result_code = 0;
+  s.item_index = -1;
+  s.volume_number = 0;
+  if (!s.directory_accepted) {
+    // The directory page's checks of the folder (validate_directory, and
+    // check_disk_space with result 11) run here once they exist.
+    s.directory_accepted = 1;
+  }
+  // Every question about existing files is asked before the first write.
+  ItemRecord record = s.first_item;
+  for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record)) {
+    uint32_t flags = item_flags(record);
+    if ((flags & (ITEM_IN_SOURCE_FOLDER | ITEM_FOLDER)) ||
+        (item_status(record) & ITEM_UNINSTALLER) || !(flags & s.os_kind))
+      continue;
+    int in_use = resolve_destination(record);
+    if (!s.item_path[0]) continue;
+    if ((flags & ITEM_KEEP_EXISTING) && file_exists(s.item_path)) continue;
+    if (in_use && item_checksum(record) != 0 && same_contents(record)) continue;
+    if ((flags & (ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE)) && check_versions(record) == 0)
+      set_item_flags(record, flags | ITEM_KEEP_EXISTING);
+  }
+  if (!open_data_area()) return 0;
+  s.installation_running = 1;
+  return 1;
+}
+
+int install_step() {
+  RunState& s = run_state;
+  s.scratch_path[0] = 0;
+  int ok = 0;
+  HANDLE out = INVALID_HANDLE_VALUE;
+  ItemRecord record = nullptr;
+  uint16_t options = 0;
+  int in_use = 0;
+  for (;;) {
+    s.item_index++;
+    if (s.item_index < 0 || (uint32_t)s.item_index >= s.item_count) goto end;
+    record = s.next_item;
+    s.next_item = next_record(record);
+    options = item_status(record);
+    set_item_status(record, 0);
+    in_use = resolve_destination(record);
+    if (s.destination_too_long) {
+      fail(RESULT_CANNOT_CREATE, s.refused_destination);
+      goto end;
+    }
+    if (!s.item_path[0]) continue;
+    if ((options & ITEM_UNINSTALLER) && prepare_uninstaller()) continue;
+    break;
+  }
+  {
+    const bool uninstaller = (options & ITEM_UNINSTALLER) != 0;
+    const uint32_t flags = item_flags(record);
+    const uint32_t kind = item_destination_kind(record);
+    int percent = (int)(((uint64_t)s.item_index + 1) * 100 / s.item_count);
+    if ((flags & ITEM_IN_SOURCE_FOLDER) || !(flags & s.os_kind)) goto progress;
+    if (flags & ITEM_FOLDER) {
+      create_folder_path(s.item_path);
+      goto progress;
+    }
+    if (((flags & ITEM_KEEP_EXISTING) && file_exists(s.item_path)) ||
+        (in_use && same_contents(record))) {
+      set_item_status(record, STATUS_UNCHANGED);
+      goto follow_up;
+    }
+    if (*message_text(GROUP_INSTALLATION_PAGE, MSG_FILE_LABEL)) show_current_file(s.item_path);
+    create_folder_path(s.item_path);  // a missing folder shows in the next step
+    out = create_temp_file();
+    if (out == INVALID_HANDLE_VALUE) goto end;
+    {
+      uint32_t size = 0, checksum = 0;
+      if (write_contents(out, record, uninstaller, &size, &checksum) != 0) goto end;
+      if (!uninstaller) apply_times(out, record);
+      close_file(out);
+      out = INVALID_HANDLE_VALUE;
+      if (!uninstaller && (size != item_file_size(record) || checksum != item_checksum(record)) &&
+          !report_checksum_error())
+        goto end;
+    }
+    if (kind == DEST_FONTS && file_exists(s.item_path)) {
+      // The font is released (remove_font) here once fonts are installed;
+      // a released file may no longer be in use.
+      in_use = file_in_use(s.item_path);
+    }
+    if (kind == DEST_SHARED || (flags & ITEM_REGISTER)) {
+      if (!keep_pending(record)) {
+        fail(RESULT_NO_MEMORY, item_string(record, ITEM_RELATIVE_PATH));
+        goto end;
+      }
+    } else {
+      put_in_place(record, in_use);
+      if (item_status(record) == STATUS_CANNOT_REPLACE) {
+        fail(RESULT_ACCESS_DENIED, s.item_path);
+        goto end;
+      }
+      apply_read_only(record, s.scratch_path);
+    }
+  follow_up:
+    // The temporary file is no longer this call's to delete.
+    s.scratch_path[0] = 0;
+    if (uninstaller) set_item_status(record, 0);
+    // Shared-file counters, font installation and component registration
+    // of the finished item are made here with the system-integration
+    // subsystem.
+    if (flags & ITEM_SCREEN_SAVER) s.screen_saver_item = record;
+  progress:
+    set_progress(percent);
+    ok = 1;
+  }
+end:
+  close_file(out);
+  if (!ok && s.scratch_path[0]) DeleteFileA(s.scratch_path);
+  return ok;
+}
+
+void finish_pending_items() {
+  RunState& s = run_state;
+  ItemRecord record = s.first_item;
+  for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record)) {
+    char* temp = item_temp_path(record);
+    if (!temp) continue;
+    if (s.result_code != 0) {
+      release_temp_path(record, true);
+      continue;
+    }
+    resolve_destination(record);
+    if (!s.item_path[0]) {
+      release_temp_path(record, true);
+      continue;
+    }
+    if (file_exists(s.item_path) && file_in_use(s.item_path)) {
+      if (!replace_at_restart(s.item_path, temp)) {
+        fail(RESULT_ACCESS_DENIED, s.item_path);
+        release_temp_path(record, true);
+        continue;
+      }
+      s.restart_state = 1;
+      set_item_status(record, STATUS_AT_RESTART);
+    } else {
+      // A self-registering component is unregistered before its file is
+      // replaced, and registered again when the replacement fails, once
+      // component registration exists.
+      install_temp_file(record, temp);
+      if (item_status(record) == STATUS_CANNOT_REPLACE) {
+        fail(RESULT_ACCESS_DENIED, s.item_path);
+        release_temp_path(record, true);
+        continue;
+      }
+    }
+    apply_read_only(record, temp);
+    // Shared-file counters, fonts and component registration of the
+    // completed item follow here with the system-integration subsystem.
+    release_temp_path(record, false);
+  }
+}
+
+void abort_installation() {
+  RunState& s = run_state;
+  close_data_area();
+  discard_temporary_files();
+  s.installation_running = 0;
+}
+
+void install_without_progress() {
+  if (!start_installation()) return;
+  while (install_step()) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  finish_installation();
+}
+
+int create_folder_path(const char* path) {
+  char* copy = nullptr;
+  if (!alloc_buffer(ITEM_PATH_SIZE, &copy)) return -1;
+  int result = 1;
+  size_t n = strnlen(path, ITEM_PATH_SIZE);
+  const char* last = n < ITEM_PATH_SIZE ? strrchr(path, '\\') : nullptr;
+  if (last) {
+    size_t kept = (size_t)(last + 1 - path);
+    memcpy(copy, path, kept);
+    copy[kept] = 0;
+    // The walk moves the current folder, so a relative path is made whole
+    // against the current folder before it starts.
+    if (!is_unc(copy) && !is_drive_root(copy)) {
+      char* whole = nullptr;
+      if (alloc_buffer(ITEM_PATH_SIZE, &whole)) {
+        DWORD got = GetFullPathNameA(copy, ITEM_PATH_SIZE, whole, nullptr);
+        if (got > 0 && got < ITEM_PATH_SIZE) memcpy(copy, whole, got + 1);
+        free_buffer(&whole);
+      }
+    }
+    size_t length = strlen(copy);
+    size_t start = first_level(copy);
+    if (length > 3 && copy[length - 1] == '\\') copy[--length] = 0;
+    if (!strchr(copy + (start < length ? start : length), '\\')) {
+      result = enter_folder(copy) ? 0 : 1;
+    } else if (SetCurrentDirectoryA(copy)) {
+      result = 0;  // the whole folder exists, so every level does
+    } else {
+      result = 0;
+      for (char* p = copy + start; (p = strchr(p, '\\')) != nullptr; ++p) {
+        *p = 0;
+        bool entered = enter_folder(copy);
+        *p = '\\';
+        if (!entered) {
+          result = 1;
+          break;
+        }
+      }
+      if (result == 0 && !enter_folder(copy)) result = 1;
+    }
+  }
+  free_buffer(&copy);
+  return result;
+}
+
+void set_progress(int percent) {
+  HWND page = run_state.page_window;
+  if (!page || !IsWindow(page)) return;
+  if (percent > 100) percent = 100;
+  char text[16];
+  wsprintfA(text, "%d%%", percent);
+  SetDlgItemTextA(page, CONTROL_PERCENT, text);
+  SendDlgItemMessageA(page, CONTROL_PROGRESS_BAR, PBM_SETPOS, (WPARAM)percent, 0);
+}
+
+void show_current_file(const char* path) {
+  HWND page = run_state.page_window;
+  if (!page || !IsWindow(page)) return;
+  char shown[PATH_SIZE];
+  size_t n = strnlen(path, PATH_SIZE - 1);
+  memcpy(shown, path, n);
+  shown[n] = 0;
+  shorten_path(shown, SHOWN_PATH_LENGTH);
+  SetDlgItemTextA(page, CONTROL_CURRENT_FILE, shown);
+}

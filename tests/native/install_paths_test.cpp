@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/install_paths.h"
+#include "package/message_format.h"
+
+TEST(ReplaceExtension, TemporaryNamesBesideTheDestination) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"C:\\Apps\\app.dll", "C:\\Apps\\app.$$A"},
+      {"C:\\Apps\\license", "C:\\Apps\\license.$$A"},
+      {"C:\\a.b\\readme", "C:\\a.b\\readme.$$A"},
+      {"C:\\a.b\\archive.tar.gz", "C:\\a.b\\archive.tar.$$A"},
+      {"readme", "readme.$$A"},
+      {"D:\\SETUP.EXE", "D:\\SETUP.$$A"},
+  };
+  for (const Case& c : cases) {
+    char path[260];
+    strcpy(path, c.path);
+    EXPECT_TRUE(replace_extension(path, sizeof path, TEMP_SUFFIX)) << c.path;
+    EXPECT_STREQ(path, c.expected);
+  }
+}
+
+TEST(ReplaceExtension, RefusesWhatDoesNotFit) {
+  char path[12] = "C:\\abcdefg";  // 10 characters: the suffix needs 4 more
+  EXPECT_FALSE(replace_extension(path, sizeof path, TEMP_SUFFIX));
+  EXPECT_STREQ(path, "C:\\abcdefg");
+  char fits[12] = "C:\\abc.txt";
+  EXPECT_TRUE(replace_extension(fits, sizeof fits, ".D01"));
+  EXPECT_STREQ(fits, "C:\\abc.D01");
+}
+
+TEST(NextTempName, RaisesTheLastLetterUpToZ) {
+  char name[] = "app.$$A";
+  ASSERT_TRUE(next_temp_name(name));
+  EXPECT_STREQ(name, "app.$$B");
+  char last[] = "app.$$Z";
+  EXPECT_FALSE(next_temp_name(last));
+  EXPECT_STREQ(last, "app.$$Z");
+}
+
+TEST(ShortenPath, KeepsHeadAndTail) {
+  struct Case {
+    const char* text;
+    size_t maximum;
+    const char* expected;
+  } cases[] = {
+      {"C:\\Program Files\\Some Folder\\Sub\\file.txt", 30, "C:\\Program Files\\...\\file.txt"},
+      {"C:\\short\\file.txt", 30, "C:\\short\\file.txt"},           // not longer
+      {"C:file-name-longer-than-the-maximum.txt", 10, "C:file-name-longer-than-the-maximum.txt"},
+      {"C:\\a-very-long-single-folder-name.txt", 10, "C:\\a-very-long-single-folder-name.txt"},
+      {"C:\\abc\\long-file-name-here.txt", 10, "C:\\abc\\long-file-name-here.txt"},  // 3 between
+      {"C:\\abcd\\long-file-name-here.txt", 10, "C:\\...\\long-file-name-here.txt"},
+      {"\\\\server\\share\\folder\\deeper\\file.txt", 28, "\\\\server\\share\\...\\file.txt"},
+  };
+  for (const Case& c : cases) {
+    char text[260];
+    strcpy(text, c.text);
+    shorten_path(text, c.maximum);
+    EXPECT_STREQ(text, c.expected) << c.text;
+    EXPECT_LE(strlen(text), strlen(c.text));
+  }
+}
+
+TEST(FillMessage, OneValueAndNoFormatFromThePackage) {
+  struct Case {
+    const char* text;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {"Insert disk %d.", "2", "Insert disk 2."},
+      {"File %s is damaged.", "C:\\x.dll", "File C:\\x.dll is damaged."},
+      {"%s %s %n %x", "v", "v %s %n %x"},
+      {"100%% done, %s", "a", "100% done, a"},
+      {"trailing %", "v", "trailing %"},
+      {"", "v", ""},
+      {"no placeholder", "v", "no placeholder"},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    fill_message(out, sizeof out, c.text, c.value);
+    EXPECT_STREQ(out, c.expected) << c.text;
+  }
+  char small[8];
+  fill_message(small, sizeof small, "disk %s ready", "12345");
+  EXPECT_STREQ(small, "disk 12");
+  char number[32];
+  fill_message_number(number, sizeof number, "Disk %d", -17);
+  EXPECT_STREQ(number, "Disk -17");
+}
