@@ -303,28 +303,8 @@ std::string default_stub_path() {
   return (dir / "orvex-stub.exe").string();
 }
 
-std::vector<std::pair<uint64_t, uint64_t>> split_parts(uint64_t total, uint64_t first_room,
-                                                       uint64_t volume_room) {
-  std::vector<std::pair<uint64_t, uint64_t>> parts;
-  uint64_t first = first_room == 0 ? total : std::min(total, first_room);
-  parts.push_back({0, first});
-  uint64_t at = first;
-  while (at < total) {
-    uint64_t n = std::min(total - at, volume_room);
-    parts.push_back({at, n});
-    at += n;
-  }
-  return parts;
-}
-
 std::string volume_name(const std::string& setup_path, int n) {
-  fs::path p(setup_path);
-  std::string name = p.filename().string();
-  size_t dot = name.rfind('.');
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, ".D%02d", n);
-  name = (dot == std::string::npos ? name : name.substr(0, dot)) + suffix;
-  return (p.parent_path() / name).string();
+  return writer::volume_file_name(setup_path, n);
 }
 
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
@@ -517,6 +497,15 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
   }
   if (diag.failed()) return;
 
+  // Files too big for the engine are refused before anything is read.
+  for (const Match& m : matches) {
+    uint64_t size = fs::file_size(source_paths[m.source], ec);
+    if (!ec && size >= PART_LIMIT)
+      diag.error(m.rule->source_where, source_paths[m.source] + " is " + std::to_string(size) +
+                                           " bytes; installed files stay below 2 GiB");
+  }
+  if (diag.failed()) return;
+
   // Read every file once: size, checksum, hash, version resource.
   Progress scan_progress;
   scan_progress.files_total = source_paths.size();
@@ -528,7 +517,7 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
     const SourceInfo& s = sources[m.source];
     if (!s.error.empty()) diag.error(m.rule->source_where, "cannot read " + s.path + ": " + s.error);
     else if (s.size >= PART_LIMIT)
-      diag.error(m.rule->source_where, s.path + " is " + std::to_string(s.size) +
+      diag.error(m.rule->source_where, s.path + " grew to " + std::to_string(s.size) +
                                            " bytes; installed files stay below 2 GiB");
   }
   if (diag.failed()) return;
@@ -894,13 +883,13 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
       w.add_chunk(CHUNK_ITEM_LIST, list, chunk_compression);
       if (project.uninstaller.enabled) w.add_chunk(CHUNK_UNINSTALL_REGISTRY, registry_blocks[li], chunk_compression);
     }
-    auto parts = split_parts(total, spanning ? first_room : 0, volume_room);
-    Bytes part0;
-    part0.reserve(parts[0].second);
-    for (size_t k = 0; k < order.size() && offsets[k] < parts[0].second; ++k) {
-      uint64_t n = std::min<uint64_t>(order[k]->size(), parts[0].second - offsets[k]);
-      part0.insert(part0.end(), order[k]->begin(), order[k]->begin() + n);
-    }
+    Bytes area;
+    area.reserve(total);
+    for (const Bytes* e : order) put_bytes(area, e->data(), e->size());
+    writer::DataAreaParts parts =
+        writer::split_data_area(area, spanning ? (uint32_t)first_room : (uint32_t)total, (uint32_t)volume_room);
+    area = Bytes();
+    const Bytes& part0 = parts.first_part;
     w.set_data_area(part0);
     Bytes setup;
     std::string error;
@@ -924,20 +913,7 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
     // ---- Volume files and the atomic write -----------------------------
     OutputFiles out;
     std::string werr;
-    std::vector<Bytes> volume_bytes;
-    for (size_t p = 1; p < parts.size(); ++p) {
-      Bytes v;
-      put_u32(v, (uint32_t)parts[p].second);
-      v.reserve(4 + parts[p].second);
-      uint64_t lo = parts[p].first, hi = lo + parts[p].second;
-      for (size_t k = 0; k < order.size(); ++k) {
-        uint64_t a = offsets[k], b = a + order[k]->size();
-        if (b <= lo || a >= hi) continue;
-        uint64_t from = std::max(a, lo) - a, to = std::min(b, hi) - a;
-        v.insert(v.end(), order[k]->begin() + from, order[k]->begin() + to);
-      }
-      volume_bytes.push_back(std::move(v));
-    }
+    const std::vector<Bytes>& volume_bytes = parts.volumes;
     std::vector<std::string> volume_paths;
     for (size_t p = 0; p < volume_bytes.size(); ++p) {
       volume_paths.push_back(volume_name(output, (int)p + 1));

@@ -42,12 +42,6 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
 // The stub beside the running program (or in its build tree).
 std::string default_stub_path();
 
-// Where each entry of the data area goes: the data area split into the part
-// inside setup.exe and the volume files (each at most `volume_room` bytes of
-// data). first_room 0 means no limit.
-std::vector<std::pair<uint64_t, uint64_t>> split_parts(uint64_t total, uint64_t first_room,
-                                                       uint64_t volume_room);
-
 // The volume file name of part n (1-based): the setup name with its
 // extension replaced by ".D01" and so on.
 std::string volume_name(const std::string& setup_path, int n);

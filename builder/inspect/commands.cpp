@@ -306,18 +306,11 @@ bool decode_entry(const PackageView& v, uint32_t offset, uint32_t packed, uint32
 
 }  // namespace
 
-int inspect_command(const std::string& path, bool as_json) {
-  PackageView v;
-  std::string error;
-  if (!open_package(path, &v, &error)) {
-    std::fprintf(stderr, "orvex-build: %s\n", error.c_str());
-    return 1;
-  }
+nlohmann::ordered_json package_json(PackageView& v) {
   json chunks = json::array();
   for (const ChunkView& c : v.chunks)
     chunks.push_back({{"type", c.type}, {"flags", c.flags}, {"body_size", c.body_size}, {"offset", c.offset}});
   json languages = json::array();
-  std::vector<ParsedLanguage> parsed;
   for (LanguageView& l : v.languages) {
     ParsedLanguage p = parse_language(l);
     json lj;
@@ -348,18 +341,28 @@ int inspect_command(const std::string& path, bool as_json) {
     }
     lj["items"] = items;
     languages.push_back(lj);
-    parsed.push_back(std::move(p));
   }
   json volumes = json::array();
   for (const VolumeView& vol : v.volumes)
     volumes.push_back({{"name", fs::path(vol.path).filename().string()}, {"length", vol.data.size()}});
-  json header = header_json(v);
+  json out = {{"chunks", chunks},         {"header", header_json(v)}, {"data_start", v.data_start},
+              {"data_length", v.data_length}, {"volumes", volumes},   {"languages", languages}};
+  if (!v.problems.empty()) out["problems"] = v.problems;
+  return out;
+}
 
+int inspect_command(const std::string& path, bool as_json) {
+  PackageView v;
+  std::string error;
+  if (!open_package(path, &v, &error)) {
+    std::fprintf(stderr, "orvex-build: %s\n", error.c_str());
+    return 1;
+  }
+  json all = package_json(v);
+  const json& header = all["header"];
+  const json& languages = all["languages"];
   if (as_json) {
-    json out = {{"chunks", chunks},         {"header", header},     {"data_start", v.data_start},
-                {"data_length", v.data_length}, {"volumes", volumes}, {"languages", languages}};
-    if (!v.problems.empty()) out["problems"] = v.problems;
-    std::printf("%s\n", out.dump(2, ' ', true).c_str());
+    std::printf("%s\n", all.dump(2, ' ', true).c_str());
     return v.problems.empty() ? 0 : 1;
   }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "package/package_writer.h"
 
 namespace orvex::build {
@@ -60,6 +62,9 @@ struct PackageView {
 // Reads the setup file and the volume files beside it. False (with the
 // reason) only when no package can be found or its chunk framing is broken.
 bool open_package(const std::string& path, PackageView* view, std::string* error);
+
+// Everything inspect --json prints, as one object.
+nlohmann::ordered_json package_json(PackageView& view);
 
 // inspect: a listing (human or JSON) on stdout. Returns the exit code.
 int inspect_command(const std::string& path, bool json);

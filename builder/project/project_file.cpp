@@ -53,6 +53,8 @@ class Reader {
     known_.insert(key);
     return t_->get(key);
   }
+  // A key this table may hold, for tables keyed by names.
+  void declare(const std::string& key) { known_.insert(key); }
   Where where(const std::string& key) {
     const toml::node* n = t_->get(key);
     return n ? where_of(key_path(key), n->source()) : Where{key_path(key), (int)t_->source().begin.line, 0};
@@ -534,11 +536,13 @@ void read_language(Reader& r, Language& l, const std::string& dir) {
     l.page_sequence = pages;
   }
   if (auto t = r.table("texts")) {
+    for (int g = 0; g < TEXT_GROUPS; ++g) t->declare(group_name(g));
     for (const std::string& gname : t->keys()) {
       int g = group_by_name(gname);
       if (g < 0) continue;  // reported as unknown by finish()
       auto group = t->table(gname);
       if (!group) continue;
+      for (const MessageRole& role : group_roles(g)) group->declare(role.name);
       for (const std::string& mname : group->keys()) {
         int m = message_by_name(g, mname);
         if (m < 0) continue;
@@ -549,6 +553,7 @@ void read_language(Reader& r, Language& l, const std::string& dir) {
     t->finish();
   }
   if (auto t = r.table("uninstaller_texts")) {
+    for (const MessageRole& role : uninstaller_roles()) t->declare(role.name);
     for (const std::string& mname : t->keys()) {
       int m = uninstaller_message_by_name(mname);
       if (m < 0) continue;
@@ -612,6 +617,7 @@ void read_wizard(Reader& r, Wizard& w, const std::string& dir) {
     p->finish();
   }
   if (auto pages = r.table("pages")) {
+    for (int k = 0; k < 7; ++k) pages->declare(page_name(k));
     for (const std::string& name : pages->keys()) {
       int k = page_kind(name);
       if (k < 0) continue;
