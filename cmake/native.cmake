@@ -53,13 +53,11 @@ add_executable(orvex-build builder/cli/main.cpp)
 target_compile_options(orvex-build PRIVATE ${ORVEX_WARNINGS})
 target_link_libraries(orvex-build PRIVATE orvex_builder)
 
-# Fixture packages for the Windows tests, and the example installer.
+# Fixture packages for the Windows tests.
 file(GLOB ORVEX_FIXTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
 add_executable(orvex-fixtures ${ORVEX_FIXTURE_SOURCES})
 target_include_directories(orvex-fixtures PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures)
 target_link_libraries(orvex-fixtures PRIVATE orvex_writer)
-add_executable(orvex-example examples/make_example.cpp)
-target_link_libraries(orvex-example PRIVATE orvex_writer)
 
 file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
@@ -75,11 +73,12 @@ ExternalProject_Add(windows
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake
              -DCMAKE_BUILD_TYPE=MinSizeRel
              -DORVEX_FIXTURE_TOOL=$<TARGET_FILE:orvex-fixtures>
+             -DORVEX_BUILD_TOOL=$<TARGET_FILE:orvex-build>
              -DORVEX_DEPS_DIR=${CMAKE_BINARY_DIR}/_deps
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON
-  DEPENDS orvex-fixtures)
+  DEPENDS orvex-fixtures orvex-build)
 
 # One ctest run covers both builds.
 file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")
