@@ -539,12 +539,15 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
     Encoder enc{diag, l.code_page, plan.product_utf8, ""};
     std::string install_dir = typical_expansion(plan.table.default_folder.value_or(""));
     std::vector<PlannedItem>& list = lists[li];
-    std::map<std::string, Where> destinations;
-    auto claim = [&](const std::string& key, const std::string& shown, const Where& w) {
-      auto [it, inserted] = destinations.insert({lower(key), w});
+    std::map<std::string, std::pair<Where, std::string>> destinations;
+    // Windows names ignore letter case: two sources for one name collide.
+    auto claim = [&](const std::string& key, const std::string& shown, const Where& w,
+                     const std::string& from) {
+      auto [it, inserted] = destinations.insert({lower(key), {w, from}});
       if (!inserted)
-        diag.error(w, "\"" + shown + "\" is installed twice in language \"" + l.code +
-                          "\" (also by the rule at line " + std::to_string(it->second.line) + ")");
+        diag.error(w, "\"" + shown + "\" (from " + from + ") is installed twice in language \"" +
+                          l.code + "\": " + it->second.second + " (line " +
+                          std::to_string(it->second.first.line) + ") has the same name");
     };
     if (project.uninstaller.enabled) {
       PlannedItem u;
@@ -554,7 +557,7 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
       u.memory_blob = (int)memory_blobs.size();
       u.where = project.uninstaller.name_where;
       memory_blobs.push_back(uninstaller_data(plan.uninstaller_texts));
-      claim("0|" + project.uninstaller.name, project.uninstaller.name, u.where);
+      claim("0||" + project.uninstaller.name, project.uninstaller.name, u.where, "the uninstaller");
       list.push_back(u);
     }
     for (const FolderRule& f : project.folders) {
@@ -621,7 +624,8 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
                                         std::to_string(dest.size()) +
                                         " bytes on a typical system; Windows may refuse paths of "
                                         "260 bytes or more");
-      claim(std::to_string((int)o.kind) + "|" + o.custom_folder + "|" + m.relative, m.relative, m.rule->where);
+      claim(std::to_string((int)o.kind) + "|" + o.custom_folder + "|" + m.relative, m.relative, m.rule->where,
+            s.path.substr(std::min(s.path.size(), root.size() + 1)));
       e.file_size = (uint32_t)s.size;
       e.checksum = s.checksum;
       if (o.version_check) {

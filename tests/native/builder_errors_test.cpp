@@ -72,7 +72,7 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "files[0]: shortcuts and programs to run name one file", 3},
       {"installed twice", "[product]\nname = \"X\"\n[[files]]\nsource = \"a.txt\"\n[[files]]\nsource = \"b.txt\"\n"
                           "destination = \"\"\n[[files]]\nsource = \"sub/a.txt\"\n",
-       "files[2]: \"a.txt\" is installed twice", 8},
+       "files[2]: \"a.txt\" (from sub/a.txt) is installed twice", 8},
   };
   for (const Case& c : cases) {
     TempDir dir;
