@@ -39,6 +39,27 @@ set_tests_properties(windows.harness.stop PROPERTIES FIXTURES_CLEANUP wine)
 gtest_add_tests(TARGET orvex-windows-tests TEST_PREFIX "windows." TEST_LIST ORVEX_WINE_CASES)
 set_tests_properties(${ORVEX_WINE_CASES} PROPERTIES FIXTURES_REQUIRED wine
                                                     TIMEOUT 120)
+# The disk-full test writes to drive T:, a small tmpfs mounted for it.
+set(ORVEX_DISK_FULL_DIR ${CMAKE_BINARY_DIR}/disk-full)
+add_test(NAME windows.disk-full.mount
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/tmpfs-drive.sh mount ${ORVEX_WINE_PREFIX} ${ORVEX_DISK_FULL_DIR})
+add_test(NAME windows.disk-full.unmount
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/tmpfs-drive.sh unmount ${ORVEX_WINE_PREFIX} ${ORVEX_DISK_FULL_DIR})
+set_tests_properties(windows.disk-full.mount PROPERTIES FIXTURES_SETUP disk-full FIXTURES_REQUIRED wine)
+set_tests_properties(windows.disk-full.unmount PROPERTIES FIXTURES_CLEANUP disk-full FIXTURES_REQUIRED wine)
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.DiskFull\\.")
+    set_tests_properties(${case} PROPERTIES FIXTURES_REQUIRED "wine;disk-full")
+  endif()
+endforeach()
+
+# Tests that record restart requests (the prefix's pending file operations,
+# WININIT.INI) and put them back afterwards run one at a time.
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination)\\.")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK restart-requests)
+  endif()
+endforeach()
 
 # The probe runs parts of the engine in a process of its own.
 file(GLOB ORVEX_PROBE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
@@ -46,3 +67,20 @@ add_executable(orvex-probe ${ORVEX_PROBE_SOURCES})
 target_link_libraries(orvex-probe PRIVATE orvex_engine)
 target_link_options(orvex-probe PRIVATE -static)
 add_dependencies(orvex-windows-tests orvex-probe)
+
+# DLLs with chosen file versions and languages for the existing-file tests.
+set(ORVEX_TEST_DATA ${CMAKE_BINARY_DIR}/testdata)
+function(orvex_version_dll name major minor build revision language)
+  add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/tests/windows/data/version_dll.c
+                             ${PROJECT_SOURCE_DIR}/tests/windows/data/version_dll.rc)
+  target_compile_definitions(${name} PRIVATE VER_MAJOR=${major} VER_MINOR=${minor}
+                             VER_BUILD=${build} VER_REVISION=${revision} VER_LANGUAGE=${language})
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_DATA})
+  target_link_options(${name} PRIVATE -static)
+  add_dependencies(orvex-windows-tests ${name})
+endfunction()
+orvex_version_dll(version-1.2.0.7 1 2 0 7 0x0409)
+orvex_version_dll(version-1.2.0.9 1 2 0 9 0x0409)
+orvex_version_dll(version-2.0.0.0 2 0 0 0 0x0409)
+orvex_version_dll(language-0409 1 0 0 0 0x0409)
+target_compile_definitions(orvex-windows-tests PRIVATE ORVEX_TEST_DATA="${ORVEX_TEST_DATA}")

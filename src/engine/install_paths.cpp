@@ -21,6 +21,30 @@ bool next_temp_name(char* path) {
   return true;
 }
 
+namespace {
+
+bool is_drive_root(const char* p) {
+  char letter = (char)(p[0] | 0x20);
+  return letter >= 'a' && letter <= 'z' && p[1] == ':' && p[2] == '\\';
+}
+
+bool is_unc(const char* p) { return p[0] == '\\' && p[1] == '\\'; }
+
+}  // namespace
+
+bool is_absolute_path(const char* path) { return is_unc(path) || is_drive_root(path); }
+
+size_t folder_walk_start(const char* p) {
+  if (is_unc(p)) {
+    const char* server_end = strchr(p + 2, '\\');
+    const char* share_end = server_end ? strchr(server_end + 1, '\\') : nullptr;
+    return share_end ? (size_t)(share_end + 1 - p) : strlen(p);
+  }
+  if (is_drive_root(p)) return 3;
+  const char* first = strchr(p, '\\');
+  return first ? (size_t)(first + 1 - p) : 0;
+}
+
 void shorten_path(char* text, size_t maximum) {
   size_t length = strlen(text);
   char* first = strchr(text, '\\');

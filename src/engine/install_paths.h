@@ -16,6 +16,13 @@ bool replace_extension(char* path, size_t size, const char* extension);
 // False when it is already Z: the names are used up.
 bool next_temp_name(char* path);
 
+// True for a drive path ("C:\...") or a UNC path ("\\server\share...").
+bool is_absolute_path(const char* path);
+
+// Where the folders to create begin: after the server and share of a UNC
+// path, after the root of a drive path, else after the first backslash.
+size_t folder_walk_start(const char* path);
+
 // Shortens `text` in place to a head ending after a backslash, "..." and the
 // tail from the last backslash on, when it is longer than `maximum`.
 void shorten_path(char* text, size_t maximum);

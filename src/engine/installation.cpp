@@ -38,24 +38,6 @@ int fail(int code, const char* argument) {
   return 0;
 }
 
-bool is_drive_root(const char* p) {
-  return ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && p[1] == ':' && p[2] == '\\';
-}
-
-bool is_unc(const char* p) { return p[0] == '\\' && p[1] == '\\'; }
-
-// Index of the first character after the root of a path.
-size_t first_level(const char* p) {
-  if (is_unc(p)) {
-    const char* server_end = strchr(p + 2, '\\');
-    const char* share_end = server_end ? strchr(server_end + 1, '\\') : nullptr;
-    return share_end ? (size_t)(share_end + 1 - p) : strlen(p);
-  }
-  if (is_drive_root(p)) return 3;
-  const char* first = strchr(p, '\\');
-  return first ? (size_t)(first + 1 - p) : 0;
-}
-
 // The folder exists or is made; either way it becomes the current folder.
 bool enter_folder(const char* folder) {
   if (SetCurrentDirectoryA(folder)) return true;
@@ -418,7 +400,7 @@ int create_folder_path(const char* path) {
     copy[kept] = 0;
     // The walk moves the current folder, so a relative path is made whole
     // against the current folder before it starts.
-    if (!is_unc(copy) && !is_drive_root(copy)) {
+    if (!is_absolute_path(copy)) {
       char* whole = nullptr;
       if (alloc_buffer(ITEM_PATH_SIZE, &whole)) {
         DWORD got = GetFullPathNameA(copy, ITEM_PATH_SIZE, whole, nullptr);
@@ -427,7 +409,7 @@ int create_folder_path(const char* path) {
       }
     }
     size_t length = strlen(copy);
-    size_t start = first_level(copy);
+    size_t start = folder_walk_start(copy);
     if (length > 3 && copy[length - 1] == '\\') copy[--length] = 0;
     if (!strchr(copy + (start < length ? start : length), '\\')) {
       result = enter_folder(copy) ? 0 : 1;

@@ -93,3 +93,24 @@ TEST(FillMessage, OneValueAndNoFormatFromThePackage) {
   fill_message_number(number, sizeof number, "Disk %d", -17);
   EXPECT_STREQ(number, "Disk -17");
 }
+
+TEST(FolderWalkStart, AfterTheRoot) {
+  struct Case {
+    const char* path;
+    size_t start;
+    bool absolute;
+  } cases[] = {
+      {"C:\\A\\B\\", 3, true},
+      {"d:\\", 3, true},
+      {"\\\\server\\share\\A\\", 15, true},
+      {"\\\\server\\share", 14, true},
+      {"\\\\server", 8, true},
+      {"\\A\\B\\", 1, false},
+      {"rel\\A\\", 4, false},
+      {"C:rel\\", 6, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(folder_walk_start(c.path), c.start) << c.path;
+    EXPECT_EQ(is_absolute_path(c.path), c.absolute) << c.path;
+  }
+}

@@ -1,7 +1,10 @@
 // A test probe that runs parts of the engine in a process of its own.
 //   orvex-probe version                        exit code: os_kind | is_nt
-//   orvex-probe hold FILE                      holds FILE open without sharing
+//   orvex-probe hold FILE [--share-read]       holds FILE open without sharing
+//                                              (or for reading, sharing reads)
+//   orvex-probe at-restart SPEC...             schedules replacements at restart
 //   orvex-probe PACKAGE resolve [--language N] JSON report of the package
+//   orvex-probe PACKAGE install [options]      installs the package, JSON report
 #include <stdio.h>
 #include <string.h>
 
@@ -22,17 +25,22 @@ struct PackageMode {
 const Mode modes[] = {
     {"version", probe_version},
     {"hold", probe_hold},
+    {"at-restart", probe_at_restart},
 };
 
 const PackageMode package_modes[] = {
     {"resolve", probe_resolve},
+    {"install", probe_install},
 };
 
 int usage() {
   fprintf(stderr,
           "usage: orvex-probe version\n"
-          "       orvex-probe hold FILE\n"
-          "       orvex-probe PACKAGE resolve [--language N]\n");
+          "       orvex-probe hold FILE [--share-read]\n"
+          "       orvex-probe at-restart SOURCE[>TARGET]...\n"
+          "       orvex-probe PACKAGE resolve [--language N]\n"
+          "       orvex-probe PACKAGE install [--language N] [--dir FOLDER] [--answers LIST]\n"
+          "                                   [--cancel-after-pumps N] [--accept-damaged]\n");
   return 2;
 }
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include "app/run_flow.h"
 #include "app/run_state.h"
@@ -16,9 +17,11 @@ int probe_version(int, char**) {
 }
 
 int probe_hold(int argc, char** argv) {
-  if (argc != 1) return 2;
-  HANDLE file = CreateFileA(argv[0], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool share_read = argc == 2 && strcmp(argv[1], "--share-read") == 0;
+  if (argc != 1 && !share_read) return 2;
+  DWORD access = share_read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  HANDLE file = CreateFileA(argv[0], access, share_read ? FILE_SHARE_READ : 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     printf("failed\n");
     fflush(stdout);

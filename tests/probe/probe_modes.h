@@ -4,9 +4,18 @@
 
 // orvex-probe version: exit code os_kind | is_nt.
 int probe_version(int argc, char** argv);
-// orvex-probe hold FILE: opens FILE for reading and writing without sharing,
-// prints "held" (or "failed"), and keeps it open until standard input ends.
+// orvex-probe hold FILE [--share-read]: opens FILE for reading and writing
+// without sharing (with --share-read: for reading, sharing reads, as a
+// running program holds its file), prints "held" (or "failed"), and keeps it
+// open until standard input ends.
 int probe_hold(int argc, char** argv);
+// orvex-probe at-restart SPEC...: replace_at_restart for each SOURCE (a
+// deletion) or SOURCE>TARGET; one JSON object with is_nt and the results.
+int probe_at_restart(int argc, char** argv);
 // orvex-probe PACKAGE resolve [--language N]: one JSON object with the
 // languages, texts and item destinations of the package.
 int probe_resolve(const char* package, int argc, char** argv);
+// orvex-probe PACKAGE install [--language N] [--dir FOLDER] [--answers LIST]
+// [--cancel-after-pumps N] [--accept-damaged]: installs the package without a
+// wizard and reports result, questions and item outcomes as one JSON object.
+int probe_install(const char* package, int argc, char** argv);

@@ -154,11 +154,12 @@ int run_capture(const std::string& command_line, std::string* output, DWORD time
 
 std::string probe_path() { return build_path(ORVEX_BIN_DIR) + "\\orvex-probe.exe"; }
 
-HeldFile::HeldFile(const std::string& path) {
+HeldFile::HeldFile(const std::string& path, bool share_read) {
   HANDLE child_input, child_output;
   if (!child_pipe(&child_input, &input_, true)) return;
   if (!child_pipe(&output_, &child_output, false)) return;
-  bool started = start_with_handles("\"" + probe_path() + "\" hold \"" + path + "\"",
+  bool started = start_with_handles("\"" + probe_path() + "\" hold \"" + path + "\"" +
+                                        (share_read ? " --share-read" : ""),
                                     child_input, child_output, &process_);
   CloseHandle(child_input);
   CloseHandle(child_output);

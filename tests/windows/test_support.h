@@ -41,10 +41,11 @@ int run_capture(const std::string& command_line, std::string* output, DWORD time
 std::string probe_path();
 
 // Another process that holds a file open for reading and writing without
-// sharing, from construction until destruction.
+// sharing (with `share_read`: for reading, sharing reads, as a running
+// program holds its file), from construction until destruction.
 class HeldFile {
  public:
-  explicit HeldFile(const std::string& path);
+  explicit HeldFile(const std::string& path, bool share_read = false);
   ~HeldFile();
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;

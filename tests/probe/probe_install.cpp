@@ -1,0 +1,256 @@
+// orvex-probe PACKAGE install [--language N] [--dir FOLDER] [--answers LIST]
+//                             [--cancel-after-pumps N] [--accept-damaged]
+// Installs the package without a wizard, the way the installation page
+// drives it, and reports the outcome as one JSON object.
+// orvex-probe at-restart SPEC...: replace_at_restart for each SPEC, either
+// SOURCE (deletion) or SOURCE>TARGET (replacement).
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app/run_flow.h"
+#include "app/run_state.h"
+#include "engine/destination.h"
+#include "engine/installation.h"
+#include "engine/item_list.h"
+#include "engine/restart_replace.h"
+#include "package/data_area.h"
+#include "package/languages.h"
+#include "package/package_reader.h"
+#include "probe_json.h"
+#include "probe_modes.h"
+#include "system/finish_installation.h"
+#include "wizard/message_box.h"
+#include "wizard/message_pump.h"
+
+namespace {
+
+struct Question {
+  std::string text;
+  int answer;
+};
+
+struct Options {
+  int language = -1;
+  const char* dir = nullptr;
+  std::vector<int> answers;
+  long cancel_after_pumps = 0;  // 0: never
+  bool accept_damaged = false;
+};
+
+struct Run {
+  std::vector<Question> questions;
+  long pumps = 0;
+  long cancel_after_pumps = 0;
+};
+
+bool parse_answers(const char* list, std::vector<int>* out) {
+  std::string all = list;
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t comma = all.find(',', start);
+    std::string word = all.substr(start, comma == std::string::npos ? std::string::npos
+                                                                     : comma - start);
+    if (word == "yes") out->push_back(IDYES);
+    else if (word == "no") out->push_back(IDNO);
+    else if (word == "ok") out->push_back(IDOK);
+    else if (word == "cancel") out->push_back(IDCANCEL);
+    else return false;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool parse_number(const char* text, long* out) {
+  char* end = nullptr;
+  *out = strtol(text, &end, 10);
+  return *text && *end == 0 && *out >= 0;
+}
+
+bool parse_options(int argc, char** argv, Options* o) {
+  for (int i = 0; i < argc; ++i) {
+    const char* a = argv[i];
+    bool has_value = i + 1 < argc;
+    long n = 0;
+    if (strcmp(a, "--language") == 0 && has_value && parse_number(argv[i + 1], &n)) {
+      o->language = (int)n;
+      ++i;
+    } else if (strcmp(a, "--dir") == 0 && has_value) {
+      o->dir = argv[++i];
+    } else if (strcmp(a, "--answers") == 0 && has_value && parse_answers(argv[i + 1], &o->answers)) {
+      ++i;
+    } else if (strcmp(a, "--cancel-after-pumps") == 0 && has_value &&
+               parse_number(argv[i + 1], &n) && n > 0) {
+      o->cancel_after_pumps = n;
+      ++i;
+    } else if (strcmp(a, "--accept-damaged") == 0) {
+      o->accept_damaged = true;
+    } else {
+      fprintf(stderr, "orvex-probe: unknown argument %s\n", a);
+      return false;
+    }
+  }
+  return true;
+}
+
+void record_question(void* context, const char* text, const char*, UINT, int answer) {
+  static_cast<Run*>(context)->questions.push_back({text, answer});
+}
+
+// Counts the pumps; at the chosen one the user confirms Cancel.
+void count_pump(void* context) {
+  Run* run = static_cast<Run*>(context);
+  if (++run->pumps == run->cancel_after_pumps) {
+    run_state.wizard_command = COMMAND_CANCEL;
+    abort_installation();
+    run_state.user_aborted = 1;
+  }
+}
+
+const char* answer_word(int answer) {
+  switch (answer) {
+    case IDYES: return "yes";
+    case IDNO: return "no";
+    case IDOK: return "ok";
+    case IDCANCEL: return "cancel";
+    default: return "other";
+  }
+}
+
+// What the page loop and the end of the installation do with the files.
+void run_installation() {
+  RunState& s = run_state;
+  if (!start_installation()) return;
+  while (install_step()) {
+  }
+  if (s.wizard_command == COMMAND_CANCEL && s.result_code == 0) return;  // abort did the rest
+  if (s.result_code == 0 && s.installation_running)
+    finish_pending_items();
+  else
+    discard_temporary_files();
+  close_data_area();
+  s.installation_running = 0;
+}
+
+void report(const Run& run) {
+  RunState& s = run_state;
+  JsonWriter json(stdout);
+  json.begin_object();
+  json.key("loaded");
+  json.boolean(true);
+  json.key("result_code");
+  json.number(s.result_code);
+  json.key("error_argument");
+  json.string(s.error_argument);
+  json.key("stream_detail");
+  json.number(s.stream_detail);
+  json.key("restart_state");
+  json.number(s.restart_state);
+  json.key("user_aborted");
+  json.number(s.user_aborted);
+  json.key("pumps");
+  json.number(run.pumps);
+  json.key("questions");
+  json.begin_array();
+  for (const Question& q : run.questions) {
+    json.begin_object();
+    json.key("text");
+    json.string(q.text.c_str());
+    json.key("answer");
+    json.string(answer_word(q.answer));
+    json.end_object();
+  }
+  json.end_array();
+  json.key("items");
+  json.begin_array();
+  ItemRecord record = s.first_item;
+  for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record)) {
+    resolve_destination(record);
+    json.begin_object();
+    json.key("index");
+    json.number(i);
+    json.key("path");
+    json.string(s.item_path);
+    json.key("status");
+    json.number(item_status(record));
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+  json.finish();
+}
+
+int not_loaded() {
+  JsonWriter json(stdout);
+  json.begin_object();
+  json.key("loaded");
+  json.boolean(false);
+  json.end_object();
+  json.finish();
+  return 1;
+}
+
+}  // namespace
+
+int probe_install(const char* package, int argc, char** argv) {
+  Options options;
+  if (!parse_options(argc, argv, &options)) return 2;
+  Run run;
+  run.cancel_after_pumps = options.cancel_after_pumps;
+  MessageBoxScript script = {options.answers.data(), (int)options.answers.size(), 0,
+                             record_question, &run};
+  set_message_box_script(&script);
+  reset_run_state();
+  if (!start_up(GetModuleHandleA(nullptr))) return not_loaded();
+  size_t n = strlen(package);
+  if (n >= PATH_SIZE) return not_loaded();
+  memcpy(run_state.source_path, package, n + 1);
+  if (!load_package()) return not_loaded();
+  if (options.language >= run_state.language_count) {
+    fprintf(stderr, "orvex-probe: the package has %d languages\n", run_state.language_count);
+    return 2;
+  }
+  if (options.language >= 0) select_language(options.language);
+  if (options.dir) {
+    if (strlen(options.dir) >= PATH_SIZE) return 2;
+    strcpy(run_state.destination_dir, options.dir);
+  }
+  run_state.accept_damaged = options.accept_damaged ? 1 : 0;
+  set_pump_hook(count_pump, &run);
+  run_installation();
+  set_pump_hook(nullptr, nullptr);
+  report(run);
+  release_package();
+  release_run_state();
+  return 0;
+}
+
+int probe_at_restart(int argc, char** argv) {
+  reset_run_state();
+  if (!start_up(GetModuleHandleA(nullptr))) return -1;
+  JsonWriter json(stdout);
+  json.begin_object();
+  json.key("is_nt");
+  json.number(run_state.is_nt);
+  json.key("results");
+  json.begin_array();
+  for (int i = 0; i < argc; ++i) {
+    std::string spec = argv[i];
+    size_t arrow = spec.find('>');
+    std::string source = spec.substr(0, arrow);
+    std::string target = arrow == std::string::npos ? "" : spec.substr(arrow + 1);
+    json.number(replace_at_restart(arrow == std::string::npos ? nullptr : target.c_str(),
+                                   source.c_str()));
+  }
+  json.end_array();
+  json.end_object();
+  json.finish();
+  release_run_state();
+  return 0;
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "app/run_state.h"
+#include "engine/installation.h"
+#include "install_support.h"
+#include "package/data_area.h"
+#include "package/package_reader.h"
+#include "test_support.h"
+#include "wizard/message_box.h"
+#include "wizard/message_pump.h"
+
+namespace {
+
+// Copies the named fixture files into a test folder.
+void copy_fixtures(const TestFolder& folder, std::initializer_list<const char*> names) {
+  for (const char* name : names) ASSERT_TRUE(copy_file(fixture_path(name), folder / name)) << name;
+}
+
+// Boxes answered one by one; a step may also put a file in place first, as
+// a user inserting the asked-for disk.
+struct DiskPrompts {
+  struct Step {
+    int answer;
+    std::string copy_from, copy_to;
+  };
+  std::vector<Step> steps;
+  std::vector<std::string> shown;
+  std::vector<int> answers;
+  MessageBoxScript script{};
+
+  explicit DiskPrompts(std::vector<Step> s) : steps(std::move(s)) {
+    for (const Step& step : steps) answers.push_back(step.answer);
+    script = {answers.data(), (int)answers.size(), 0, record, this};
+    set_message_box_script(&script);
+  }
+  ~DiskPrompts() { set_message_box_script(nullptr); }
+  static void record(void* context, const char* text, const char*, UINT, int) {
+    DiskPrompts* d = static_cast<DiskPrompts*>(context);
+    size_t n = d->shown.size();
+    d->shown.push_back(text);
+    if (n < d->steps.size() && !d->steps[n].copy_from.empty())
+      copy_file(d->steps[n].copy_from, d->steps[n].copy_to);
+  }
+};
+
+class TempCopy : public testing::Test {
+ protected:
+  TestFolder folder{"volumes"};
+  void TearDown() override {
+    release_package();
+    release_run_state();
+  }
+  // Loads the package copied without its first volume file, as a temporary
+  // copy that reads the setup file from a disk.
+  void load_without_first_volume() {
+    copy_fixtures(folder, {"install-volumes.pkg", "install-volumes.D02"});
+    ASSERT_TRUE(load_fixture(folder / "install-volumes.pkg"));
+    run_state.is_temp_copy = 1;
+  }
+};
+
+}  // namespace
+
+TEST(Volumes, EntriesCrossBothBoundariesAndRecordsGoBack) {
+  TestFolder out("volumes-out");
+  JsonValue r = probe_install(fixture_path("install-volumes.pkg"), "--dir \"" + out.path() + "\"");
+  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["questions"].items.size(), 0u) << "every size and checksum matched";
+  ASSERT_EQ(r["items"].items.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
+  EXPECT_EQ(read_bytes(out / "one-again.bin"), read_bytes(out / "one.bin"));
+  EXPECT_EQ(read_bytes(out / "two.bin").size(), 60000u);
+  EXPECT_EQ(read_bytes(out / "five.bin").size(), 30000u);
+}
+
+TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
+  TestFolder folder("missing-volume");
+  // The volume is needed in the middle of an entry: the read fails.
+  copy_fixtures(folder, {"install-volumes.pkg"});
+  JsonValue mid = probe_install(folder / "install-volumes.pkg", "--dir \"" + (folder / "out") + "\"");
+  EXPECT_EQ(mid["result_code"].number, 18);
+  EXPECT_EQ(mid["error_argument"].text, "two.bin");
+  EXPECT_EQ(status_of(mid, 0), 25);
+  EXPECT_EQ(mid["questions"].items.size(), 0u) << "no disk prompt outside a temporary copy";
+  EXPECT_TRUE(matching(folder / "out", "*.$$?").empty());
+
+  // The entry begins in the missing volume: the part does not open.
+  copy_fixtures(folder, {"install-volume-edge.pkg"});
+  JsonValue edge =
+      probe_install(folder / "install-volume-edge.pkg", "--dir \"" + (folder / "edge") + "\"");
+  EXPECT_EQ(edge["result_code"].number, 18);
+  EXPECT_EQ(edge["error_argument"].text, folder / "install-volume-edge.D01");
+  EXPECT_EQ(status_of(edge, 0), 25);
+
+  // A volume shorter than the length it states counts as missing.
+  std::string whole = read_bytes(fixture_path("install-volume-edge.D01"));
+  ASSERT_TRUE(write_bytes(folder / "install-volume-edge.D01", whole.substr(0, whole.size() - 1)));
+  JsonValue cut =
+      probe_install(folder / "install-volume-edge.pkg", "--dir \"" + (folder / "cut") + "\"");
+  EXPECT_EQ(cut["result_code"].number, 18);
+  EXPECT_EQ(cut["error_argument"].text, folder / "install-volume-edge.D01");
+  EXPECT_FALSE(exists(folder / "cut\\second.bin"));
+}
+
+TEST_F(TempCopy, DiskPromptRetriesUntilTheVolumeIsThere) {
+  load_without_first_volume();
+  DiskPrompts prompts({{IDOK, "", ""},
+                       {IDCANCEL, "", ""},
+                       {IDNO, "", ""},  // do not stop after all
+                       {IDOK, fixture_path("install-volumes.D01"), folder / "install-volumes.D01"}});
+  EXPECT_EQ(install_loaded(folder / "out"), 0);
+  ASSERT_EQ(prompts.shown.size(), 4u);
+  EXPECT_EQ(prompts.shown[0], "Please insert disk 2.");
+  EXPECT_EQ(prompts.shown[1], "Please insert disk 2.");
+  EXPECT_EQ(prompts.shown[2], "Do you want to stop the installation?");
+  EXPECT_EQ(prompts.shown[3], "Please insert disk 2.");
+  EXPECT_EQ(read_bytes(folder / "out\\two.bin").size(), 60000u);
+  EXPECT_EQ(run_state.user_aborted, 0);
+}
+
+TEST_F(TempCopy, StoppingAtTheDiskPromptEndsWith15) {
+  load_without_first_volume();
+  DiskPrompts prompts({{IDCANCEL, "", ""}, {IDYES, "", ""}});
+  EXPECT_EQ(install_loaded(folder / "out"), 15);
+  EXPECT_EQ(prompts.shown.size(), 2u);
+  EXPECT_EQ(run_state.user_aborted, 1);
+  EXPECT_EQ(run_state.wizard_command, COMMAND_CANCEL);
+  EXPECT_EQ(run_state.installation_running, 0);
+  EXPECT_EQ(run_state.data_handle, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(read_bytes(folder / "out\\one.bin").size(), 20000u) << "files in place stay";
+  EXPECT_FALSE(exists(folder / "out\\two.bin"));
+  EXPECT_TRUE(matching(folder / "out", "*.$$?").empty());
+}
+
+namespace {
+
+void count_pumps(void* context) { ++*static_cast<int*>(context); }
+
+}  // namespace
+
+TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
+  ASSERT_TRUE(load_fixture(fixture_path("install-volumes.pkg")));
+  ASSERT_TRUE(open_data_area());
+  EXPECT_EQ(run_state.volume_number, 0);
+  const uint32_t first_length = run_state.first_part_length;
+  int pumps = 0;
+  set_pump_hook(count_pumps, &pumps);
+  run_state.pump_countdown = 0;  // as before the first read of a run
+
+  // The last byte of part 0, then the first of volume 1.
+  ASSERT_EQ(seek_data(first_length - 1), 0);
+  HANDLE h = run_state.data_handle;
+  uint8_t bytes[2];
+  ASSERT_EQ(read_data(&h, bytes, 1), 0);
+  EXPECT_EQ(pumps, 1) << "the first read pumps";
+  ASSERT_EQ(read_data(&h, bytes + 1, 1), 0);
+  EXPECT_EQ(h, run_state.data_handle) << "the caller's handle is the new part's";
+  EXPECT_EQ(run_state.volume_number, 1);
+  std::string part0 = read_bytes(fixture_path("install-volumes.pkg"));
+  std::string volume1 = read_bytes(fixture_path("install-volumes.D01"));
+  EXPECT_EQ(bytes[0], (uint8_t)part0.back());
+  EXPECT_EQ(bytes[1], (uint8_t)volume1[4]) << "the read goes on at the first data byte";
+
+  std::vector<uint8_t> block(4096);
+  ASSERT_EQ(read_data(&h, block.data(), 4094), 0);
+  EXPECT_EQ(pumps, 1) << "4095 bytes since the last pump";
+  ASSERT_EQ(read_data(&h, block.data(), 1), 0);
+  EXPECT_EQ(pumps, 2);
+  ASSERT_EQ(read_data(&h, block.data(), 4096), 0);
+  EXPECT_EQ(pumps, 3);
+
+  // Going back to part 0 reopens the package file.
+  ASSERT_EQ(seek_data(10), 0);
+  EXPECT_EQ(run_state.volume_number, 0);
+  h = run_state.data_handle;
+  ASSERT_EQ(read_data(&h, bytes, 2), 0);
+  EXPECT_EQ(memcmp(bytes, part0.data() + run_state.data_start + 10, 2), 0);
+
+  set_pump_hook(nullptr, nullptr);
+  close_data_area();
+  release_package();
+  release_run_state();
+}
+
+TEST(DataArea, PackageFileThatDoesNotOpen) {
+  TestFolder folder("no-package");
+  copy_fixtures(folder, {"install-basic.pkg"});
+  ASSERT_TRUE(load_fixture(folder / "install-basic.pkg"));
+  ASSERT_TRUE(DeleteFileA((folder / "install-basic.pkg").c_str()));
+  strcpy(run_state.destination_dir, (folder / "out").c_str());
+  EXPECT_EQ(start_installation(), 0);
+  EXPECT_EQ(run_state.result_code, 16);
+  EXPECT_EQ(std::string(run_state.error_argument), folder / "install-basic.pkg");
+  EXPECT_EQ(run_state.installation_running, 0);
+  release_package();
+  release_run_state();
+}
+
+TEST(DataArea, DamagedBzip2EntryGivesTheDetailCode) {
+  TestFolder out("bzip2-damaged");
+  JsonValue r = probe_install(fixture_path("install-bzip2-damaged.pkg"),
+                              "--dir \"" + out.path() + "\"");
+  EXPECT_EQ(r["result_code"].number, 31);
+  EXPECT_EQ(r["stream_detail"].number, 0x21FC);
+  EXPECT_EQ(r["error_argument"].text, "damaged.bin");
+  EXPECT_FALSE(exists(out / "damaged.bin"));
+  EXPECT_TRUE(matching(out.path(), "*.$$?").empty());
+}

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <string.h>
+
+#include <set>
+
+#include "app/run_state.h"
+#include "engine/installation.h"
+#include "engine/item_list.h"
+#include "install_support.h"
+#include "package/data_area.h"
+#include "package/package_reader.h"
+#include "test_support.h"
+#include "wizard/message_pump.h"
+
+namespace {
+
+std::string dir_option(const std::string& folder) { return "--dir \"" + folder + "\""; }
+
+ItemRecord record_at(uint32_t index) {
+  ItemRecord r = run_state.first_item;
+  for (uint32_t i = 0; i < index; ++i) r = next_record(r);
+  return r;
+}
+
+// Stands in for the installation page: the controls the progress display
+// writes to.
+struct ProgressPage {
+  HWND page;
+  ProgressPage() {
+    page = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+    CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 300, 20, page, (HMENU)1008, nullptr, nullptr);
+    CreateWindowA(PROGRESS_CLASSA, "", WS_CHILD, 0, 20, 300, 20, page, (HMENU)1009, nullptr,
+                  nullptr);
+    CreateWindowA("STATIC", "", WS_CHILD, 0, 40, 300, 20, page, (HMENU)1010, nullptr, nullptr);
+    run_state.page_window = page;
+  }
+  ~ProgressPage() {
+    run_state.page_window = nullptr;
+    DestroyWindow(page);
+  }
+  std::string text(int id) const {
+    char b[300] = "";
+    GetDlgItemTextA(page, id, b, sizeof b);
+    return b;
+  }
+  int position() const { return (int)SendDlgItemMessageA(page, 1009, PBM_GETPOS, 0, 0); }
+};
+
+class InstallInProcess : public testing::Test {
+ protected:
+  void TearDown() override {
+    set_pump_hook(nullptr, nullptr);
+    release_package();
+    release_run_state();
+  }
+};
+
+}  // namespace
+
+TEST_F(InstallInProcess, ProgressRunsFromZeroToOneHundred) {
+  TestFolder out("progress");
+  ASSERT_TRUE(load_fixture(fixture_path("install-progress.pkg")));
+  ASSERT_EQ(run_state.item_count, 178u);
+  ProgressPage page;
+  strcpy(run_state.destination_dir, (out / "a rather long folder name\\and another one").c_str());
+  ASSERT_EQ(start_installation(), 1);
+  ASSERT_EQ(install_step(), 1);
+  EXPECT_EQ(page.text(1010), "0%") << "1 * 100 / 178";
+  EXPECT_EQ(page.position(), 0);
+  std::string shown = page.text(1008);
+  EXPECT_LE(shown.size(), (size_t)32);
+  EXPECT_NE(shown.find("...\\f000.txt"), std::string::npos) << shown;
+  for (int i = 1; i < 89; ++i) ASSERT_EQ(install_step(), 1);
+  EXPECT_EQ(page.text(1010), "50%");
+  for (int i = 89; i < 178; ++i) ASSERT_EQ(install_step(), 1);
+  EXPECT_EQ(page.text(1010), "100%");
+  EXPECT_EQ(page.position(), 100);
+  EXPECT_EQ(install_step(), 0) << "no item left";
+  EXPECT_EQ(run_state.result_code, 0);
+  close_data_area();
+}
+
+TEST(Install, EveryKindOfRecord) {
+  TestFolder out("basic");
+  // A read-only file to replace.
+  ASSERT_TRUE(write_bytes(out / "readme.txt", "old"));
+  SetFileAttributesA((out / "readme.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  JsonValue r = probe_install(fixture_path("install-basic.pkg"), dir_option(out.path()));
+  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["restart_state"].number, 0);
+  const int64_t expected[] = {0, 23, 25, 0, 0, 25, 25, 25, 0};
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(status_of(r, i), expected[i]) << i;
+
+  EXPECT_TRUE(GetFileAttributesA((out / "docs\\empty").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(read_bytes(out / "readme.txt").size(), 5000u);
+  EXPECT_TRUE(is_read_only(out / "readme.txt")) << "a read-only file replaced stays read-only";
+  EXPECT_TRUE(is_read_only(out / "bin\\app.exe")) << "the record asks for it";
+  EXPECT_FALSE(is_read_only(out / "license"));
+  EXPECT_EQ(read_bytes(out / "bin\\copy-of-readme.txt"), read_bytes(out / "readme.txt"));
+  EXPECT_EQ(read_bytes(out / "empty.dat"), "");
+  EXPECT_FALSE(exists(out / "other-system.txt")) << "meant for no system";
+  EXPECT_FALSE(exists(out / "from-source.txt"));
+  EXPECT_EQ(read_bytes(out / "uninstall.exe"), "UNINSTALLER-IMAGE;appended uninstaller data");
+
+  HANDLE f = CreateFileA((out / "readme.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  FILETIME created, written;
+  ASSERT_TRUE(GetFileTime(f, &created, nullptr, &written));
+  CloseHandle(f);
+  EXPECT_EQ(written.dwHighDateTime, 0x01CA0000u) << "the record's last write time";
+  EXPECT_EQ(written.dwLowDateTime, 0u);
+  for (const char* folder : {"", "\\bin", "\\docs"})
+    EXPECT_TRUE(matching(out.path() + folder, "*.$$?").empty()) << folder;
+}
+
+namespace {
+
+struct TempWatch {
+  std::vector<std::string> folders;
+  std::set<std::string> seen;
+};
+
+void watch_temps(void* context) {
+  TempWatch* w = static_cast<TempWatch*>(context);
+  for (const std::string& folder : w->folders)
+    for (const std::string& name : matching(folder, "*.$$?")) w->seen.insert(name);
+}
+
+}  // namespace
+
+TEST_F(InstallInProcess, TemporaryNamesBesideTheDestination) {
+  TestFolder out("temp-names");
+  std::string dir = out / "a.b";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  CreateDirectoryA((dir + "\\bin").c_str(), nullptr);
+  ASSERT_TRUE(write_bytes(dir + "\\bin\\app.$$A", "someone else's"));
+  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+  TempWatch watch{{dir, dir + "\\bin"}, {}};
+  set_pump_hook(watch_temps, &watch);
+  EXPECT_EQ(install_loaded(dir), 0);
+  EXPECT_TRUE(watch.seen.count("app.$$B")) << "app.$$A is taken";
+  EXPECT_TRUE(watch.seen.count("license.$$A")) << "a name without extension";
+  EXPECT_FALSE(watch.seen.count("a.$$A")) << "the dot of the folder is not an extension";
+  EXPECT_EQ(read_bytes(dir + "\\bin\\app.$$A"), "someone else's");
+  EXPECT_EQ(matching(dir + "\\bin", "*.$$?"), std::vector<std::string>{"app.$$A"});
+}
+
+TEST_F(InstallInProcess, TemporaryNamesEndAtZ) {
+  TestFolder out("temp-names-z");
+  for (char c = 'A'; c <= 'Z'; ++c)
+    ASSERT_TRUE(write_bytes(out / (std::string("license.$$") + c), "taken"));
+  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+  EXPECT_EQ(install_loaded(out.path()), 17);
+  EXPECT_EQ(std::string(run_state.error_argument), out / "license.$$Z");
+  EXPECT_EQ(read_bytes(out / "license.$$Z"), "taken") << "a name that is taken is never ours";
+  EXPECT_EQ(matching(out.path(), "*.$$?").size(), 26u);
+  EXPECT_TRUE(exists(out / "readme.txt")) << "the items before it stay";
+}
+
+TEST(CreateFolderPath, DriveAndRelativeRoots) {
+  fresh_run_state();
+  TestFolder root("folders");
+  EXPECT_EQ(create_folder_path((root / "A\\B\\file.txt").c_str()), 0);
+  EXPECT_TRUE(exists(root / "A\\B"));
+  EXPECT_FALSE(exists(root / "A\\B\\file.txt")) << "the last part is a file name";
+  EXPECT_EQ(create_folder_path((root / "C\\D").c_str()), 0);
+  EXPECT_TRUE(exists(root / "C"));
+  EXPECT_FALSE(exists(root / "C\\D")) << "without a final backslash D is taken for a file";
+  EXPECT_EQ(create_folder_path((root / "E\\F\\").c_str()), 0);
+  EXPECT_TRUE(exists(root / "E\\F"));
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  EXPECT_STREQ(current, (root / "E\\F").c_str()) << "left at the last folder reached";
+
+  // Relative to the current folder; the walk moves it as it goes.
+  SetCurrentDirectoryA(root.path().c_str());
+  EXPECT_EQ(create_folder_path("rel1\\rel2\\rel3\\x.txt"), 0);
+  EXPECT_TRUE(exists(root / "rel1\\rel2\\rel3"));
+  EXPECT_FALSE(exists(root / "rel1\\rel2\\rel1")) << "not made against a moved current folder";
+  // Relative to the root of the drive.
+  std::string rooted = (root / "G\\H\\y.txt").substr(2);
+  EXPECT_EQ(create_folder_path(rooted.c_str()), 0);
+  EXPECT_TRUE(exists(root / "G\\H"));
+
+  ASSERT_TRUE(write_bytes(root / "plain-file", "x"));
+  EXPECT_EQ(create_folder_path((root / "plain-file\\sub\\z.txt").c_str()), 1);
+  release_run_state();
+}
+
+TEST(Install, DamagedEntryStopsAtTheTenthOfTwentyFiles) {
+  TestFolder out("twenty");
+  ASSERT_TRUE(write_bytes(out / "file10.txt", "the previous version"));
+  JsonValue r = probe_install(fixture_path("install-twenty.pkg"), dir_option(out.path()));
+  EXPECT_EQ(r["result_code"].number, 31);
+  EXPECT_EQ(r["error_argument"].text, "file10.txt");
+  EXPECT_EQ(r["stream_detail"].number & 0xFF00, 0x1100) << "zlib decoding into a file";
+  EXPECT_NE(r["stream_detail"].number & 0xFF, 0);
+  for (size_t i = 0; i < 20; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "file%02d.txt", (int)i + 1);
+    EXPECT_EQ(status_of(r, i), i < 9 ? 25 : 0) << name;
+    if (i < 9) EXPECT_EQ(read_bytes(out / name).size(), 3001u + i) << name;
+    if (i > 9) EXPECT_FALSE(exists(out / name)) << name;
+  }
+  EXPECT_EQ(read_bytes(out / "file10.txt"), "the previous version");
+  EXPECT_TRUE(matching(out.path(), "*.$$?").empty());
+}
+
+TEST(Install, ShortFileAsksAndStopsOnNo) {
+  TestFolder out("short");
+  JsonValue no = probe_install(fixture_path("install-short.pkg"),
+                               dir_option(out / "no") + " --answers no");
+  EXPECT_EQ(no["result_code"].number, 21);
+  EXPECT_EQ(no["error_argument"].text, out / "no\\short.bin");
+  ASSERT_EQ(no["questions"].items.size(), 1u);
+  EXPECT_EQ(no["questions"].at(0)["text"].text,
+            out / "no\\short.bin" + " is damaged. Install it anyway?");
+  EXPECT_FALSE(exists(out / "no\\short.bin"));
+  EXPECT_FALSE(exists(out / "no\\after.txt"));
+  EXPECT_TRUE(matching(out / "no", "*.$$?").empty());
+
+  JsonValue yes = probe_install(fixture_path("install-short.pkg"),
+                                dir_option(out / "yes") + " --answers yes");
+  EXPECT_EQ(yes["result_code"].number, 0);
+  EXPECT_EQ(yes["questions"].items.size(), 1u);
+  EXPECT_EQ(read_bytes(out / "yes\\short.bin").size(), 3999u) << "installed as decoded";
+  EXPECT_EQ(status_of(yes, 1), 25) << "and the loop goes on";
+
+  JsonValue accepted = probe_install(fixture_path("install-short.pkg"),
+                                     dir_option(out / "r") + " --accept-damaged --answers no");
+  EXPECT_EQ(accepted["result_code"].number, 0);
+  EXPECT_EQ(accepted["questions"].items.size(), 0u) << "/R accepts without a question";
+  EXPECT_EQ(status_of(accepted, 0), 25);
+}
+
+TEST(Install, CancelDuringALargeDecode) {
+  TestFolder out("cancel");
+  JsonValue r = probe_install(fixture_path("install-large.pkg"),
+                              dir_option(out.path()) + " --cancel-after-pumps 40");
+  EXPECT_EQ(r["result_code"].number, 0) << "a stop by the user is no failure";
+  EXPECT_EQ(r["user_aborted"].number, 1);
+  EXPECT_GE(r["pumps"].number, 40);
+  EXPECT_LT(r["pumps"].number, 200) << "the decode ends soon after the stop";
+  EXPECT_EQ(status_of(r, 0), 0);
+  EXPECT_FALSE(exists(out / "large.bin"));
+  EXPECT_TRUE(matching(out.path(), "*.$$?").empty());
+}
+
+TEST(Install, DestinationTooLongFailsWith17) {
+  TestFolder out("too-long");
+  JsonValue r = probe_install(fixture_path("install-too-long.pkg"), dir_option(out.path()));
+  EXPECT_EQ(r["result_code"].number, 17);
+  std::string argument = r["error_argument"].text;
+  EXPECT_EQ(argument.rfind(out / "aaaa", 0), 0u) << argument;
+  EXPECT_EQ(argument.size(), 259u) << "the start of the path";
+  EXPECT_EQ(status_of(r, 0), 25);
+  EXPECT_EQ(status_of(r, 2), 0) << "the installation ended there";
+  EXPECT_FALSE(exists(out / "last.txt"));
+}
+
+TEST_F(InstallInProcess, ReusedUninstallerIsLeftInPlace) {
+  TestFolder out("reuse");
+  const std::string complete("OLD UNINSTALLER\x7F\x7F\x02\0\0\0\0\0", 23);
+  ASSERT_TRUE(write_bytes(out / "uninst.exe", complete));
+  ASSERT_TRUE(load_fixture(fixture_path("install-reuse.pkg")));
+  EXPECT_EQ(install_loaded(out.path()), 0);
+  EXPECT_EQ(read_bytes(out / "uninst.exe"), complete) << "not rewritten";
+  EXPECT_EQ(std::string(run_state.uninstaller_path), out / "uninst.exe");
+  EXPECT_EQ(std::string(run_state.uninstaller_dir), out.path() + "\\");
+  EXPECT_EQ(item_status(record_at(0)), 0);
+  EXPECT_EQ(item_status(record_at(1)), 25);
+  release_package();
+
+  // Uninstall data that no installation completed: a new uninstaller, and
+  // no uninstall data in this run.
+  const std::string open_chain("OLD UNINSTALLER\x7F\x7F\0\0\0\0\0\0", 23);
+  ASSERT_TRUE(write_bytes(out / "uninst.exe", open_chain));
+  ASSERT_TRUE(load_fixture(fixture_path("install-reuse.pkg")));
+  EXPECT_EQ(install_loaded(out.path()), 0);
+  EXPECT_EQ(read_bytes(out / "uninst.exe"), "NEW-UNINSTALLERdata");
+  EXPECT_EQ(std::string(run_state.uninstaller_path), "");
+  release_package();
+
+  // None there yet: written, and the uninstall data will follow.
+  DeleteFileA((out / "uninst.exe").c_str());
+  ASSERT_TRUE(load_fixture(fixture_path("install-reuse.pkg")));
+  EXPECT_EQ(install_loaded(out.path()), 0);
+  EXPECT_EQ(read_bytes(out / "uninst.exe"), "NEW-UNINSTALLERdata");
+  EXPECT_EQ(std::string(run_state.uninstaller_path), out / "uninst.exe");
+}
+
+TEST(DiskFull, WriteFailureLeavesNoPartialFile) {
+  // Drive T: is a 1 MB tmpfs lent by the test harness; the file is 4 MB.
+  if (GetDriveTypeA("T:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no drive T: (no tmpfs)";
+  remove_tree("T:\\orvex");
+  JsonValue r = probe_install(fixture_path("install-large.pkg"), dir_option("T:\\orvex"));
+  EXPECT_EQ(r["result_code"].number, 19);
+  EXPECT_EQ(r["error_argument"].text, "large.bin");
+  EXPECT_EQ(status_of(r, 0), 0);
+  EXPECT_FALSE(exists("T:\\orvex\\large.bin"));
+  EXPECT_TRUE(matching("T:\\orvex", "*.*").size() == 2u) << "only . and ..: no partial file";
+  remove_tree("T:\\orvex");
+}
