@@ -39,6 +39,21 @@ add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe
   COMMENT "Building the demo setup with orvex-build")
 add_custom_target(demo ALL DEPENDS ${ORVEX_DEMO_DIR}/setup.exe)
 
+# A setup over volume files, from programs of this build (one of them twice).
+set(ORVEX_SPANNED_DIR ${CMAKE_BINARY_DIR}/spanned)
+add_custom_command(OUTPUT ${ORVEX_SPANNED_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_SPANNED_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_SPANNED_DIR}/payload/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/spanned.toml ${ORVEX_SPANNED_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-probe> ${ORVEX_SPANNED_DIR}/payload/bin/probe.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-stub> ${ORVEX_SPANNED_DIR}/payload/bin/engine.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-stub> ${ORVEX_SPANNED_DIR}/payload/bin/engine-copy.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_SPANNED_DIR}/payload/bin/demo.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SPANNED_DIR}/spanned.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  DEPENDS orvex-stub orvex-demo orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/spanned.toml
+  COMMENT "Building a setup over volume files with orvex-build")
+add_custom_target(spanned ALL DEPENDS ${ORVEX_SPANNED_DIR}/setup.exe)
+
 include(cmake/wine-tests.cmake)
 
 add_test(NAME windows.stub.budget

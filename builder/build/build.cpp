@@ -565,7 +565,11 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
       PlannedItem it;
       it.entry.flags = item_flags(f.options) | ITEM_FOLDER;
       it.entry.destination_kind = (uint32_t)f.options.kind;
-      it.entry.relative_path = enc(f.path, f.where);
+      // The engine creates a folder's own last level only for a path that
+      // ends with a backslash.
+      std::string path = f.path;
+      while (!path.empty() && path.back() == '\\') path.pop_back();
+      it.entry.relative_path = enc(path + "\\", f.where);
       if (f.options.kind == DestKind::custom) it.entry.custom_folder = enc(f.options.custom_folder, f.where);
       it.where = f.where;
       list.push_back(it);

@@ -647,6 +647,8 @@ int extract_command(const std::string& path, const std::string& dir, const std::
     std::string rel = item_string(r, 0);
     std::string shown = latin1(rel.c_str());
     if (flags & ITEM_IN_SOURCE_FOLDER) continue;
+    bool is_folder = flags & ITEM_FOLDER;
+    while (is_folder && !rel.empty() && (rel.back() == '\\' || rel.back() == '/')) rel.pop_back();
     std::vector<std::string> parts;
     std::string kind = kind_folder(item_destination_kind(r), item_destination_kind(r) == DEST_CUSTOM ? item_string(r, 9) : "");
     if (!split_safe(rel, &parts)) {
@@ -658,7 +660,6 @@ int extract_command(const std::string& path, const std::string& dir, const std::
     if (k != DEST_INSTALL_DIR && k != DEST_DOCUMENTS && k != DEST_APPDATA) parts = {parts.back()};
     if (!kind.empty()) parts.insert(parts.begin(), kind);
     std::string folder, why;
-    bool is_folder = flags & ITEM_FOLDER;
     if (!make_folders(dir, parts, is_folder ? parts.size() : parts.size() - 1, &folder, &why)) {
       std::fprintf(stderr, "orvex-build: %s\n", why.c_str());
       ++failures;

@@ -228,6 +228,7 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   EXPECT_EQ(item_status(r[0]), ITEM_UNINSTALLER);
   EXPECT_STREQ(item_string(r[0], 0), "Uninstall.exe");
   EXPECT_TRUE(item_flags(r[1]) & ITEM_FOLDER);
+  EXPECT_STREQ(item_string(r[1], 0), "data\\") << "the engine creates the last level of a path ending in a backslash";
   EXPECT_STREQ(item_string(r[2], 0), "docs\\readme-copy.txt");
   EXPECT_STREQ(item_string(r[3], 0), "docs\\readme.txt");
   EXPECT_EQ(item_data_offset(r[2]), item_data_offset(r[3])) << "identical contents are stored once";

@@ -2,6 +2,7 @@
 // languages, texts and items as the project file says.
 #include <gtest/gtest.h>
 
+#include "install_support.h"
 #include "json_reader.h"
 #include "test_support.h"
 
@@ -46,4 +47,34 @@ TEST(BuiltSetup, EachLanguageResolvesItsTextsAndItems) {
   EXPECT_EQ(de["general_messages"].at(14).text.substr(0, 30), "Das Setup ist nicht abgeschlos");
   ASSERT_EQ(de["items"].items.size(), 3u);
   EXPECT_EQ(de["items"].at(2)["relative_path"].text, "docs\\handbuch.txt");
+}
+
+namespace {
+
+std::string built(const char* rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
+
+}  // namespace
+
+TEST(BuiltSetup, DemoInstallsItsFiles) {
+  TestFolder out("built-demo");
+  JsonValue r = probe_install(demo_setup(), "--dir \"" + out.path() + "\"");
+  EXPECT_EQ(r["result_code"].number, 0);
+  ASSERT_EQ(r["items"].items.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
+  EXPECT_EQ(read_bytes(out / "bin\\orvex-demo.exe"), read_bytes(built("demo/payload/bin/orvex-demo.exe")));
+  EXPECT_EQ(read_bytes(out / "readme.txt"), read_bytes(built("demo/payload/readme.txt")));
+  EXPECT_EQ(read_bytes(out / "docs\\manual.txt"), read_bytes(built("demo/payload/docs/manual.txt")));
+}
+
+TEST(BuiltSetup, SpannedSetupInstallsAcrossItsVolumes) {
+  ASSERT_TRUE(exists(built("spanned/setup.D02"))) << "the setup spans several volume files";
+  TestFolder out("built-spanned");
+  JsonValue r = probe_install(built("spanned/setup.exe"), "--dir \"" + out.path() + "\"");
+  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["questions"].items.size(), 0u) << "every size and checksum matched";
+  for (const char* name : {"demo.exe", "engine-copy.exe", "engine.exe", "probe.exe"})
+    EXPECT_EQ(read_bytes(out / (std::string("bin\\") + name)),
+              read_bytes(built((std::string("spanned/payload/bin/") + name).c_str())))
+        << name;
+  EXPECT_TRUE(exists(out / "empty"));
 }
