@@ -473,8 +473,14 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
       std::replace(tail.begin(), tail.end(), '/', '\\');
       rel += (rel.empty() ? "" : "\\") + tail;
       std::string why;
-      for (unsigned char c : tail)
-        if (c < 32 || std::strchr("<>:\"|?*", c)) why = "holds a character Windows does not allow in names";
+      for (size_t a = 0; why.empty() && a <= tail.size();) {
+        size_t b = tail.find('\\', a);
+        if (b == std::string::npos) b = tail.size();
+        std::string part = tail.substr(a, b - a);
+        std::string problem = windows_name_problem(part);
+        if (!problem.empty()) why = "cannot be installed: \"" + part + "\" " + problem;
+        a = b + 1;
+      }
       if (!why.empty()) {
         diag.error(rule.source_where, "the file " + path + " " + why);
         continue;

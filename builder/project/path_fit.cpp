@@ -77,4 +77,19 @@ std::vector<std::string> unknown_variables(const std::string& text) {
   return out;
 }
 
+std::string windows_name_problem(const std::string& name) {
+  for (unsigned char c : name)
+    if (c < 32 || std::strchr("<>:\"|?*/\\", c)) return "holds a character Windows does not allow in names";
+  if (!name.empty() && (name.back() == '.' || name.back() == ' ')) return "ends with a dot or a space, which Windows drops";
+  std::string stem = name.substr(0, name.find('.'));
+  for (char& c : stem) c = (char)std::toupper((unsigned char)c);
+  static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
+  bool device = false;
+  for (const char* d : devices) device = device || stem == d;
+  if (stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '1' && stem[3] <= '9')
+    device = true;
+  if (device) return "is the name of a Windows device (" + stem + ")";
+  return {};
+}
+
 }  // namespace orvex::build

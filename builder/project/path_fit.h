@@ -15,4 +15,9 @@ std::string typical_expansion(const std::string& text, const std::string& instal
 // expand to nothing).
 std::vector<std::string> unknown_variables(const std::string& text);
 
+// Why Windows would refuse one file or folder name (empty when it would
+// not): characters it does not allow, device names such as "CON" or
+// "lpt1.txt", and names ending in a dot or a space.
+std::string windows_name_problem(const std::string& name);
+
 }  // namespace orvex::build

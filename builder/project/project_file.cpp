@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "project/path_fit.h"
 #include "project/project.h"
 #include "texts/encoding.h"
 #include "texts/messages.h"
@@ -282,8 +283,10 @@ std::string destination_problem(const std::string& p) {
     std::string part = p.substr(start, end - start);
     if (part.empty() && end != p.size()) return "has an empty folder name";
     if (part == "." || part == "..") return "may not contain \".\" or \"..\" folders";
-    for (unsigned char c : part)
-      if (c < 32 || std::strchr("<>:\"|?*", c)) return "holds a character Windows does not allow in names";
+    if (!part.empty()) {
+      std::string why = windows_name_problem(part);
+      if (!why.empty()) return "\"" + part + "\" " + why;
+    }
     start = end + 1;
   }
   return {};

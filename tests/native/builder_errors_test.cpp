@@ -44,6 +44,8 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "build.output: must be a file name inside the project folder", 4},
       {"destination with ..", "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"..\\\\up\"\n",
        "files[0].destination: may not contain", 5},
+      {"Windows device name", "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"bin\\\\aux\"\n",
+       "files[0].destination: \"aux\" is the name of a Windows device", 5},
       {"17 languages", "[product]\nname = \"X\"\n" + languages(17) + FILES,
        "a package holds at most 16 languages", 51},
       {"wrong type", "[product]\nname = \"X\"\n[wizard]\nwidth = \"wide\"\n" + FILES,

@@ -421,3 +421,18 @@ TEST(BuilderRoundTrip, DamagedSetupFilesEndInErrors) {
     EXPECT_NE(verify_command(damaged, true), 0) << at;
   }
 }
+
+TEST(BuilderRoundTrip, EmptyFilesWithEitherMethod) {
+  for (const char* method : {"zlib", "bzip2"}) {
+    TempDir dir;
+    write_file(dir / "payload/empty.txt", std::string());
+    write_file(dir / "payload/one.txt", std::string("1"));
+    Built b = build_project(dir, std::string("[product]\nname = \"E\"\n[build]\npayload = \"payload\"\n"
+                                             "compression = \"") + method + "\"\n[[files]]\nsource = \"*\"\n");
+    ASSERT_TRUE(b.ok) << method << ": " << b.all_errors();
+    EXPECT_EQ(verify_command(dir / "setup.exe", true), 0) << method;
+    EXPECT_EQ(extract_command(dir / "setup.exe", dir / "out", "", true), 0) << method;
+    EXPECT_TRUE(fs::exists(dir / "out/empty.txt")) << method;
+    EXPECT_EQ(fs::file_size(dir / "out/empty.txt"), 0u) << method;
+  }
+}
