@@ -5,6 +5,7 @@
 # times (goal: orvex-build at least 4x faster) and of the output sizes
 # (goal: orvex-build no larger).
 #   bench/build_vs_makensis.sh [BUILD_DIR]
+# ORVEX_THREADS=N limits orvex-build to N threads (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -86,7 +87,7 @@ cat $(find "$payload" -type f) >/dev/null
 
 now() { date +%s.%N; }
 t0=$(now)
-"$orvex_build" "$work/bench.toml" --stub "$stub" --quiet
+"$orvex_build" "$work/bench.toml" --stub "$stub" --quiet ${ORVEX_THREADS:+-j "$ORVEX_THREADS"}
 t1=$(now)
 (cd "$work" && makensis -V1 bench.nsi >/dev/null)
 t2=$(now)
@@ -94,11 +95,11 @@ t2=$(now)
 orvex_size=$(stat -c %s "$work/orvex.exe")
 nsis_size=$(stat -c %s "$work/nsis.exe")
 python3 - "$t0" "$t1" "$t2" "$orvex_size" "$nsis_size" "$(nproc)" <<'PY'
-import sys
+import os, sys
 t0, t1, t2 = map(float, sys.argv[1:4])
 orvex_size, nsis_size, cores = int(sys.argv[4]), int(sys.argv[5]), sys.argv[6]
 orvex_time, nsis_time = t1 - t0, t2 - t1
-print(f"cores: {cores}")
+print(f"cores: {cores}, orvex-build threads: {os.environ.get('ORVEX_THREADS') or cores}")
 print(f"orvex-build: {orvex_time:7.2f} s  {orvex_size:>12,} bytes")
 print(f"makensis:    {nsis_time:7.2f} s  {nsis_size:>12,} bytes")
 print(f"speed: orvex-build is {nsis_time / orvex_time:.2f}x faster (goal: at least 4x)")
