@@ -332,6 +332,15 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
     if (plan.product_encoded.empty() && !name.utf8.empty() && !diag.failed())
       diag.error(name.where, "the product name must not be empty");
     t.product_name = plan.product_encoded;
+    // The name becomes a folder name (browsing) and a registry key name.
+    std::string name_problem = windows_name_problem(plan.product_utf8);
+    if (product.append_product_to_folder && !name_problem.empty())
+      diag.error(name.where, "the product name " + name_problem +
+                                 ", but it is appended to browsed folders (set "
+                                 "product.append_product_to_folder = false)");
+    else if (product.register_uninstall && project.uninstaller.enabled &&
+             plan.product_utf8.find('\\') != std::string::npos)
+      diag.error(name.where, "the product name names the uninstall registry key and may not hold \"\\\"");
     if (plan.product_encoded.size() + std::strlen(UNINSTALL_KEY) > 255)
       diag.error(name.where, "the product name is too long for the uninstall registry key (at most " +
                                  std::to_string(255 - std::strlen(UNINSTALL_KEY)) + " bytes)");

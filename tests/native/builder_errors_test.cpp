@@ -46,6 +46,8 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "files[0].destination: may not contain", 5},
       {"Windows device name", "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"bin\\\\aux\"\n",
        "files[0].destination: \"aux\" is the name of a Windows device", 5},
+      {"product name as a folder name", "[product]\nname = \"A/B\"\n" + FILES,
+       "product.name: the product name holds a character Windows does not allow", 2},
       {"17 languages", "[product]\nname = \"X\"\n" + languages(17) + FILES,
        "a package holds at most 16 languages", 51},
       {"wrong type", "[product]\nname = \"X\"\n[wizard]\nwidth = \"wide\"\n" + FILES,
