@@ -63,6 +63,8 @@ file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/nativ
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
 target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
+target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>")
+add_dependencies(orvex-native-tests orvex-build)
 gtest_discover_tests(orvex-native-tests TEST_PREFIX "native." DISCOVERY_TIMEOUT 30)
 
 # The Windows build: engine, Windows tests, harness.

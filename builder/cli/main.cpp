@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
   try {
     app.parse((int)cargs.size(), const_cast<char**>(cargs.data()));
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // --help and --version end well; every other parse problem is a usage error.
+    return app.exit(e) == 0 ? 0 : 2;
   }
   if (build->parsed()) return run_build(options, quiet, json_out);
   if (inspect->parsed()) return inspect_command(setup, inspect_json);
