@@ -142,10 +142,7 @@ std::vector<CompressedEntry> compress_sources(const std::vector<SourceInfo>& sou
       e.error = "the file changed while the setup was built";
       return;
     }
-    // An empty file still needs a valid address: libbz2 refuses a null one.
-    static const uint8_t nothing = 0;
-    writer::Bytes stream =
-        writer::compress_stream(method, data.empty() ? &nothing : data.data(), data.size(), level);
+    writer::Bytes stream = writer::compress_stream(method, data.data(), data.size(), level);
     if (stream.empty()) {
       e.error = "compression failed (out of memory?)";
       return;
