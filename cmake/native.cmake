@@ -35,21 +35,38 @@ foreach(lib orvex_writer orvex_writer_checked)
   target_link_libraries(${lib} PUBLIC PkgConfig::LIBDEFLATE BZip2::BZip2)
 endforeach()
 
-# Fixture packages for the Windows tests, and the example installer.
+# The builder: a library (shared with its tests) and the command.
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+find_package(tomlplusplus REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(Threads REQUIRED)
+orvex_library(orvex_builder OFF ${ORVEX_BUILDER_SOURCES})
+orvex_library(orvex_builder_checked ON ${ORVEX_BUILDER_SOURCES})
+target_link_libraries(orvex_builder PUBLIC orvex_writer orvex_portable)
+target_link_libraries(orvex_builder_checked PUBLIC orvex_writer_checked orvex_portable_checked)
+foreach(lib orvex_builder orvex_builder_checked)
+  target_link_libraries(${lib} PUBLIC tomlplusplus::tomlplusplus PkgConfig::SPNG CLI11::CLI11
+                                      nlohmann_json::nlohmann_json Threads::Threads)
+endforeach()
+add_executable(orvex-build builder/cli/main.cpp)
+target_compile_options(orvex-build PRIVATE ${ORVEX_WARNINGS})
+target_link_libraries(orvex-build PRIVATE orvex_builder)
+
+# Fixture packages for the Windows tests.
 file(GLOB ORVEX_FIXTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
 add_executable(orvex-fixtures ${ORVEX_FIXTURE_SOURCES})
 target_include_directories(orvex-fixtures PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures)
 target_link_libraries(orvex-fixtures PRIVATE orvex_writer)
 add_executable(orvex-bench-package bench/bench_package.cpp)
 target_link_libraries(orvex-bench-package PRIVATE orvex_writer)
-add_executable(orvex-example examples/make_example.cpp)
-target_link_libraries(orvex-example PRIVATE orvex_writer)
 
 file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
-target_link_libraries(orvex-native-tests PRIVATE orvex_portable_checked orvex_writer_checked
-                                                 GTest::gtest_main)
+target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
+target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>")
+add_dependencies(orvex-native-tests orvex-build)
 gtest_discover_tests(orvex-native-tests TEST_PREFIX "native." DISCOVERY_TIMEOUT 30)
 
 # The Windows build: engine, Windows tests, harness.
@@ -60,11 +77,12 @@ ExternalProject_Add(windows
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake
              -DCMAKE_BUILD_TYPE=MinSizeRel
              -DORVEX_FIXTURE_TOOL=$<TARGET_FILE:orvex-fixtures>
+             -DORVEX_BUILD_TOOL=$<TARGET_FILE:orvex-build>
              -DORVEX_DEPS_DIR=${CMAKE_BINARY_DIR}/_deps
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON
-  DEPENDS orvex-fixtures)
+  DEPENDS orvex-fixtures orvex-build)
 
 # One ctest run covers both builds.
 file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")

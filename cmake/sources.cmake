@@ -42,3 +42,20 @@ set(ORVEX_WRITER_SOURCES
   builder/package/message_table_writer.cpp
   builder/package/package_writer.cpp
 )
+
+# orvex-build: project file, texts, layouts, payload, inspection.
+set(ORVEX_BUILDER_SOURCES
+  builder/build/build.cpp
+  builder/inspect/commands.cpp
+  builder/inspect/package_view.cpp
+  builder/payload/store.cpp
+  builder/project/path_fit.cpp
+  builder/layout/layout.cpp
+  builder/media/dib.cpp
+  builder/media/pe_version.cpp
+  builder/payload/glob.cpp
+  builder/project/diagnostics.cpp
+  builder/project/project_file.cpp
+  builder/texts/encoding.cpp
+  builder/texts/messages.cpp
+)

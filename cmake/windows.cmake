@@ -23,6 +23,37 @@ target_link_options(orvex-stub PRIVATE -static -s -Wl,--gc-sections -mwindows)
 set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
+# The demo product and its setup, made by orvex-build from examples/demo.
+add_executable(orvex-demo WIN32 examples/demo/src/orvex-demo.c examples/demo/src/orvex-demo.rc)
+target_compile_options(orvex-demo PRIVATE -Os)
+target_link_options(orvex-demo PRIVATE -static -s -mwindows)
+set(ORVEX_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
+file(GLOB_RECURSE ORVEX_DEMO_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/demo/*)
+add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_DEMO_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples/demo ${ORVEX_DEMO_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/bin
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/payload/bin/orvex-demo.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
+  COMMENT "Building the demo setup with orvex-build")
+add_custom_target(demo ALL DEPENDS ${ORVEX_DEMO_DIR}/setup.exe)
+
+# A setup over volume files, from programs of this build (one of them twice).
+set(ORVEX_SPANNED_DIR ${CMAKE_BINARY_DIR}/spanned)
+add_custom_command(OUTPUT ${ORVEX_SPANNED_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_SPANNED_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_SPANNED_DIR}/payload/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/spanned.toml ${ORVEX_SPANNED_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-probe> ${ORVEX_SPANNED_DIR}/payload/bin/probe.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-stub> ${ORVEX_SPANNED_DIR}/payload/bin/engine.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-stub> ${ORVEX_SPANNED_DIR}/payload/bin/engine-copy.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_SPANNED_DIR}/payload/bin/demo.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SPANNED_DIR}/spanned.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  DEPENDS orvex-stub orvex-demo orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/spanned.toml
+  COMMENT "Building a setup over volume files with orvex-build")
+add_custom_target(spanned ALL DEPENDS ${ORVEX_SPANNED_DIR}/setup.exe)
+
 include(cmake/wine-tests.cmake)
 
 # The plain decoding loop the install-throughput benchmark compares with.

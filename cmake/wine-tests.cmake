@@ -27,7 +27,7 @@ target_link_options(orvex-windows-tests PRIVATE -static)
 target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_FIXTURE_DIR="${ORVEX_FIXTURES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(orvex-windows-tests fixtures)
+add_dependencies(orvex-windows-tests fixtures demo spanned)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})

@@ -44,8 +44,10 @@ static Bytes bzip2_stream(const uint8_t* data, size_t size, int level) {
   // Worst case of bzip2: 1% larger plus 600 bytes.
   unsigned int room = (unsigned int)(size + size / 100 + 601);
   Bytes out(room);
-  int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &room,
-                                    const_cast<char*>(reinterpret_cast<const char*>(data)),
+  // libbz2 refuses a null source even for no bytes.
+  static char nothing = 0;
+  char* source = size ? const_cast<char*>(reinterpret_cast<const char*>(data)) : &nothing;
+  int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &room, source,
                                     (unsigned int)size, level, 0, 0);
   if (rc != BZ_OK) return {};
   out.resize(room);

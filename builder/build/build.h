@@ -1,0 +1,49 @@
+// From a project to setup.exe: texts, layouts, items, payload, chunks, and
+// the files written atomically.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "payload/store.h"
+#include "project/diagnostics.h"
+#include "project/project.h"
+
+namespace orvex::build {
+
+struct BuildOptions {
+  std::string project;  // project file
+  std::string output;   // overrides build.output; empty: the project's
+  std::string stub;     // the engine; empty: found beside orvex-build
+  int threads = 0;      // 0: all cores
+  // Called about five times a second while the payload is read and compressed.
+  std::function<void(const char* phase, const Progress&)> on_progress;
+};
+
+struct BuildSummary {
+  std::string output;
+  uint64_t output_size = 0;
+  std::vector<std::string> volumes;
+  std::vector<uint64_t> volume_sizes;
+  size_t languages = 0;
+  size_t items = 0;         // records over all languages
+  size_t files = 0;         // distinct source files
+  size_t entries = 0;       // stored entries (identical contents once)
+  uint64_t payload_bytes = 0;
+  uint64_t packed_bytes = 0;
+  int threads = 0;
+};
+
+// Builds; problems go to `diag` (the build failed when diag.failed()).
+// Nothing is left on disk when it fails.
+void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary);
+
+// The stub beside the running program (or in its build tree).
+std::string default_stub_path();
+
+// The volume file name of part n (1-based): the setup name with its
+// extension replaced by ".D01" and so on.
+std::string volume_name(const std::string& setup_path, int n);
+
+}  // namespace orvex::build

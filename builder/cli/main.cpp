@@ -1,0 +1,144 @@
+// orvex-build: makes setup.exe from a project file, and looks inside one.
+//   orvex-build [build] PROJECT [-o SETUP] [--stub ENGINE] [-j N] [--quiet] [--json]
+//   orvex-build inspect SETUP [--json]
+//   orvex-build verify SETUP
+//   orvex-build extract SETUP DIR [--language N]
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "build/build.h"
+#include "inspect/package_view.h"
+
+using namespace orvex::build;
+
+namespace {
+
+std::string megabytes(uint64_t bytes) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f MB", bytes / 1e6);
+  return b;
+}
+
+int run_build(const BuildOptions& base, bool quiet, bool json_out) {
+  BuildOptions options = base;
+  const bool terminal = isatty(2) && !quiet;
+  auto start = std::chrono::steady_clock::now();
+  if (terminal) {
+    options.on_progress = [start](const char* phase, const Progress& p) {
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      uint64_t done = p.bytes_done.load();
+      std::fprintf(stderr, "\r\033[K%s: %llu/%llu files, %s of %s, %.0f MB/s", phase,
+                   (unsigned long long)p.files_done.load(), (unsigned long long)p.files_total,
+                   megabytes(done).c_str(), megabytes(p.bytes_total).c_str(),
+                   seconds > 0 ? done / 1e6 / seconds : 0.0);
+      std::fflush(stderr);
+    };
+  }
+  Diagnostics diag(options.project);
+  BuildSummary s;
+  build_setup(options, diag, &s);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (terminal) std::fprintf(stderr, "\r\033[K");
+  for (const std::string& w : diag.warnings()) std::fprintf(stderr, "%s (warning)\n", w.c_str());
+  for (const std::string& e : diag.errors()) std::fprintf(stderr, "%s\n", e.c_str());
+  if (json_out) {
+    nlohmann::ordered_json j;
+    j["ok"] = !diag.failed();
+    if (diag.failed()) {
+      j["errors"] = diag.errors();
+    } else {
+      j["output"] = s.output;
+      j["size"] = s.output_size;
+      nlohmann::ordered_json vols = nlohmann::ordered_json::array();
+      for (size_t i = 0; i < s.volumes.size(); ++i) vols.push_back({{"path", s.volumes[i]}, {"size", s.volume_sizes[i]}});
+      j["volumes"] = vols;
+      j["languages"] = s.languages;
+      j["items"] = s.items;
+      j["files"] = s.files;
+      j["entries"] = s.entries;
+      j["payload_bytes"] = s.payload_bytes;
+      j["packed_bytes"] = s.packed_bytes;
+      j["threads"] = s.threads;
+      j["seconds"] = seconds;
+    }
+    j["warnings"] = diag.warnings();
+    std::printf("%s\n", j.dump(2).c_str());
+  } else if (!diag.failed() && !quiet) {
+    std::printf("orvex-build: wrote %s (%s", s.output.c_str(), megabytes(s.output_size).c_str());
+    if (!s.volumes.empty()) std::printf(" and %zu volume files", s.volumes.size());
+    std::printf("): %zu files, %zu stored entries, %s of payload packed into %s, %.2f s\n", s.files,
+                s.entries, megabytes(s.payload_bytes).c_str(), megabytes(s.packed_bytes).c_str(), seconds);
+  }
+  return diag.failed() ? 1 : 0;
+}
+
+bool is_command(const char* arg) {
+  for (const char* c : {"build", "inspect", "verify", "extract"})
+    if (std::strcmp(arg, c) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // "orvex-build PROJECT" is short for "orvex-build build PROJECT".
+  std::vector<std::string> args(argv, argv + argc);
+  if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1])) args.insert(args.begin() + 1, "build");
+  else if (argc > 1 && argv[1][0] == '-' && std::strcmp(argv[1], "-h") && std::strcmp(argv[1], "--help") &&
+           std::strcmp(argv[1], "--version"))
+    args.insert(args.begin() + 1, "build");
+
+  CLI::App app{"orvex-build: makes setup.exe for the Orvex setup engine from a project file, "
+               "and inspects, verifies and extracts setup files.",
+               "orvex-build"};
+  app.set_version_flag("--version", "orvex-build 1.0");
+  app.require_subcommand(1);
+  app.footer("Run \"orvex-build COMMAND --help\" for the options of a command.\n"
+             "\"orvex-build PROJECT\" is short for \"orvex-build build PROJECT\".");
+
+  BuildOptions options;
+  bool quiet = false, json_out = false;
+  CLI::App* build = app.add_subcommand("build", "Build setup.exe (and volume files) from a project file");
+  build->add_option("project", options.project, "The project file (TOML)")->required();
+  build->add_option("-o,--output", options.output, "Where to write setup.exe (default: build.output of the project)");
+  build->add_option("--stub", options.stub, "The engine orvex-stub.exe (default: the one beside orvex-build)");
+  build->add_option("-j,--threads", options.threads, "Compression threads (default: all cores)")
+      ->check(CLI::Range(1, 1024));
+  build->add_flag("-q,--quiet", quiet, "Print errors and warnings only");
+  build->add_flag("--json", json_out, "Print a machine-readable summary on standard output");
+
+  std::string setup, dir, language;
+  bool inspect_json = false;
+  CLI::App* inspect = app.add_subcommand("inspect", "List the chunks, languages, texts, pages and items of a setup file");
+  inspect->add_option("setup", setup, "The setup file")->required();
+  inspect->add_flag("--json", inspect_json, "Print one JSON object");
+
+  CLI::App* verify = app.add_subcommand("verify", "Decode every stored entry across the volumes and check sizes and checksums");
+  verify->add_option("setup", setup, "The setup file")->required();
+  verify->add_flag("-q,--quiet", quiet, "Print problems only");
+
+  CLI::App* extract = app.add_subcommand("extract", "Write the files of a setup file below a folder");
+  extract->add_option("setup", setup, "The setup file")->required();
+  extract->add_option("dir", dir, "The folder to write to")->required();
+  extract->add_option("--language", language, "Language number (default 0)");
+  extract->add_flag("-q,--quiet", quiet, "Do not list the files written");
+
+  std::vector<const char*> cargs;
+  for (const std::string& a : args) cargs.push_back(a.c_str());
+  try {
+    app.parse((int)cargs.size(), const_cast<char**>(cargs.data()));
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end well; every other parse problem is a usage error.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  if (build->parsed()) return run_build(options, quiet, json_out);
+  if (inspect->parsed()) return inspect_command(setup, inspect_json);
+  if (verify->parsed()) return verify_command(setup, quiet);
+  if (extract->parsed()) return extract_command(setup, dir, language, quiet);
+  return 2;
+}

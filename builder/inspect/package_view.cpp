@@ -1,0 +1,233 @@
+#include "inspect/package_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "build/build.h"
+#include "orvex/format.h"
+#include "package/package_scan.h"
+#include "package/stream_decode.h"
+#include "payload/store.h"
+
+namespace fs = std::filesystem;
+
+namespace orvex::build {
+
+namespace {
+
+uint16_t u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
+
+struct MemorySource {
+  const uint8_t* p;
+  uint64_t left;
+};
+
+int read_memory(void* context, uint8_t* buffer, uint32_t count) {
+  MemorySource* m = static_cast<MemorySource*>(context);
+  if (count > m->left) return 1;
+  std::memcpy(buffer, m->p, count);
+  m->p += count;
+  m->left -= count;
+  return 0;
+}
+
+// A compressed body: u32 content size, u8 method, stream.
+bool decode_body(const uint8_t* body, uint32_t size, writer::Bytes* out, std::string* error) {
+  if (size < 5) {
+    *error = "compressed body shorter than its 5-byte prefix";
+    return false;
+  }
+  uint32_t content = u32(body);
+  if (content > 0x7FFFFFFF) {
+    *error = "content size " + std::to_string(content) + " is not plausible";
+    return false;
+  }
+  out->assign(content, 0);
+  MemorySource m{body + 5, size - 5};
+  StreamSource src{read_memory, &m};
+  uint32_t produced = 0, detail = 0;
+  int rc = decode_stream_to_memory(body[4], &src, size - 5, out->data(), content, &produced, &detail);
+  if (rc != STREAM_OK || produced != content) {
+    char d[32];
+    std::snprintf(d, sizeof d, "%04X", detail);
+    *error = "the compressed body does not decode (stream result " + std::to_string(rc) +
+             ", detail " + d + ", " + std::to_string(produced) + " of " + std::to_string(content) +
+             " bytes)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint64_t PackageView::data_total() const {
+  uint64_t n = data_length;
+  for (const VolumeView& v : volumes) n += v.data.size();
+  return n;
+}
+
+bool PackageView::read_data(uint64_t offset, uint8_t* out, uint64_t count) const {
+  // Part 0 lies in the setup file after the end chunk, then the volumes.
+  uint64_t base = 0;
+  auto copy_from = [&](const uint8_t* part, uint64_t length) {
+    if (count == 0 || offset >= base + length) {
+      base += length;
+      return;
+    }
+    uint64_t at = offset - base;
+    uint64_t n = std::min(count, length - at);
+    std::memcpy(out, part + at, n);
+    out += n;
+    offset += n;
+    count -= n;
+    base += length;
+  };
+  if (offset < base) return false;
+  uint64_t part0 = std::min<uint64_t>(data_length, file.size() > data_start ? file.size() - data_start : 0);
+  copy_from(file.data() + std::min<uint64_t>(data_start, file.size()), part0);
+  if (part0 < data_length) return count == 0;
+  for (const VolumeView& v : volumes) copy_from(v.data.data(), v.data.size());
+  return count == 0;
+}
+
+bool open_package(const std::string& path, PackageView* view, std::string* error) {
+  PackageView& v = *view;
+  v.path = path;
+  if (!read_whole_file(path, &v.file, error)) {
+    *error = "cannot read " + path + ": " + *error;
+    return false;
+  }
+  const writer::Bytes& f = v.file;
+  if (f.size() <= WINDOW_START + 8) {
+    *error = path + " is too short to hold a setup package";
+    return false;
+  }
+  uint32_t window = (uint32_t)std::min<uint64_t>(WINDOW_SIZE, f.size() - WINDOW_START);
+  std::vector<uint8_t> buffer(window + 8, 0);
+  std::memcpy(buffer.data(), f.data() + WINDOW_START, std::min<uint64_t>(window + 8, f.size() - WINDOW_START));
+  int32_t at = find_package_magic(buffer.data(), window);
+  if (at < 0) {
+    *error = path + " holds no setup package (no package magic in the search window)";
+    return false;
+  }
+  v.magic_offset = WINDOW_START + (uint64_t)at;
+  uint64_t pos = v.magic_offset + MAGIC_SIZE;
+  int language = -1;
+  while (true) {
+    if (pos + CHUNK_HEADER_SIZE > f.size()) {
+      *error = "the chunks run past the end of the file (no end chunk)";
+      return false;
+    }
+    ChunkView c;
+    c.offset = pos;
+    c.type = u16(&f[pos]);
+    c.flags = u16(&f[pos + 2]);
+    c.body_size = u32(&f[pos + 4]);
+    uint64_t body = pos + CHUNK_HEADER_SIZE;
+    if (c.type == CHUNK_END) {
+      if (body + 4 > f.size()) {
+        *error = "the end chunk is cut off";
+        return false;
+      }
+      v.has_end = true;
+      v.data_start = body + 4;
+      v.data_length = u32(&f[body]);
+      if (v.data_length != c.body_size)
+        v.problems.push_back("the end chunk's size (" + std::to_string(c.body_size) +
+                             ") differs from its length field (" + std::to_string(v.data_length) + ")");
+      v.chunks.push_back(c);
+      break;
+    }
+    if (body + c.body_size > f.size()) {
+      *error = "chunk 0x" + std::to_string(c.type) + " at offset " + std::to_string(pos) +
+               " runs past the end of the file";
+      return false;
+    }
+    if (c.body_size > 0 && c.type != CHUNK_SINGLE_PAGE) {
+      if (c.flags & CHUNK_FLAG_COMPRESSED) {
+        std::string why;
+        if (!decode_body(&f[body], c.body_size, &c.content, &why)) c.error = why;
+      } else {
+        c.content.assign(f.begin() + body, f.begin() + body + c.body_size);
+      }
+    } else if (c.type == CHUNK_SINGLE_PAGE) {
+      c.content.assign(f.begin() + body, f.begin() + body + c.body_size);
+    }
+    if (!c.error.empty()) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", c.type);
+      v.problems.push_back(std::string("chunk 0x") + hex + " at offset " + std::to_string(pos) + ": " + c.error);
+    }
+    if (c.body_size > 0 && c.error.empty()) {
+      switch (c.type) {
+        case CHUNK_SETUP_HEADER:
+          v.header = c.content;
+          v.has_header = true;
+          break;
+        case CHUNK_UNINSTALLER:
+          v.uninstaller = c.content;
+          v.has_uninstaller = true;
+          break;
+        case CHUNK_MESSAGE_TABLE:
+          ++language;
+          if (language >= MAX_LANGUAGES) {
+            v.problems.push_back("more than 16 message tables");
+          } else {
+            v.languages.emplace_back();
+            v.languages.back().table = c.content;
+          }
+          break;
+        case CHUNK_ITEM_LIST:
+        case CHUNK_UNINSTALL_REGISTRY:
+          if (language < 0 || language >= MAX_LANGUAGES) {
+            v.problems.push_back("a per-language chunk comes before the first message table");
+          } else if (c.type == CHUNK_ITEM_LIST) {
+            v.languages[language].items = c.content;
+            v.languages[language].has_items = true;
+          } else {
+            v.languages[language].uninstall_registry = c.content;
+            v.languages[language].has_uninstall_registry = true;
+          }
+          break;
+      }
+    }
+    v.chunks.push_back(std::move(c));
+    pos = body + c.body_size;
+  }
+  if (v.data_start + v.data_length > f.size())
+    v.problems.push_back("the data area's first part runs past the end of the file (" +
+                         std::to_string(v.data_start + v.data_length) + " > " +
+                         std::to_string(f.size()) + ")");
+  // Volume files: as many as lie beside the setup file.
+  for (int n = 1; n < 100; ++n) {
+    std::string vp = volume_name(path, n);
+    std::error_code ec;
+    if (!fs::exists(vp, ec)) break;
+    VolumeView vol;
+    vol.path = vp;
+    writer::Bytes bytes;
+    std::string why;
+    if (!read_whole_file(vp, &bytes, &why)) {
+      v.problems.push_back("cannot read " + vp + ": " + why);
+      break;
+    }
+    if (bytes.size() < 4) {
+      v.problems.push_back(vp + " is shorter than its length field");
+      break;
+    }
+    vol.declared = u32(bytes.data());
+    if ((uint64_t)vol.declared + 4 > bytes.size()) {
+      v.problems.push_back(vp + " holds " + std::to_string(bytes.size() - 4) + " bytes but declares " +
+                           std::to_string(vol.declared));
+      vol.data.assign(bytes.begin() + 4, bytes.end());
+    } else {
+      vol.data.assign(bytes.begin() + 4, bytes.begin() + 4 + vol.declared);
+    }
+    v.volumes.push_back(std::move(vol));
+  }
+  return true;
+}
+
+}  // namespace orvex::build

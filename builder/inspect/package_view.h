@@ -1,0 +1,77 @@
+// Reading a setup file the way the engine does, for inspect, verify and
+// extract: the chunks (decoded), the settings header, the languages with
+// their texts and item lists, and the data area across the volume files.
+// Every offset comes from the file and is checked before use.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "package/package_writer.h"
+
+namespace orvex::build {
+
+struct ChunkView {
+  uint16_t type = 0;
+  uint16_t flags = 0;
+  uint32_t body_size = 0;
+  uint64_t offset = 0;  // file offset of the chunk header
+  writer::Bytes content;  // decoded body
+  std::string error;      // why the body could not be decoded
+};
+
+struct LanguageView {
+  writer::Bytes table;
+  writer::Bytes items;          // the item list body, empty when absent
+  bool has_items = false;
+  bool items_valid = false;
+  writer::Bytes uninstall_registry;
+  bool has_uninstall_registry = false;
+};
+
+struct VolumeView {
+  std::string path;
+  writer::Bytes data;  // the bytes after the u32 length
+  uint32_t declared = 0;
+};
+
+struct PackageView {
+  std::string path;
+  writer::Bytes file;
+  uint64_t magic_offset = 0;
+  std::vector<ChunkView> chunks;
+  bool has_end = false;
+  uint64_t data_start = 0;
+  uint32_t data_length = 0;
+  writer::Bytes header;
+  bool has_header = false;
+  writer::Bytes uninstaller;
+  bool has_uninstaller = false;
+  std::vector<LanguageView> languages;
+  std::vector<VolumeView> volumes;
+  std::vector<std::string> problems;  // found while reading; the file is damaged
+
+  // Total bytes of the data area over the parts that are present.
+  uint64_t data_total() const;
+  // Copies data-area bytes; false when they lie outside the parts present.
+  bool read_data(uint64_t offset, uint8_t* out, uint64_t count) const;
+};
+
+// Reads the setup file and the volume files beside it. False (with the
+// reason) only when no package can be found or its chunk framing is broken.
+bool open_package(const std::string& path, PackageView* view, std::string* error);
+
+// Everything inspect --json prints, as one object.
+nlohmann::ordered_json package_json(PackageView& view);
+
+// inspect: a listing (human or JSON) on stdout. Returns the exit code.
+int inspect_command(const std::string& path, bool json);
+// verify: decodes every stored entry; returns the exit code.
+int verify_command(const std::string& path, bool quiet);
+// extract: writes the files of one language below `dir`.
+int extract_command(const std::string& path, const std::string& dir, const std::string& language,
+                    bool quiet);
+
+}  // namespace orvex::build

@@ -1,0 +1,173 @@
+#include "payload/glob.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace orvex::build {
+
+namespace {
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t end = s.find('/', start);
+    std::string part = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool match_name(const char* p, const char* s) {
+  // Iterative matcher with one backtrack point for '*'.
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*s) {
+    if (*p == '[') {
+      const char* q = p + 1;
+      bool negate = *q == '!' || *q == '^';
+      if (negate) ++q;
+      bool hit = false;
+      const char* set_start = q;
+      while (*q && (*q != ']' || q == set_start)) {
+        if (q[1] == '-' && q[2] && q[2] != ']') {
+          if (*s >= q[0] && *s <= q[2]) hit = true;
+          q += 3;
+        } else {
+          if (*s == *q) hit = true;
+          ++q;
+        }
+      }
+      if (*q == ']' && hit != negate) {
+        p = q + 1;
+        ++s;
+        continue;
+      }
+    } else if (*p == '?' || (*p == *s && *p != '*')) {
+      ++p;
+      ++s;
+      continue;
+    } else if (*p == '*') {
+      star = p++;
+      resume = s;
+      continue;
+    }
+    if (!star) return false;
+    p = star + 1;
+    s = ++resume;
+  }
+  while (*p == '*') ++p;
+  return *p == 0;
+}
+
+bool match_parts(const std::vector<std::string>& pat, size_t pi, const std::vector<std::string>& path,
+                 size_t si) {
+  if (pi == pat.size()) return si == path.size();
+  if (pat[pi] == "**") {
+    for (size_t k = si; k <= path.size(); ++k)
+      if (match_parts(pat, pi + 1, path, k)) return true;
+    return false;
+  }
+  if (si == path.size()) return false;
+  return match_name(pat[pi].c_str(), path[si].c_str()) && match_parts(pat, pi + 1, path, si + 1);
+}
+
+bool inside(const fs::path& root, const fs::path& p) {
+  auto r = root.begin(), q = p.begin();
+  for (; r != root.end(); ++r, ++q)
+    if (q == p.end() || *r != *q) return false;
+  return true;
+}
+
+}  // namespace
+
+bool has_wildcards(const std::string& pattern) {
+  return pattern.find_first_of("*?[") != std::string::npos;
+}
+
+bool glob_match(const std::string& pattern, const std::string& path) {
+  return match_parts(split(pattern), 0, split(path), 0);
+}
+
+std::string static_prefix(const std::string& pattern) {
+  std::vector<std::string> parts = split(pattern);
+  std::string prefix;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (has_wildcards(parts[i])) break;
+    prefix += parts[i] + "/";
+  }
+  return prefix;
+}
+
+GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
+                       const std::vector<std::string>& exclude) {
+  GlobResult result;
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(root_dir, ec);
+  if (ec) root = fs::path(root_dir);
+  auto excluded = [&](const std::string& rel) {
+    for (const std::string& x : exclude) {
+      // A pattern without "/" applies to the name in any folder.
+      if (x.find('/') == std::string::npos) {
+        std::string name = rel.substr(rel.rfind('/') + 1);
+        if (glob_match(x, name)) return true;
+      }
+      if (glob_match(x, rel)) return true;
+    }
+    return false;
+  };
+  auto consider = [&](const fs::path& full, const std::string& rel) {
+    std::error_code e;
+    fs::file_status link = fs::symlink_status(full, e);
+    if (e) return;
+    if (fs::is_symlink(link)) {
+      fs::path target = fs::canonical(full, e);
+      if (e || !fs::is_regular_file(target, e)) return;  // dangling or a folder
+      if (!inside(root, target)) {
+        result.problems.push_back(rel + " is a symbolic link to " + target.string() +
+                                  ", outside the payload folder");
+        return;
+      }
+    } else if (!fs::is_regular_file(link)) {
+      return;
+    }
+    if (excluded(rel)) return;
+    result.paths.push_back(rel);
+  };
+
+  std::string prefix = static_prefix(pattern);
+  if (!has_wildcards(pattern)) {
+    std::string rel;
+    for (const std::string& part : split(pattern)) rel += (rel.empty() ? "" : "/") + part;
+    fs::path full = root / rel;
+    if (fs::exists(full, ec) && fs::is_directory(full, ec)) {
+      // A folder stands for everything below it.
+      return expand_glob(root_dir, rel + "/**", exclude);
+    }
+    consider(full, rel);
+    return result;
+  }
+  fs::path start = root / prefix;
+  if (!fs::is_directory(start, ec)) return result;
+  fs::recursive_directory_iterator it(start, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& e = *it;
+    std::string rel = prefix + e.path().lexically_relative(start).generic_string();
+    std::error_code se;
+    if (e.is_symlink(se) && fs::is_directory(e.path(), se)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (e.is_directory(se)) continue;
+    if (glob_match(pattern, rel)) consider(e.path(), rel);
+  }
+  std::sort(result.paths.begin(), result.paths.end());
+  return result;
+}
+
+}  // namespace orvex::build

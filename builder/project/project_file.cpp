@@ -1,0 +1,866 @@
+// Reads a project file (TOML) into a Project. Every key is looked up by the
+// section that owns it; whatever is left over is reported as unknown, with a
+// suggestion when a known key is close.
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "project/path_fit.h"
+#include "project/project.h"
+#include "texts/encoding.h"
+#include "texts/messages.h"
+
+namespace fs = std::filesystem;
+
+namespace orvex::build {
+
+namespace {
+
+Where where_of(const std::string& key, const toml::source_region& src) {
+  return Where{key, (int)src.begin.line, (int)src.begin.column};
+}
+
+size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t prev = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t cur = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, prev + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      prev = cur;
+    }
+  }
+  return row[b.size()];
+}
+
+class Reader {
+ public:
+  Reader(const toml::table& t, std::string path, Diagnostics& d) : t_(&t), path_(std::move(path)), d_(&d) {}
+
+  std::string key_path(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+  const std::string& path() const { return path_; }
+  Diagnostics& diag() const { return *d_; }
+  Where here() const { return where_of(path_, t_->source()); }
+
+  const toml::node* get(const std::string& key) {
+    known_.insert(key);
+    return t_->get(key);
+  }
+  // A key this table may hold, for tables keyed by names.
+  void declare(const std::string& key) { known_.insert(key); }
+  Where where(const std::string& key) {
+    const toml::node* n = t_->get(key);
+    return n ? where_of(key_path(key), n->source()) : Where{key_path(key), (int)t_->source().begin.line, 0};
+  }
+  void error(const std::string& key, const std::string& message) { d_->error(where(key), message); }
+
+  std::optional<std::string> string(const std::string& key) {
+    const toml::node* n = get(key);
+    if (!n) return std::nullopt;
+    if (!n->is_string()) {
+      error(key, "must be a text in quotes");
+      return std::nullopt;
+    }
+    return n->value<std::string>();
+  }
+  std::optional<Text> text(const std::string& key) {
+    auto s = string(key);
+    if (!s) return std::nullopt;
+    return Text{*s, where(key)};
+  }
+  std::optional<bool> boolean(const std::string& key) {
+    const toml::node* n = get(key);
+    if (!n) return std::nullopt;
+    if (!n->is_boolean()) {
+      error(key, "must be true or false");
+      return std::nullopt;
+    }
+    return n->value<bool>();
+  }
+  void flag(const std::string& key, bool& target) {
+    if (auto v = boolean(key)) target = *v;
+  }
+  std::optional<int64_t> integer(const std::string& key, int64_t min, int64_t max) {
+    const toml::node* n = get(key);
+    if (!n) return std::nullopt;
+    if (!n->is_integer()) {
+      error(key, "must be a whole number");
+      return std::nullopt;
+    }
+    int64_t v = *n->value<int64_t>();
+    if (v < min || v > max) {
+      error(key, "must lie between " + std::to_string(min) + " and " + std::to_string(max) +
+                     " (it is " + std::to_string(v) + ")");
+      return std::nullopt;
+    }
+    return v;
+  }
+  template <typename T>
+  void number(const std::string& key, T& target, int64_t min, int64_t max) {
+    if (auto v = integer(key, min, max)) target = (T)*v;
+  }
+  // "#RRGGBB" or "none"; stored as a COLORREF.
+  std::optional<uint32_t> color(const std::string& key) {
+    auto s = string(key);
+    if (!s) return std::nullopt;
+    if (*s == "none") return NO_COLOR;
+    bool ok = s->size() == 7 && (*s)[0] == '#';
+    for (size_t i = 1; ok && i < 7; ++i) ok = std::isxdigit((unsigned char)(*s)[i]) != 0;
+    if (!ok) {
+      error(key, "must be a colour \"#RRGGBB\" or \"none\"");
+      return std::nullopt;
+    }
+    uint32_t rgb = (uint32_t)std::stoul(s->substr(1), nullptr, 16);
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+  }
+  void color(const std::string& key, uint32_t& target) {
+    if (auto v = color(key)) target = *v;
+  }
+  // One of the given words.
+  std::optional<std::string> choice(const std::string& key, std::initializer_list<const char*> words) {
+    auto s = string(key);
+    if (!s) return std::nullopt;
+    for (const char* w : words)
+      if (*s == w) return s;
+    std::string list;
+    for (const char* w : words) list += std::string(list.empty() ? "" : ", ") + "\"" + w + "\"";
+    error(key, "must be one of " + list + " (it is \"" + *s + "\")");
+    return std::nullopt;
+  }
+  // A list of texts; a single text counts as a list of one when allowed.
+  std::optional<std::vector<std::string>> strings(const std::string& key, bool single_ok = true) {
+    const toml::node* n = get(key);
+    if (!n) return std::nullopt;
+    std::vector<std::string> out;
+    if (single_ok && n->is_string()) return std::vector<std::string>{*n->value<std::string>()};
+    const toml::array* a = n->as_array();
+    if (a) {
+      for (const toml::node& e : *a) {
+        if (!e.is_string()) {
+          d_->error(where_of(key_path(key), e.source()), "must be a list of texts in quotes");
+          return std::nullopt;
+        }
+        out.push_back(*e.value<std::string>());
+      }
+      return out;
+    }
+    error(key, "must be a list of texts in quotes");
+    return std::nullopt;
+  }
+  std::optional<Reader> table(const std::string& key) {
+    const toml::node* n = get(key);
+    if (!n) return std::nullopt;
+    if (!n->is_table()) {
+      error(key, "must be a table");
+      return std::nullopt;
+    }
+    return Reader(*n->as_table(), key_path(key), *d_);
+  }
+  // An array of tables ([[name]] or name = [{...}, ...]).
+  std::vector<Reader> tables(const std::string& key) {
+    std::vector<Reader> out;
+    const toml::node* n = get(key);
+    if (!n) return out;
+    const toml::array* a = n->as_array();
+    if (!a) {
+      error(key, "must be a list of tables ([[" + key_path(key) + "]])");
+      return out;
+    }
+    for (size_t i = 0; i < a->size(); ++i) {
+      const toml::node& e = *a->get(i);
+      std::string p = key_path(key) + "[" + std::to_string(i) + "]";
+      if (!e.is_table())
+        d_->error(where_of(p, e.source()), "must be a table");
+      else
+        out.emplace_back(*e.as_table(), p, *d_);
+    }
+    return out;
+  }
+  // The keys of this table (for tables whose keys are names).
+  std::vector<std::string> keys() const {
+    std::vector<std::string> out;
+    for (auto&& [k, v] : *t_) out.push_back(std::string(k.str()));
+    return out;
+  }
+
+  // Reports every key that no lookup asked for.
+  void finish() {
+    for (auto&& [k, v] : *t_) {
+      std::string key(k.str());
+      if (known_.count(key)) continue;
+      std::string message = "unknown key";
+      std::string best;
+      size_t best_d = 3;
+      for (const std::string& known : known_) {
+        size_t dist = edit_distance(key, known);
+        if (dist < best_d) best_d = dist, best = known;
+      }
+      if (!best.empty()) message += " (did you mean \"" + best + "\"?)";
+      d_->error(where_of(key_path(key), k.source()), message);
+    }
+  }
+
+ private:
+  const toml::table* t_;
+  std::string path_;
+  Diagnostics* d_;
+  std::set<std::string> known_;
+};
+
+bool parse_size(const std::string& s, uint64_t* out) {
+  size_t i = 0;
+  while (i < s.size() && (std::isdigit((unsigned char)s[i]) || s[i] == '.')) ++i;
+  if (i == 0) return false;
+  double v;
+  try {
+    v = std::stod(s.substr(0, i));
+  } catch (...) {
+    return false;
+  }
+  std::string unit = s.substr(i);
+  while (!unit.empty() && unit[0] == ' ') unit.erase(0, 1);
+  for (char& c : unit) c = (char)std::tolower((unsigned char)c);
+  double m = 1;
+  if (unit == "" || unit == "b") m = 1;
+  else if (unit == "kb" || unit == "k") m = 1e3;
+  else if (unit == "kib") m = 1024;
+  else if (unit == "mb" || unit == "m") m = 1e6;
+  else if (unit == "mib") m = 1024.0 * 1024;
+  else if (unit == "gb" || unit == "g") m = 1e9;
+  else if (unit == "gib") m = 1024.0 * 1024 * 1024;
+  else return false;
+  *out = (uint64_t)(v * m);
+  return true;
+}
+
+std::optional<uint64_t> size_value(Reader& r, const std::string& key) {
+  const toml::node* n = r.get(key);
+  if (!n) return std::nullopt;
+  uint64_t v = 0;
+  if (n->is_integer() && *n->value<int64_t>() >= 0) return (uint64_t)*n->value<int64_t>();
+  if (n->is_string() && parse_size(*n->value<std::string>(), &v)) return v;
+  r.error(key, "must be a size in bytes, or a text such as \"1.44MB\" or \"700MiB\"");
+  return std::nullopt;
+}
+
+// Paths the project names are relative to the project folder.
+std::string absolute(const std::string& dir, const std::string& p) {
+  fs::path path(p);
+  if (path.is_absolute()) return path.lexically_normal().string();
+  return (fs::path(dir) / path).lexically_normal().string();
+}
+
+std::optional<Picture> input_file(Reader& r, const std::string& key, const std::string& dir) {
+  auto s = r.string(key);
+  if (!s) return std::nullopt;
+  if (s->empty()) {
+    r.error(key, "must name a file");
+    return std::nullopt;
+  }
+  return Picture{absolute(dir, *s), r.where(key)};
+}
+
+// A path below some destination: relative, no "..", no characters that
+// Windows does not allow in names.
+std::string destination_problem(const std::string& p) {
+  if (p.empty()) return {};
+  if (p.find('/') != std::string::npos)
+    return "separate folders with a backslash (\"\\\\\" in TOML)";
+  if (p[0] == '\\' || (p.size() > 1 && p[1] == ':'))
+    return "must be relative (no drive, no leading backslash)";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find('\\', start);
+    if (end == std::string::npos) end = p.size();
+    std::string part = p.substr(start, end - start);
+    if (part.empty() && end != p.size()) return "has an empty folder name";
+    if (part == "." || part == "..") return "may not contain \".\" or \"..\" folders";
+    if (!part.empty()) {
+      std::string why = windows_name_problem(part);
+      if (!why.empty()) return "\"" + part + "\" " + why;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+const std::pair<const char*, uint32_t> SYSTEMS[] = {
+    {"win95", 0x2000}, {"win98", 0x4000}, {"me", 0x8000},    {"nt4", 0x10000},
+    {"2000", 0x20000}, {"xp", 0x40000},   {"vista", 0x80000},
+};
+
+int show_value(Reader& r, const std::string& key) {
+  auto s = r.choice(key, {"normal", "minimized", "maximized"});
+  if (!s) return 0;
+  return *s == "minimized" ? 1 : *s == "maximized" ? 2 : 0;
+}
+
+void read_item_options(Reader& r, ItemOptions& o, bool folder) {
+  if (auto k = r.choice("kind", {"install", "windows", "shared", "fonts", "desktop", "custom",
+                                 "documents", "appdata"})) {
+    static const std::map<std::string, DestKind> kinds = {
+        {"install", DestKind::install},   {"windows", DestKind::windows},
+        {"shared", DestKind::shared},     {"fonts", DestKind::fonts},
+        {"desktop", DestKind::desktop},   {"custom", DestKind::custom},
+        {"documents", DestKind::documents}, {"appdata", DestKind::appdata}};
+    o.kind = kinds.at(*k);
+  }
+  if (auto s = r.string("custom_folder")) o.custom_folder = *s;
+  if (o.kind == DestKind::custom && o.custom_folder.empty())
+    r.diag().error(r.here(), "kind \"custom\" needs custom_folder");
+  if (o.kind != DestKind::custom && !o.custom_folder.empty())
+    r.error("custom_folder", "is only used with kind = \"custom\"");
+  if (auto v = r.strings("systems")) {
+    o.systems = 0;
+    for (const std::string& name : *v) {
+      uint32_t bit = 0;
+      for (auto& [n, b] : SYSTEMS)
+        if (name == n) bit = b;
+      if (!bit)
+        r.error("systems", "unknown system \"" + name +
+                               "\" (use win95, win98, me, nt4, 2000, xp, vista)");
+      o.systems |= bit;
+    }
+    if (o.systems == 0 && !r.diag().failed()) r.error("systems", "names no system");
+  }
+  if (auto v = r.strings("languages")) o.languages = *v;
+  if (folder) return;
+  r.flag("read_only", o.read_only);
+  r.flag("keep_existing", o.keep_existing);
+  r.flag("check_in_use", o.check_in_use);
+  r.flag("not_logged", o.not_logged);
+  r.flag("shared", o.shared);
+  r.flag("screen_saver", o.screen_saver);
+  r.flag("version_check", o.version_check);
+  r.flag("language_check", o.language_check);
+  r.flag("file_times", o.file_times);
+  if (auto s = r.choice("register", {"none", "self", "type_library", "reg_file"}))
+    o.reg = *s == "self" ? Register::self
+            : *s == "type_library" ? Register::type_library
+            : *s == "reg_file"     ? Register::reg_file
+                                   : Register::none;
+  if (auto sc = r.table("shortcut")) {
+    Shortcuts& s = o.shortcuts;
+    if (auto v = sc->strings("menu_folders")) s.menu_folders = *v;
+    for (const std::string& f : s.menu_folders)
+      if (f.find(';') != std::string::npos)
+        sc->error("menu_folders", "give each folder as its own text instead of joining them with \";\"");
+    if (auto v = sc->string("name")) s.menu_name = *v;
+    if (auto v = sc->string("arguments")) s.menu_arguments = *v;
+    if (auto v = sc->string("icon_file")) s.menu_icon = *v;
+    sc->number("icon_index", s.icon_index, 0, 65535);
+    s.menu_show = show_value(*sc, "show");
+    if (auto v = sc->string("desktop")) s.desktop_name = *v;
+    if (auto v = sc->string("desktop_arguments")) s.desktop_arguments = *v;
+    if (auto v = sc->string("desktop_icon_file")) s.desktop_icon = *v;
+    s.desktop_show = show_value(*sc, "desktop_show");
+    for (const char* k : {"name", "desktop"}) {
+      const std::string& n = std::string(k) == "name" ? s.menu_name : s.desktop_name;
+      std::string why = n.find('\\') != std::string::npos ? "is a file name: no folders"
+                                                          : destination_problem(n);
+      if (!why.empty()) sc->error(k, why);
+    }
+    if (!s.menu_name.empty() || !s.menu_folders.empty() || !s.menu_arguments.empty()) {
+      if (s.menu_name.empty()) sc->diag().error(sc->here(), "a Start-menu shortcut needs a name");
+    }
+    sc->finish();
+  }
+  if (auto run = r.table("run")) {
+    RunSpec& s = o.run;
+    run->number("stage", s.stage, 1, 4);
+    if (s.stage == 0) run->diag().error(run->here(), "run needs a stage from 1 to 4");
+    run->flag("wait", s.wait);
+    run->flag("document", s.document);
+    run->flag("after_restart", s.after_restart);
+    if (auto v = run->string("parameters")) s.parameters = *v;
+    if (s.after_restart && s.stage > 2)
+      run->error("after_restart", "applies to stages 1 and 2 only");
+    run->finish();
+  }
+}
+
+// A control list given in the project.
+ControlList read_controls(Reader& parent, const std::string& key) {
+  ControlList list;
+  if (!parent.get(key)) return list;
+  list.given = true;
+  list.where = parent.where(key);
+  static const std::map<std::string, uint16_t> kinds = {
+      {"static", 1}, {"edit", 2},     {"button", 3},     {"checkbox", 4},
+      {"radio", 5},  {"groupbox", 6}, {"progress", 12},  {"richtext", 15}};
+  for (Reader& c : parent.tables(key)) {
+    Control ctl;
+    if (auto k = c.choice("kind", {"static", "edit", "button", "checkbox", "radio", "groupbox",
+                                   "progress", "richtext"}))
+      ctl.kind = kinds.at(*k);
+    else if (!c.get("kind"))
+      c.diag().error(c.here(), "a control needs a kind");
+    c.number("id", ctl.id, 0, 65535);
+    if (!c.get("id")) c.diag().error(c.here(), "a control needs an id");
+    c.number("style", ctl.style, 0, 0xFFFFFFFFll);
+    c.number("ex_style", ctl.ex_style, 0, 0xFFFFFFFFll);
+    bool box = false;
+    c.flag("text_box", box);
+    ctl.options = box ? 1 : 0;
+    int64_t x = 0, y = 0, w = 0, h = 0;
+    if (auto v = c.integer("x", -32768, 32767)) x = *v;
+    if (auto v = c.integer("y", -32768, 32767)) y = *v;
+    if (auto v = c.integer("width", 0, 65535)) w = *v;
+    if (auto v = c.integer("height", 0, 65535)) h = *v;
+    bool fill = false;
+    c.flag("fill", fill);
+    ctl.left = (int32_t)x;
+    ctl.top = (int32_t)y;
+    ctl.right = fill ? 0xFFFF : (int32_t)(x + w);
+    ctl.bottom = fill ? 0xFFFF : (int32_t)(y + h);
+    if (!fill && ctl.right == 0xFFFF)
+      c.error("width", "makes the right edge 65535, which means \"fill the page\": use fill = true");
+    if (c.get("style") == nullptr) ctl.style = 0;  // filled in from the kind later
+    list.controls.push_back(ctl);
+    c.finish();
+  }
+  return list;
+}
+
+void read_font(Reader& r, Font& f) {
+  if (auto v = r.string("face")) {
+    if (v->empty() || v->size() > 31) r.error("face", "must hold 1 to 31 characters");
+    else f.face = *v;
+  }
+  if (auto v = r.integer("size", 1, 200)) f.height = -(int)((*v * 96 + 36) / 72);
+  if (auto v = r.integer("height", -500, 500)) f.height = (int)*v;
+  bool bold = f.weight >= 700;
+  r.flag("bold", bold);
+  f.weight = bold ? 700 : 400;
+  if (auto v = r.integer("weight", 100, 900)) f.weight = (int)*v;
+  r.flag("italic", f.italic);
+  r.flag("underline", f.underline);
+  r.number("charset", f.charset, 0, 255);
+  r.finish();
+}
+
+void read_product(Reader& r, Product& p) {
+  if (auto t = r.text("name")) p.name = *t;
+  if (p.name.utf8.empty()) r.diag().error(r.here(), "product.name is required");
+  p.title = r.text("title");
+  if (auto t = r.text("default_folder")) p.default_folder = *t;
+  else p.default_folder = Text{"#Program Files#\\" + p.name.utf8, r.here()};
+  p.label = r.text("label");
+  r.flag("folder_editable", p.folder_editable);
+  r.flag("append_product_to_folder", p.append_product_to_folder);
+  if (auto v = r.strings("store_folder")) {
+    for (const std::string& s : *v) {
+      if (s == "registry") p.store_folder_registry = true;
+      else if (s == "ini") p.store_folder_ini = true;
+      else r.error("store_folder", "takes \"registry\" and \"ini\" (not \"" + s + "\")");
+    }
+  }
+  r.flag("register_uninstall", p.register_uninstall);
+  r.flag("uninstall_all_users", p.uninstall_all_users);
+  r.flag("reuse_uninstaller", p.reuse_uninstaller);
+  r.flag("space_marked_only", p.space_marked_only);
+  r.flag("finish_documents_button", p.finish_documents_button);
+  r.flag("finish_launch_option", p.finish_launch_option);
+  r.flag("install_without_progress_page", p.install_without_progress_page);
+  r.flag("page_title_in_caption", p.page_title_in_caption);
+  if (auto l = r.table("folder_lookup")) {
+    FolderLookup& f = p.lookup;
+    f.given = true;
+    f.where = l->here();
+    if (auto s = l->choice("root", {"HKCR", "HKCU", "HKLM", "HKU", "HKLM+HKCU"})) {
+      static const std::map<std::string, uint32_t> roots = {
+          {"HKCR", 0}, {"HKCU", 1}, {"HKLM", 2}, {"HKU", 3}, {"HKLM+HKCU", 4}};
+      f.root = roots.at(*s);
+    }
+    if (auto s = l->string("key")) f.key = *s;
+    if (auto s = l->string("value")) f.value = *s;
+    if (auto s = l->string("ini_file")) f.ini_file = *s;
+    if (auto s = l->string("ini_section")) f.ini_section = *s;
+    if (auto s = l->string("ini_key")) f.ini_key = *s;
+    bool ini_any = !f.ini_file.empty() || !f.ini_section.empty() || !f.ini_key.empty();
+    bool ini_all = !f.ini_file.empty() && !f.ini_section.empty() && !f.ini_key.empty();
+    if (ini_any && !ini_all)
+      l->diag().error(l->here(), "the INI lookup needs ini_file, ini_section and ini_key");
+    if (f.key.empty() && !ini_all)
+      l->diag().error(l->here(), "folder_lookup needs a registry key or an INI file");
+    if (f.root != 4 && f.value.find('\\') != std::string::npos)
+      l->error("value", "two value names joined by \"\\\" need root = \"HKLM+HKCU\"");
+    l->finish();
+  }
+  if (p.store_folder_registry && p.lookup.key.empty())
+    r.error("store_folder", "\"registry\" needs product.folder_lookup.key");
+  if (p.store_folder_ini && p.lookup.ini_file.empty())
+    r.error("store_folder", "\"ini\" needs the INI lookup in product.folder_lookup");
+}
+
+void read_language(Reader& r, Language& l, const std::string& dir) {
+  l.where = r.here();
+  if (auto s = r.string("code")) l.code = *s;
+  if (l.code.empty()) r.diag().error(r.here(), "a language needs a code (\"en\", \"fr\", \"de\", ...)");
+  if (auto s = r.string("base")) {
+    if (!has_builtin_texts(*s)) r.error("base", "built-in texts exist for \"en\", \"fr\" and \"de\"");
+    l.base = *s;
+  } else if (has_builtin_texts(l.code)) {
+    l.base = l.code;
+  } else if (!l.code.empty()) {
+    r.diag().error(r.here(), "there are no built-in texts for \"" + l.code +
+                                 "\": set base = \"en\" (or \"fr\", \"de\") and give the texts");
+  }
+  r.number("code_page", l.code_page, 0, 65535);
+  if (!code_page_supported(l.code_page)) r.error("code_page", "code page " + std::to_string(l.code_page) + " is not supported");
+  l.product_name = r.text("product_name");
+  l.title = r.text("title");
+  l.default_folder = r.text("default_folder");
+  l.licence_file = input_file(r, "licence_file", dir);
+  l.information_file = input_file(r, "information_file", dir);
+  if (auto seq = r.strings("page_sequence", false)) {
+    l.page_sequence_where = r.where("page_sequence");
+    std::vector<int> pages;
+    for (const std::string& name : *seq) {
+      int k = page_kind(name);
+      if (k < 0) {
+        r.error("page_sequence", "unknown page \"" + name +
+                                     "\" (welcome, information, licence, directory, "
+                                     "confirmation, installation, finish)");
+        continue;
+      }
+      if (std::find(pages.begin(), pages.end(), k) != pages.end())
+        r.error("page_sequence", "names the page \"" + name + "\" twice");
+      pages.push_back(k);
+    }
+    l.page_sequence = pages;
+  }
+  if (auto t = r.table("texts")) {
+    for (int g = 0; g < TEXT_GROUPS; ++g) t->declare(group_name(g));
+    for (const std::string& gname : t->keys()) {
+      int g = group_by_name(gname);
+      if (g < 0) continue;  // reported as unknown by finish()
+      auto group = t->table(gname);
+      if (!group) continue;
+      for (const MessageRole& role : group_roles(g)) group->declare(role.name);
+      for (const std::string& mname : group->keys()) {
+        int m = message_by_name(g, mname);
+        if (m < 0) continue;
+        if (auto text = group->text(mname)) l.texts[{g, m}] = *text;
+      }
+      group->finish();
+    }
+    t->finish();
+  }
+  if (auto t = r.table("uninstaller_texts")) {
+    for (const MessageRole& role : uninstaller_roles()) t->declare(role.name);
+    for (const std::string& mname : t->keys()) {
+      int m = uninstaller_message_by_name(mname);
+      if (m < 0) continue;
+      if (auto text = t->text(mname)) l.uninstaller_texts[m] = *text;
+    }
+    t->finish();
+  }
+}
+
+void read_page_style(Reader& r, PageStyle& s, const std::string& dir) {
+  if (auto v = r.boolean("banner")) s.banner = v;
+  if (auto v = r.boolean("panel")) s.panel = v;
+  s.page_color = r.color("page_color");
+  s.text_color = r.color("text_color");
+  s.box_color = r.color("box_color");
+  s.banner_color = r.color("banner_color");
+  s.banner_text_color = r.color("banner_text_color");
+  s.panel_color = r.color("panel_color");
+  s.banner_picture = input_file(r, "banner_picture", dir);
+  s.panel_picture = input_file(r, "panel_picture", dir);
+  s.controls = read_controls(r, "controls");
+  s.banner_controls = read_controls(r, "banner_controls");
+}
+
+void read_wizard(Reader& r, Wizard& w, const std::string& dir) {
+  r.number("width", w.width, 200, 4000);
+  r.number("height", w.height, 150, 3000);
+  r.flag("themed_controls", w.themed_controls);
+  r.color("page_color", w.page_color);
+  r.color("outer_page_color", w.outer_page_color);
+  r.color("text_color", w.text_color);
+  r.color("box_color", w.box_color);
+  if (auto f = r.table("font")) read_font(*f, w.font);
+  if (auto b = r.table("button_bar")) {
+    b->number("height", w.button_bar_height, 20, 400);
+    b->color("color", w.button_bar_color);
+    b->flag("line", w.button_bar_line);
+    w.button_bar_controls = read_controls(*b, "controls");
+    b->finish();
+  }
+  if (auto b = r.table("banner")) {
+    BannerDefaults& d = w.banner;
+    b->number("height", d.height, 1, 1000);
+    b->color("color", d.color);
+    b->color("text_color", d.text_color);
+    d.picture = input_file(*b, "picture", dir);
+    if (auto s = b->choice("picture_align", {"left", "right"})) d.picture_right = *s == "right";
+    b->flag("vcenter", d.vcenter);
+    b->flag("frame", d.frame);
+    b->flag("line", d.line);
+    b->finish();
+  }
+  if (auto p = r.table("panel")) {
+    PanelDefaults& d = w.panel;
+    p->number("width", d.width, 1, 2000);
+    p->color("color", d.color);
+    d.picture = input_file(*p, "picture", dir);
+    p->flag("center", d.center);
+    p->flag("frame", d.frame);
+    p->flag("line", d.line);
+    p->finish();
+  }
+  if (auto pages = r.table("pages")) {
+    for (int k = 0; k < 7; ++k) pages->declare(page_name(k));
+    for (const std::string& name : pages->keys()) {
+      int k = page_kind(name);
+      if (k < 0) continue;
+      if (auto p = pages->table(name)) {
+        read_page_style(*p, w.pages[k], dir);
+        p->finish();
+      }
+    }
+    pages->finish();
+  }
+  if (w.button_bar_height >= w.height) r.error("button_bar", "is as high as the wizard");
+}
+
+void read_background(Reader& r, Background& b, const std::string& dir) {
+  b.enabled = true;
+  r.flag("enabled", b.enabled);
+  r.color("color", b.top_color);
+  bool has_bottom = r.get("bottom_color") != nullptr;
+  r.color("bottom_color", b.bottom_color);
+  b.gradient = has_bottom;
+  r.flag("gradient", b.gradient);
+  r.flag("maximized", b.maximized);
+  r.flag("framed", b.framed);
+  if (r.get("picture") && r.get("pictures"))
+    r.error("pictures", "give either picture or pictures");
+  if (auto p = input_file(r, "picture", dir)) b.pictures.push_back(*p);
+  if (auto v = r.strings("pictures", false)) {
+    for (const std::string& s : *v) b.pictures.push_back(Picture{absolute(dir, s), r.where("pictures")});
+  }
+  if (auto s = r.choice("placement", {"tile", "stretch", "place"})) b.placement = *s;
+  if (auto s = r.choice("horizontal", {"left", "center", "right"})) b.horizontal = *s;
+  if (auto s = r.choice("vertical", {"top", "center", "bottom"})) b.vertical = *s;
+  if (auto t = r.text("title")) {
+    b.title = t->utf8;
+    b.title_where = t->where;
+  }
+  r.color("title_color", b.title_color);
+  r.color("shadow_color", b.shadow_color);
+  if (auto s = r.choice("title_align", {"left", "right"})) b.align_right = *s == "right";
+  if (auto f = r.table("title_font")) read_font(*f, b.title_font);
+}
+
+void read_files(Reader& root, Project& p) {
+  for (Reader& r : root.tables("files")) {
+    FileRule f;
+    f.where = r.here();
+    if (auto s = r.string("source")) {
+      f.source = *s;
+      f.source_where = r.where("source");
+    }
+    if (f.source.empty()) r.diag().error(r.here(), "a file rule needs a source pattern");
+    if (f.source.find('\\') != std::string::npos)
+      r.error("source", "patterns use \"/\" between folders");
+    fs::path sp(f.source);
+    bool escapes = sp.is_absolute();
+    for (const auto& part : sp)
+      if (part == "..") escapes = true;
+    if (escapes)
+      r.error("source", "must stay inside the payload folder (no absolute path, no \"..\"); "
+                        "set build.payload to the folder the files come from");
+    if (auto v = r.strings("exclude")) f.exclude = *v;
+    if (auto s = r.string("destination")) {
+      f.destination = *s;
+      while (!f.destination.empty() && f.destination.back() == '\\') f.destination.pop_back();
+      std::string why = destination_problem(f.destination);
+      if (!why.empty()) r.error("destination", why);
+    }
+    r.flag("optional", f.optional);
+    read_item_options(r, f.options, false);
+    r.finish();
+    p.files.push_back(std::move(f));
+  }
+  for (Reader& r : root.tables("folders")) {
+    FolderRule f;
+    f.where = r.here();
+    if (auto s = r.string("path")) f.path = *s;
+    if (f.path.empty()) r.diag().error(r.here(), "a folder needs a path");
+    std::string why = destination_problem(f.path);
+    if (!why.empty()) r.error("path", why);
+    read_item_options(r, f.options, true);
+    r.finish();
+    p.folders.push_back(std::move(f));
+  }
+}
+
+void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir) {
+  u.enabled = true;
+  r.flag("enabled", u.enabled);
+  if (auto p = input_file(r, "program", dir)) u.program = *p;
+  else if (u.enabled) r.diag().error(r.here(), "uninstaller.program must name the uninstaller's program file");
+  if (auto s = r.string("name")) {
+    u.name = *s;
+    u.name_where = r.where("name");
+    std::string why = destination_problem(u.name);
+    if (!why.empty() || u.name.empty()) r.error("name", why.empty() ? "must not be empty" : why);
+  }
+  r.number("option_bits", u.option_bits, 0, 0xFFFFFFFFll);
+  for (Reader& k : r.tables("registry_keys")) {
+    RegistryKey key;
+    key.where = k.here();
+    if (auto s = k.choice("root", {"HKCR", "HKCU", "HKLM", "HKU"})) {
+      static const std::map<std::string, uint32_t> roots = {
+          {"HKCR", 0x80000000}, {"HKCU", 0x80000001}, {"HKLM", 0x80000002}, {"HKU", 0x80000003}};
+      key.root = roots.at(*s);
+    }
+    if (auto s = k.string("key")) key.key = *s;
+    if (key.key.empty()) k.diag().error(k.here(), "a registry key needs a key path");
+    k.finish();
+    u.registry_keys.push_back(key);
+  }
+}
+
+void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
+  if (auto s = r.choice("compression", {"zlib", "bzip2"})) b.method = *s == "bzip2" ? Method::bzip2 : Method::zlib;
+  b.level = b.method == Method::zlib ? 9 : 9;
+  int max_level = b.method == Method::zlib ? 12 : 9;
+  if (auto v = r.integer("level", 1, max_level)) b.level = (int)*v;
+  if (auto s = r.string("output")) {
+    b.output = *s;
+    b.output_where = r.where("output");
+    fs::path op(*s);
+    bool escapes = op.is_absolute() || s->empty();
+    for (const auto& part : op)
+      if (part == "..") escapes = true;
+    if (escapes)
+      r.error("output", "must be a file name inside the project folder; give another place "
+                        "on the command line with --output");
+  }
+  if (auto s = r.string("payload")) {
+    b.payload_root = absolute(dir, *s);
+    b.payload_root_where = r.where("payload");
+  }
+  if (auto v = size_value(r, "first_part_max")) b.first_part_max = *v;
+  if (auto v = size_value(r, "volume_max")) b.volume_max = *v;
+  b.volumes_where = r.where(r.get("volume_max") ? "volume_max" : "first_part_max");
+  constexpr uint64_t limit = 0x7FFFFFFF;
+  if (b.first_part_max > limit) r.error("first_part_max", "a part holds at most 2 GiB");
+  if (b.volume_max > limit) r.error("volume_max", "a volume file holds at most 2 GiB");
+  if (b.volume_max && b.volume_max < 64) r.error("volume_max", "must be at least 64 bytes");
+}
+
+}  // namespace
+
+int page_kind(const std::string& name) {
+  static const char* names[] = {"welcome", "information", "licence", "directory",
+                                "confirmation", "installation", "finish"};
+  for (int i = 0; i < 7; ++i)
+    if (name == names[i]) return i;
+  if (name == "license") return 2;
+  return -1;
+}
+
+const char* page_name(int kind) {
+  static const char* names[] = {"welcome", "information", "licence", "directory",
+                                "confirmation", "installation", "finish"};
+  return kind >= 0 && kind < 7 ? names[kind] : kind == 10 ? "closing" : "none";
+}
+
+Project parse_project(const std::string& text, const std::string& path, const std::string& dir,
+                      Diagnostics& diag) {
+  Project p;
+  p.file = path;
+  p.dir = dir;
+  p.build.payload_root = dir;
+  toml::table doc;
+  try {
+    doc = toml::parse(text, path);
+  } catch (const toml::parse_error& e) {
+    diag.error(Where{"", (int)e.source().begin.line, (int)e.source().begin.column},
+               std::string(e.description()));
+    return p;
+  }
+  Reader root(doc, "", diag);
+  if (auto r = root.table("product")) {
+    read_product(*r, p.product);
+    r->finish();
+  } else {
+    diag.error("the project has no [product] table (product.name is required)");
+  }
+  for (Reader& r : root.tables("language")) {
+    Language l;
+    read_language(r, l, dir);
+    r.finish();
+    p.languages.push_back(std::move(l));
+  }
+  if (p.languages.empty()) {
+    Language en;
+    en.code = en.base = "en";
+    p.languages.push_back(en);
+  }
+  if (p.languages.size() > 16)
+    diag.error(p.languages[16].where, "a package holds at most 16 languages (this is the 17th)");
+  for (size_t i = 0; i < p.languages.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (!p.languages[i].code.empty() && p.languages[i].code == p.languages[j].code)
+        diag.error(p.languages[i].where, "the language \"" + p.languages[i].code + "\" is given twice");
+  if (auto r = root.table("wizard")) {
+    read_wizard(*r, p.wizard, dir);
+    r->finish();
+  }
+  if (auto r = root.table("background")) {
+    read_background(*r, p.background, dir);
+    r->finish();
+  }
+  if (auto r = root.table("uninstaller")) {
+    read_uninstaller(*r, p.uninstaller, dir);
+    r->finish();
+  }
+  if (auto r = root.table("build")) {
+    read_build(*r, p.build, dir);
+    r->finish();
+  }
+  read_files(root, p);
+  root.finish();
+
+  // Rules naming languages must name languages of the project.
+  auto check_languages = [&](const ItemOptions& o, const Where& w) {
+    for (const std::string& code : o.languages) {
+      bool found = false;
+      for (const Language& l : p.languages) found = found || l.code == code;
+      if (!found) diag.error(w, "languages: \"" + code + "\" is not a language of the project");
+    }
+  };
+  for (const FileRule& f : p.files) check_languages(f.options, f.where);
+  for (const FolderRule& f : p.folders) check_languages(f.options, f.where);
+  return p;
+}
+
+Project load_project(const std::string& path, Diagnostics& diag) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    diag.error("cannot read the project file " + path);
+    return Project{};
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::error_code ec;
+  fs::path abs = fs::absolute(path, ec);
+  std::string dir = abs.parent_path().lexically_normal().string();
+  return parse_project(ss.str(), path, dir, diag);
+}
+
+}  // namespace orvex::build

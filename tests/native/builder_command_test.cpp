@@ -1,0 +1,54 @@
+// The orvex-build command itself: exit codes, the JSON summary, the short
+// form of build.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "builder_support.h"
+
+using namespace builder_test;
+
+namespace {
+
+int run(const std::string& args, std::string* out) {
+  std::string cmd = std::string(ORVEX_BUILD_PROGRAM) + " " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  out->clear();
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(BuilderCommand, ExitCodesAndJsonSummary) {
+  TempDir dir;
+  write_file(dir / "a.txt", std::string("a"));
+  write_file(dir / "b.txt", std::string("a"));
+  std::string stub = write_stub(dir);
+  write_file(dir / "good.toml", std::string("[product]\nname = \"G\"\n[[files]]\nsource = \"*.txt\"\n"));
+  write_file(dir / "bad.toml", std::string("[product]\nname = \"G\"\ncolour = 1\n"));
+  std::string out;
+  ASSERT_EQ(run(dir / "good.toml --stub " + stub + " --json", &out), 0);
+  nlohmann::json j = nlohmann::json::parse(out);
+  EXPECT_TRUE(j["ok"].get<bool>());
+  EXPECT_EQ(j["files"], 2);
+  EXPECT_EQ(j["entries"], 1);
+  EXPECT_EQ(j["output"], dir / "setup.exe");
+  EXPECT_EQ(run("verify -q " + dir / "setup.exe", &out), 0);
+  EXPECT_EQ(run("inspect --json " + dir / "setup.exe", &out), 0);
+  EXPECT_EQ(nlohmann::json::parse(out)["languages"].size(), 1u);
+
+  ASSERT_EQ(run("build " + dir / "bad.toml --stub " + stub + " --json", &out), 1);
+  j = nlohmann::json::parse(out);
+  EXPECT_FALSE(j["ok"].get<bool>());
+  EXPECT_NE(j["errors"][0].get<std::string>().find("bad.toml:3:1: product.colour: unknown key"), std::string::npos) << out;
+  EXPECT_EQ(run("inspect", &out), 2) << "a wrong command line";
+  EXPECT_EQ(run("--help", &out), 0);
+  EXPECT_NE(out.find("inspect"), std::string::npos);
+}

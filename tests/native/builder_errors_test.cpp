@@ -1,0 +1,135 @@
+// Each kind of project error names the file, the line and the key, fails the
+// build, and leaves nothing on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "builder_support.h"
+
+using namespace builder_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string languages(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "[[language]]\ncode = \"l" + std::to_string(i) + "\"\nbase = \"en\"\n";
+  return s;
+}
+
+const std::string FILES = "[[files]]\nsource = \"app.exe\"\n";
+
+}  // namespace
+
+TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
+  struct Case {
+    const char* what;
+    std::string toml;
+    const char* expected;  // a part of the message, after "project.toml:LINE:"
+    int line;
+  } cases[] = {
+      {"syntax", "[product\nname = \"X\"\n", "", 1},
+      {"unknown key", "[product]\nname = \"X\"\n[wizard]\nwidht = 500\n" + FILES,
+       "wizard.widht: unknown key (did you mean \"width\"?)", 4},
+      {"unknown text name", "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n[language.texts.welcome]\ntitel = \"Hi\"\n" + FILES,
+       "language[0].texts.welcome.titel: unknown key (did you mean \"title\"?)", 6},
+      {"missing product name", "[product]\ndefault_folder = \"C:\\\\X\"\n" + FILES, "product.name is required", 1},
+      {"missing file", "[product]\nname = \"X\"\n\n[[files]]\nsource = \"missing.dll\"\n",
+       "files[0].source: no such file", 5},
+      {"pattern without match", "[product]\nname = \"X\"\n[[files]]\nsource = \"*.ocx\"\n",
+       "files[0].source: the pattern \"*.ocx\" matches no file", 4},
+      {"pattern escaping the payload", "[product]\nname = \"X\"\n[[files]]\nsource = \"../secret/*\"\n",
+       "files[0].source: must stay inside the payload folder", 4},
+      {"output escaping the project", "[product]\nname = \"X\"\n[build]\noutput = \"../setup.exe\"\n" + FILES,
+       "build.output: must be a file name inside the project folder", 4},
+      {"destination with ..", "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"..\\\\up\"\n",
+       "files[0].destination: may not contain", 5},
+      {"Windows device name", "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"bin\\\\aux\"\n",
+       "files[0].destination: \"aux\" is the name of a Windows device", 5},
+      {"product name as a folder name", "[product]\nname = \"A/B\"\n" + FILES,
+       "product.name: the product name holds a character Windows does not allow", 2},
+      {"17 languages", "[product]\nname = \"X\"\n" + languages(17) + FILES,
+       "a package holds at most 16 languages", 51},
+      {"wrong type", "[product]\nname = \"X\"\n[wizard]\nwidth = \"wide\"\n" + FILES,
+       "wizard.width: must be a whole number", 4},
+      {"out of range", "[product]\nname = \"X\"\n[build]\ncompression = \"zlib\"\nlevel = 13\n" + FILES,
+       "build.level: must lie between 1 and 12", 5},
+      {"default folder too long",
+       "[product]\nname = \"X\"\ndefault_folder = \"#Program Files#\\\\" + std::string(250, 'a') + "\"\n" + FILES,
+       "product.default_folder: the default folder becomes 267 bytes", 3},
+      {"destination too long",
+       "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"" + std::string(200, 'd') +
+           "\\\\" + std::string(200, 'e') + "\\\\" + std::string(200, 'f') + "\"\n",
+       "files[0]: the destination of", 3},
+      {"unknown path variable", "[product]\nname = \"X\"\ndefault_folder = \"#Progam Files#\\\\X\"\n" + FILES,
+       "unknown path variable #Progam Files#", 3},
+      {"placeholder", "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n[language.texts.general]\n"
+                      "access_denied = \"%s is %d\"\n" + FILES,
+       "language[0].texts.general.access_denied: this text may hold at most one %s", 6},
+      {"character outside the code page", "[product]\nname = \"X \xE6\x97\xA5\xE6\x9C\xAC\"\n" + FILES,
+       "product.name: the character \"\xE6\x97\xA5\" cannot be written in code page 1252", 2},
+      {"licence page without text", "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n"
+                                     "page_sequence = [\"welcome\", \"licence\", \"installation\", \"finish\"]\n" + FILES,
+       "the licence page has no text", 5},
+      {"shortcut on many files", "[product]\nname = \"X\"\n[[files]]\nsource = \"*.txt\"\n"
+                                 "[files.shortcut]\nname = \"Read me.lnk\"\n",
+       "files[0]: shortcuts and programs to run name one file", 3},
+      {"installed twice", "[product]\nname = \"X\"\n[[files]]\nsource = \"a.txt\"\n[[files]]\nsource = \"b.txt\"\n"
+                          "destination = \"\"\n[[files]]\nsource = \"sub/a.txt\"\n",
+       "files[2]: \"a.txt\" (from sub/a.txt) is installed twice", 8},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "app.exe", std::string("MZ program"));
+    write_file(dir / "a.txt", std::string("a"));
+    write_file(dir / "b.txt", std::string("b"));
+    write_file(dir / "sub/a.txt", std::string("a2"));
+    Built b = build_project(dir, c.toml);
+    EXPECT_FALSE(b.ok) << c.what;
+    ASSERT_FALSE(b.errors.empty()) << c.what;
+    std::string prefix = dir / "project.toml:" + std::to_string(c.line) + ":";
+    bool found = false;
+    for (const std::string& e : b.errors)
+      found = found || (e.rfind(prefix, 0) == 0 && e.find(c.expected) != std::string::npos);
+    EXPECT_TRUE(found) << c.what << ": expected \"" << prefix << "... " << c.expected << "\", got:\n"
+                       << b.all_errors();
+    EXPECT_FALSE(fs::exists(dir / "setup.exe")) << c.what;
+  }
+}
+
+TEST(BuilderErrors, EngineTooBigForTheMagicWindow) {
+  TempDir dir;
+  write_file(dir / "app.exe", std::string("MZ"));
+  write_stub(dir, 200000);
+  Built b = build_project(dir, "[product]\nname = \"X\"\n" + FILES);
+  EXPECT_FALSE(b.ok);
+  EXPECT_NE(b.all_errors().find("is too big"), std::string::npos) << b.all_errors();
+  EXPECT_FALSE(fs::exists(dir / "setup.exe"));
+}
+
+TEST(BuilderErrors, FileOver2GiBIsRefusedBeforeReading) {
+  TempDir dir;
+  {
+    FILE* f = std::fopen((dir / "huge.bin").c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fseek(f, 0x80000000L, SEEK_SET);  // sparse: nothing is written
+    std::fputc(0, f);
+    std::fclose(f);
+  }
+  Built b = build_project(dir, "[product]\nname = \"X\"\n[[files]]\nsource = \"huge.bin\"\n");
+  EXPECT_FALSE(b.ok);
+  EXPECT_NE(b.all_errors().find("project.toml:4:"), std::string::npos) << b.all_errors();
+  EXPECT_NE(b.all_errors().find("installed files stay below 2 GiB"), std::string::npos);
+}
+
+TEST(BuilderErrors, FailedBuildLeavesThePreviousSetupAlone) {
+  TempDir dir;
+  write_file(dir / "app.exe", std::string("MZ program"));
+  ASSERT_TRUE(build_project(dir, "[product]\nname = \"X\"\n" + FILES).ok);
+  Bytes before = read_bytes(dir / "setup.exe");
+  Built b = build_project(dir, "[product]\nname = \"X\"\n[[files]]\nsource = \"gone.exe\"\n");
+  EXPECT_FALSE(b.ok);
+  EXPECT_EQ(read_bytes(dir / "setup.exe"), before);
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().string().find("partial"), std::string::npos) << e.path();
+}

@@ -1,0 +1,438 @@
+// Packages made by orvex-build, read back with the engine's own readers and
+// with inspect/verify/extract.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "builder_support.h"
+#include "engine/item_list.h"
+#include "inspect/package_view.h"
+#include "orvex/format.h"
+#include "orvex/items.h"
+#include "package/header_records.h"
+#include "package/item_writer.h"
+#include "package/message_table.h"
+
+using namespace builder_test;
+using namespace orvex;
+using namespace orvex::build;
+namespace fs = std::filesystem;
+
+namespace {
+
+void put16(Bytes& b, size_t at, uint16_t v) {
+  if (b.size() < at + 2) b.resize(at + 2);
+  b[at] = (uint8_t)v;
+  b[at + 1] = (uint8_t)(v >> 8);
+}
+void put32(Bytes& b, size_t at, uint32_t v) {
+  if (b.size() < at + 4) b.resize(at + 4);
+  for (int i = 0; i < 4; ++i) b[at + i] = (uint8_t)(v >> (8 * i));
+}
+void put_wide(Bytes& b, size_t at, const char* s) {
+  for (size_t i = 0;; ++i) {
+    put16(b, at + 2 * i, (uint16_t)(uint8_t)s[i]);
+    if (!s[i]) break;
+  }
+}
+
+// A minimal PE32 file whose only resource is a version resource.
+Bytes pe_with_version(uint32_t ms, uint32_t ls, uint16_t language) {
+  Bytes f(0x200, 0);
+  f[0] = 'M', f[1] = 'Z';
+  put32(f, 0x3C, 64);
+  put32(f, 64, 0x00004550);
+  put16(f, 68, 0x14C);
+  put16(f, 70, 1);    // sections
+  put16(f, 84, 224);  // optional header size
+  size_t opt = 88;
+  put16(f, opt, 0x10B);
+  put32(f, opt + 92, 16);
+  Bytes r;
+  // Directories: type 16 -> name 1 -> language -> data entry.
+  put16(r, 14, 1), put32(r, 16, 16), put32(r, 20, 0x80000018);
+  put16(r, 0x18 + 14, 1), put32(r, 0x18 + 16, 1), put32(r, 0x18 + 20, 0x80000030);
+  put16(r, 0x30 + 14, 1), put32(r, 0x30 + 16, language), put32(r, 0x30 + 20, 0x48);
+  size_t vs = 0x58;
+  put32(r, 0x48, 0x1000 + (uint32_t)vs);
+  put32(r, 0x48 + 4, 160);
+  put16(r, vs, 160), put16(r, vs + 2, 52), put_wide(r, vs + 6, "VS_VERSION_INFO");
+  put32(r, vs + 40, 0xFEEF04BD), put32(r, vs + 44, 0x10000), put32(r, vs + 48, ms), put32(r, vs + 52, ls);
+  size_t var_info = vs + 92;
+  put16(r, var_info, 68), put16(r, var_info + 4, 1), put_wide(r, var_info + 6, "VarFileInfo");
+  size_t var = var_info + 32;
+  put16(r, var, 36), put16(r, var + 2, 4), put_wide(r, var + 6, "Translation");
+  put16(r, var + 32, language), put16(r, var + 34, 1252);
+  put32(f, opt + 96 + 16, 0x1000);
+  put32(f, opt + 96 + 20, (uint32_t)r.size());
+  size_t sec = opt + 224;
+  std::memcpy(&f[sec], ".rsrc", 5);
+  put32(f, sec + 8, (uint32_t)r.size());
+  put32(f, sec + 12, 0x1000);
+  put32(f, sec + 16, (uint32_t)r.size());
+  put32(f, sec + 20, 0x200);
+  f.insert(f.end(), r.begin(), r.end());
+  return f;
+}
+
+Bytes noise(size_t n, uint32_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245 + 12345;
+    b[i] = (uint8_t)(seed >> 16);
+  }
+  return b;
+}
+
+const char* const PROJECT = R"(
+[product]
+name = "Orvex Test"
+store_folder = ["registry"]
+finish_launch_option = true
+
+[product.folder_lookup]
+root = "HKLM"
+key = "Software\\Orvex\\Test"
+value = "Folder"
+
+[[language]]
+code = "en"
+licence_file = "licence.txt"
+[language.texts.welcome]
+title = "Hello {product}"
+
+[[language]]
+code = "de"
+product_name = "Orvex Prüfung"
+
+[wizard.banner]
+picture = "art/banner.png"
+
+[wizard.panel]
+picture = "art/side.bmp"
+
+[background]
+color = "#000080"
+bottom_color = "#000000"
+picture = "art/bg.png"
+title = "Orvex Test"
+
+[uninstaller]
+program = "uninst.exe"
+
+[build]
+payload = "payload"
+
+[[folders]]
+path = "data"
+
+[[files]]
+source = "docs/*"
+destination = "docs"
+
+[[files]]
+source = "bin/app.exe"
+version_check = true
+language_check = true
+file_times = true
+[files.shortcut]
+menu_folders = ["Orvex Test", "Tools\\Extra"]
+name = "Orvex Test.lnk"
+desktop = "Orvex Test.lnk"
+show = "maximized"
+[files.run]
+stage = 4
+
+[[files]]
+source = "fonts/demo.ttf"
+kind = "fonts"
+languages = ["en"]
+)";
+
+struct Fixture {
+  TempDir dir;
+  Bytes app = pe_with_version(0x00020003, 0x00040005, 0x040C);
+  Fixture() {
+    write_file(dir / "payload/bin/app.exe", app);
+    write_file(dir / "payload/docs/readme.txt", std::string("Read me.\n"));
+    write_file(dir / "payload/docs/readme-copy.txt", std::string("Read me.\n"));
+    write_file(dir / "payload/fonts/demo.ttf", noise(3000, 7));
+    write_file(dir / "licence.txt", std::string("Line one\nLine two\n"));
+    write_file(dir / "uninst.exe", std::string("MZ uninstaller"));
+    write_file(dir / "art/banner.png", png_file(40, 30, 0));
+    write_file(dir / "art/side.bmp", bmp_file(164, 100));
+    write_file(dir / "art/bg.png", png_file(64, 48));
+  }
+};
+
+std::string text(const MessageTable& t, int g, int i) { return table_message(&t, (uint32_t)g, (uint32_t)i); }
+
+}  // namespace
+
+TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
+  Fixture fx;
+  Built b = build_project(fx.dir, PROJECT);
+  ASSERT_TRUE(b.ok) << b.all_errors();
+  EXPECT_EQ(b.summary.languages, 2u);
+  EXPECT_EQ(b.summary.files, 4u);
+  EXPECT_EQ(b.summary.entries, 5u) << "three distinct files, one readme, two uninstaller data";
+
+  PackageView v;
+  std::string error;
+  ASSERT_TRUE(open_package(fx.dir / "setup.exe", &v, &error)) << error;
+  EXPECT_TRUE(v.problems.empty());
+  ASSERT_TRUE(v.has_header);
+  SetupHeader h;
+  const uint8_t* pages[PAGE_SLOTS] = {};
+  static const uint8_t builtin[88] = {};
+  ASSERT_TRUE(resolve_setup_header(v.header.data(), (uint32_t)v.header.size(), builtin, &h, pages));
+  EXPECT_EQ(h.wizard_width, 497);
+  EXPECT_EQ(h.flags & (HDR_BACKGROUND_WINDOW | HDR_GRADIENT), HDR_BACKGROUND_WINDOW | HDR_GRADIENT);
+  EXPECT_EQ(h.background_color_top, 0x00800000u);
+  for (int k : {0, 2, 3, 4, 5, 6}) EXPECT_NE(pages[k], nullptr) << k;
+  EXPECT_EQ(pages[1], nullptr);
+  PageDescriptor welcome = read_page_descriptor(pages[0]);
+  EXPECT_EQ(welcome.panel_width, 164);
+  EXPECT_EQ(welcome.panel_picture, 1u) << "pictures are numbered in page order";
+  EXPECT_EQ(read_page_descriptor(pages[2]).banner_picture, 2u);
+
+  ASSERT_EQ(v.languages.size(), 2u);
+  MessageTable en, de;
+  ASSERT_TRUE(resolve_table_texts(v.languages[0].table.data(), (uint32_t)v.languages[0].table.size(), &en));
+  ASSERT_TRUE(resolve_table_texts(v.languages[1].table.data(), (uint32_t)v.languages[1].table.size(), &de));
+  resolve_table_groups(&en);
+  resolve_table_groups(&de);
+  EXPECT_STREQ(en.product_name, "Orvex Test");
+  EXPECT_STREQ(de.product_name, "Orvex Pr\xFC" "fung") << "German text in code page 1252";
+  EXPECT_EQ(text(en, 7, 0), "Orvex Test Setup");
+  EXPECT_EQ(text(de, 7, 0), "Orvex Pr\xFC" "fung Setup");
+  EXPECT_EQ(text(en, 0, 0), "Hello Orvex Test");
+  EXPECT_EQ(text(en, 2, 2), "Line one\r\nLine two\r\n");
+  EXPECT_EQ(text(de, 8, 0), "< &Zur\xFC" "ck");
+  EXPECT_EQ(text(en, 7, 31).empty(), false);
+  EXPECT_EQ(text(en, 8, 6), "&Restart");
+  EXPECT_STREQ(en.folder_key, "Software\\Orvex\\Test");
+  EXPECT_EQ(en.folder_root, 2u);
+  EXPECT_EQ(en.flags & (MT_STORE_FOLDER_REGISTRY | MT_REGISTER_UNINSTALL | MT_FINISH_LAUNCH_OPTION),
+            MT_STORE_FOLDER_REGISTRY | MT_REGISTER_UNINSTALL | MT_FINISH_LAUNCH_OPTION);
+  const uint8_t expected_sequence[] = {0, 2, 3, 4, 5, 6, 0xFF};
+  EXPECT_EQ(0, std::memcmp(en.page_sequence, expected_sequence, sizeof expected_sequence));
+
+  // Items: uninstaller, folder, two readmes sharing one entry, the program, the font.
+  Bytes list = v.languages[0].items;
+  ASSERT_TRUE(prepare_item_list(list.data(), (uint32_t)list.size()));
+  ASSERT_EQ(item_list_count(list.data()), 6u);
+  std::vector<ItemRecord> r;
+  ItemRecord rec = item_list_first(list.data());
+  for (uint32_t i = 0; i < 6; ++i, rec = next_record(rec)) r.push_back(rec);
+  EXPECT_EQ(item_status(r[0]), ITEM_UNINSTALLER);
+  EXPECT_STREQ(item_string(r[0], 0), "Uninstall.exe");
+  EXPECT_TRUE(item_flags(r[1]) & ITEM_FOLDER);
+  EXPECT_STREQ(item_string(r[1], 0), "data\\") << "the engine creates the last level of a path ending in a backslash";
+  EXPECT_STREQ(item_string(r[2], 0), "docs\\readme-copy.txt");
+  EXPECT_STREQ(item_string(r[3], 0), "docs\\readme.txt");
+  EXPECT_EQ(item_data_offset(r[2]), item_data_offset(r[3])) << "identical contents are stored once";
+  EXPECT_EQ(item_checksum(r[3]), writer::content_checksum((const uint8_t*)"Read me.\n", 9));
+  EXPECT_STREQ(item_string(r[4], 0), "app.exe");
+  EXPECT_EQ(item_version_ms(r[4]), 0x00020003u);
+  EXPECT_EQ(item_version_ls(r[4]), 0x00040005u);
+  EXPECT_EQ(item_language_id(r[4]), 0x040Cu);
+  EXPECT_NE(item_times(r[4]), nullptr);
+  EXPECT_EQ(item_flags(r[4]) & ITEM_STAGE_MASK, STAGE_4);
+  EXPECT_EQ(item_flags2(r[4]) & ITEM2_MENU_SHOW_MASK, 2u);
+  EXPECT_STREQ(item_string(r[4], ITEM_MENU_FOLDERS), "Orvex Test;Tools\\Extra");
+  EXPECT_STREQ(item_string(r[4], ITEM_DESKTOP_SHORTCUT_NAME), "Orvex Test.lnk");
+  EXPECT_EQ(item_destination_kind(r[5]), DEST_FONTS);
+  Bytes de_list = v.languages[1].items;
+  ASSERT_TRUE(prepare_item_list(de_list.data(), (uint32_t)de_list.size()));
+  EXPECT_EQ(item_list_count(de_list.data()), 5u) << "the font is for English only";
+
+  // The uninstall registry block names the product's uninstall key.
+  std::string block(v.languages[0].uninstall_registry.begin(), v.languages[0].uninstall_registry.end());
+  EXPECT_NE(block.find("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvex Test"), std::string::npos);
+  EXPECT_EQ(v.uninstaller, Bytes({'M', 'Z', ' ', 'u', 'n', 'i', 'n', 's', 't', 'a', 'l', 'l', 'e', 'r'}));
+
+  // Pictures: 24-bit bottom-up DIBs; the background one as a .bmp file.
+  for (const ChunkView& c : v.chunks) {
+    if (c.type == CHUNK_PAGE_PICTURES) {
+      ASSERT_GE(c.content.size(), 12u);
+      uint32_t count = c.content[0];
+      EXPECT_EQ(count, 2u);
+      for (uint32_t n = 1; n <= count; ++n) {
+        uint32_t at = c.content[4 * n] | (c.content[4 * n + 1] << 8) | (c.content[4 * n + 2] << 16);
+        const uint8_t* d = &c.content[at];
+        EXPECT_EQ(d[0], 40);            // BITMAPINFOHEADER
+        EXPECT_EQ(d[14], 24);           // bits per pixel
+        EXPECT_LT(d[11], 0x80) << "positive height: bottom-up";
+      }
+    }
+    if (c.type == CHUNK_BACKGROUND_PICTURE) {
+      EXPECT_EQ(c.content[0], 'B');
+    }
+  }
+  EXPECT_EQ(verify_command(fx.dir / "setup.exe", true), 0);
+}
+
+TEST(BuilderRoundTrip, InspectJsonNamesTheFields) {
+  Fixture fx;
+  ASSERT_TRUE(build_project(fx.dir, PROJECT).ok);
+  PackageView v;
+  std::string error;
+  ASSERT_TRUE(open_package(fx.dir / "setup.exe", &v, &error));
+  nlohmann::ordered_json j = package_json(v);
+  EXPECT_EQ(j["chunks"][0]["type"], CHUNK_SETUP_HEADER);
+  EXPECT_EQ(j["chunks"].back()["type"], CHUNK_END);
+  EXPECT_EQ(j["header"]["pages"].size(), 11u);
+  EXPECT_TRUE(j["header"]["pages"][1].is_null());
+  EXPECT_EQ(j["header"]["pages"][10]["controls"][0]["id"], 100);
+  EXPECT_EQ(j["languages"][1]["product_name"], "Orvex Pr\xC3\xBC" "fung") << "byte 0xFC shown as U+00FC";
+  const auto& app = j["languages"][0]["items"][4];
+  EXPECT_EQ(app["strings"]["relative_path"], "app.exe");
+  EXPECT_EQ(app["version_ms"], 0x00020003);
+  std::vector<std::string> options = app["options"];
+  EXPECT_NE(std::find(options.begin(), options.end(), "ITEM_HAS_VERSION"), options.end());
+  EXPECT_NE(std::find(options.begin(), options.end(), "STAGE_4"), options.end());
+  EXPECT_EQ(j["languages"][0]["groups"][7].size(), 33u);
+  EXPECT_EQ(j["languages"][0]["groups"][8].size(), 7u);
+  EXPECT_EQ(j["data_length"], j["chunks"].back()["body_size"]);
+}
+
+TEST(BuilderRoundTrip, ReproducibleWhateverTheThreadsAndFolders) {
+  Fixture fx;
+  for (int i = 0; i < 40; ++i) write_file(fx.dir / ("payload/docs/n" + std::to_string(i) + ".bin"), noise(5000 + i * 300, i));
+  ASSERT_TRUE(build_project(fx.dir, PROJECT, 1, fx.dir / "one.exe").ok);
+  ASSERT_TRUE(build_project(fx.dir, PROJECT, 8, fx.dir / "eight.exe").ok);
+  ASSERT_TRUE(build_project(fx.dir, PROJECT, 8, fx.dir / "again.exe").ok);
+  Bytes one = read_bytes(fx.dir / "one.exe");
+  EXPECT_EQ(one, read_bytes(fx.dir / "eight.exe"));
+  EXPECT_EQ(one, read_bytes(fx.dir / "again.exe"));
+  // The same project elsewhere gives the same bytes: no host path inside.
+  TempDir other;
+  fs::copy(fx.dir.path(), other.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // The program's time goes into the package (file_times); copying keeps it.
+  fs::last_write_time(other / "payload/bin/app.exe", fs::last_write_time(fx.dir / "payload/bin/app.exe"));
+  ASSERT_TRUE(build_project(other, PROJECT, 4, other / "moved.exe").ok);
+  EXPECT_EQ(one, read_bytes(other / "moved.exe"));
+}
+
+TEST(BuilderRoundTrip, VolumesWithAnEntryCrossingParts) {
+  TempDir dir;
+  write_file(dir / "payload/a.bin", noise(30000, 1));
+  write_file(dir / "payload/b.bin", noise(30000, 2));
+  write_file(dir / "payload/c.bin", noise(30000, 3));
+  write_file(dir / "payload/d.bin", noise(30000, 1));  // same as a.bin, listed after the others
+  Built b = build_project(dir, "[product]\nname = \"V\"\n[build]\npayload = \"payload\"\n"
+                               "first_part_max = \"40000\"\nvolume_max = \"25000\"\n"
+                               "[[files]]\nsource = \"*.bin\"\n");
+  ASSERT_TRUE(b.ok) << b.all_errors();
+  EXPECT_LE(fs::file_size(dir / "setup.exe"), 40000u);
+  ASSERT_GE(b.summary.volumes.size(), 3u);
+  for (const std::string& p : b.summary.volumes) EXPECT_LE(fs::file_size(p), 25000u) << p;
+  PackageView v;
+  std::string error;
+  ASSERT_TRUE(open_package(dir / "setup.exe", &v, &error));
+  // Part boundaries, and the part each record's entry starts and ends in.
+  std::vector<uint64_t> ends = {v.data_length};
+  for (const VolumeView& vol : v.volumes) ends.push_back(ends.back() + vol.data.size());
+  auto part = [&](uint64_t off) { return (size_t)(std::upper_bound(ends.begin(), ends.end(), off) - ends.begin()); };
+  Bytes list = v.languages[0].items;
+  ASSERT_TRUE(prepare_item_list(list.data(), (uint32_t)list.size()));
+  ItemRecord r = item_list_first(list.data());
+  size_t current = 0;
+  bool crossing = false;
+  for (uint32_t i = 0; i < item_list_count(list.data()); ++i, r = next_record(r)) {
+    uint64_t start = item_data_offset(r), last = start + item_packed_size(r) - 1;
+    EXPECT_GE(part(start), current) << item_string(r, 0) << ": the engine only reads forward across parts";
+    crossing = crossing || part(start) != part(last);
+    current = part(last);
+  }
+  EXPECT_TRUE(crossing) << "some entry runs from one part into the next";
+  EXPECT_EQ(b.summary.entries, 4u) << "d.bin gets its own copy: a.bin lies in an earlier part";
+  EXPECT_EQ(verify_command(dir / "setup.exe", true), 0);
+  // A missing volume makes verify fail, not crash.
+  fs::remove(b.summary.volumes.back());
+  EXPECT_NE(verify_command(dir / "setup.exe", true), 0);
+}
+
+TEST(BuilderRoundTrip, ExtractWritesThePayloadAndRefusesUnsafeNames) {
+  Fixture fx;
+  ASSERT_TRUE(build_project(fx.dir, PROJECT).ok);
+  TempDir out;
+  EXPECT_EQ(extract_command(fx.dir / "setup.exe", out / "x", "", true), 0);
+  EXPECT_EQ(read_bytes(out / "x/app.exe"), fx.app);
+  EXPECT_EQ(read_bytes(out / "x/docs/readme-copy.txt"), read_bytes(fx.dir / "payload/docs/readme.txt"));
+  EXPECT_TRUE(fs::is_directory(out / "x/data"));
+  EXPECT_EQ(read_bytes(out / "x/#Fonts#/demo.ttf"), read_bytes(fx.dir / "payload/fonts/demo.ttf"));
+
+  // A package whose item names leave the folder.
+  writer::PackageWriter w;
+  writer::DataArea data;
+  Bytes evil = {'x'};
+  writer::StoredEntry e = data.add(evil.data(), evil.size(), {writer::Method::zlib, 6});
+  std::vector<writer::ItemEntry> items(3);
+  items[0].relative_path = "..\\evil.txt";
+  items[1].relative_path = "sub\\..\\..\\evil2.txt";
+  items[2].relative_path = "C:\\evil3.txt";
+  for (auto& it : items) {
+    it.set_contents(e);
+    it.flags = 0x000FE000;
+  }
+  Bytes list;
+  ASSERT_TRUE(writer::item_list(items, &list, nullptr));
+  Bytes table(110, 0);
+  table[50] = 0xFF;
+  w.add_chunk(CHUNK_MESSAGE_TABLE, table);
+  w.add_chunk(CHUNK_ITEM_LIST, list);
+  w.set_data_area(data.bytes());
+  Bytes setup;
+  ASSERT_TRUE(w.write_setup(Bytes(2000, 0), &setup, nullptr));
+  write_file(out / "evil.exe", setup);
+  EXPECT_NE(extract_command(out / "evil.exe", out / "inside", "", true), 0);
+  EXPECT_FALSE(fs::exists(out / "evil.txt"));
+  EXPECT_FALSE(fs::exists(out / "evil2.txt"));
+  EXPECT_TRUE(fs::is_empty(out / "inside"));
+}
+
+TEST(BuilderRoundTrip, DamagedSetupFilesEndInErrors) {
+  Fixture fx;
+  ASSERT_TRUE(build_project(fx.dir, PROJECT).ok);
+  Bytes good = read_bytes(fx.dir / "setup.exe");
+  std::string damaged = fx.dir / "damaged.exe";
+  for (size_t cut : {size_t(1000), size_t(4100), good.size() / 2, good.size() - 5}) {
+    write_file(damaged, Bytes(good.begin(), good.begin() + cut));
+    EXPECT_NE(verify_command(damaged, true), 0) << cut;
+    PackageView v;
+    std::string error;
+    if (open_package(damaged, &v, &error)) package_json(v);  // must not crash
+  }
+  // Flipped bytes in the data area, where every byte belongs to an entry.
+  PackageView intact;
+  std::string why;
+  ASSERT_TRUE(open_package(fx.dir / "setup.exe", &intact, &why));
+  for (size_t at = intact.data_start; at < good.size(); at += 97) {
+    Bytes b = good;
+    b[at] ^= 0x5A;
+    write_file(damaged, b);
+    PackageView v;
+    std::string error;
+    if (open_package(damaged, &v, &error)) {
+      package_json(v);
+    }
+    EXPECT_NE(verify_command(damaged, true), 0) << at;
+  }
+}
+
+TEST(BuilderRoundTrip, EmptyFilesWithEitherMethod) {
+  for (const char* method : {"zlib", "bzip2"}) {
+    TempDir dir;
+    write_file(dir / "payload/empty.txt", std::string());
+    write_file(dir / "payload/one.txt", std::string("1"));
+    Built b = build_project(dir, std::string("[product]\nname = \"E\"\n[build]\npayload = \"payload\"\n"
+                                             "compression = \"") + method + "\"\n[[files]]\nsource = \"*\"\n");
+    ASSERT_TRUE(b.ok) << method << ": " << b.all_errors();
+    EXPECT_EQ(verify_command(dir / "setup.exe", true), 0) << method;
+    EXPECT_EQ(extract_command(dir / "setup.exe", dir / "out", "", true), 0) << method;
+    EXPECT_TRUE(fs::exists(dir / "out/empty.txt")) << method;
+    EXPECT_EQ(fs::file_size(dir / "out/empty.txt"), 0u) << method;
+  }
+}
