@@ -2,7 +2,7 @@
 //   orvex-probe version                        exit code: os_kind | is_nt
 //   orvex-probe hold FILE [--share-read]       holds FILE open without sharing
 //                                              (or for reading, sharing reads)
-//   orvex-probe at-restart SPEC...             schedules replacements at restart
+//   orvex-probe at-restart REQUEST...          schedules replacements at restart
 //   orvex-probe PACKAGE resolve [--language N] JSON report of the package
 //   orvex-probe PACKAGE install [options]      installs the package, JSON report
 #include <stdio.h>

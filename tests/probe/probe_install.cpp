@@ -2,7 +2,7 @@
 //                             [--cancel-after-pumps N] [--accept-damaged]
 // Installs the package without a wizard, the way the installation page
 // drives it, and reports the outcome as one JSON object.
-// orvex-probe at-restart SPEC...: replace_at_restart for each SPEC, either
+// orvex-probe at-restart REQUEST...: replace_at_restart for each REQUEST, either
 // SOURCE (deletion) or SOURCE>TARGET (replacement).
 #include <windows.h>
 
@@ -241,10 +241,10 @@ int probe_at_restart(int argc, char** argv) {
   json.key("results");
   json.begin_array();
   for (int i = 0; i < argc; ++i) {
-    std::string spec = argv[i];
-    size_t arrow = spec.find('>');
-    std::string source = spec.substr(0, arrow);
-    std::string target = arrow == std::string::npos ? "" : spec.substr(arrow + 1);
+    std::string request = argv[i];
+    size_t arrow = request.find('>');
+    std::string source = request.substr(0, arrow);
+    std::string target = arrow == std::string::npos ? "" : request.substr(arrow + 1);
     json.number(replace_at_restart(arrow == std::string::npos ? nullptr : target.c_str(),
                                    source.c_str()));
   }

@@ -9,7 +9,7 @@ int probe_version(int argc, char** argv);
 // running program holds its file), prints "held" (or "failed"), and keeps it
 // open until standard input ends.
 int probe_hold(int argc, char** argv);
-// orvex-probe at-restart SPEC...: replace_at_restart for each SOURCE (a
+// orvex-probe at-restart REQUEST...: replace_at_restart for each SOURCE (a
 // deletion) or SOURCE>TARGET; one JSON object with is_nt and the results.
 int probe_at_restart(int argc, char** argv);
 // orvex-probe PACKAGE resolve [--language N]: one JSON object with the
