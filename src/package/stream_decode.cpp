@@ -20,201 +20,131 @@ bool refill(StreamSource* source, uint8_t* in, uint32_t* left, uint32_t* got) {
   return n == 0 || source->read(source->context, in, n) == 0;
 }
 
-int zlib_to_memory(StreamSource* source, uint32_t left, uint8_t* in, uint8_t* destination,
-                   uint32_t destination_size, uint32_t* produced, uint32_t* detail) {
-  z_stream z = {};
-  int rc = inflateInit(&z);
-  if (rc != Z_OK) {
-    *detail = library_detail(DETAIL_ZLIB_MEMORY_INIT, rc);
-    return rc == Z_MEM_ERROR ? STREAM_NO_MEMORY : STREAM_DATA_ERROR;
-  }
-  z.next_out = destination;
-  z.avail_out = destination_size;
-  int result = STREAM_DATA_ERROR;
-  for (;;) {
-    if (z.avail_in == 0 && left > 0) {
-      uint32_t got;
-      if (!refill(source, in, &left, &got)) {
-        result = STREAM_READ_ERROR;
-        break;
-      }
-      z.next_in = in;
-      z.avail_in = got;
-    }
-    bool input_used_up = left == 0 && z.avail_in == 0;
-    uint32_t room_before = z.avail_out;
-    rc = inflate(&z, input_used_up ? Z_FINISH : Z_NO_FLUSH);
-    if (rc == Z_STREAM_END) {
-      result = STREAM_OK;
-      break;
-    }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      *detail = library_detail(DETAIL_ZLIB_MEMORY_DECODE, rc);
-      if (rc == Z_MEM_ERROR) result = STREAM_NO_MEMORY;
-      break;
-    }
-    // No output from a call that had nothing new to read, or no room left:
-    // the stream is cut short or larger than the destination.
-    if (z.avail_out == room_before && (input_used_up || z.avail_out == 0)) {
-      *detail = library_detail(DETAIL_ZLIB_MEMORY_DECODE, Z_BUF_ERROR);
-      break;
-    }
-  }
-  *produced = destination_size - z.avail_out;
-  inflateEnd(&z);
-  return result;
-}
-
-int bzip2_to_memory(StreamSource* source, uint32_t left, uint8_t* in, uint8_t* destination,
-                    uint32_t destination_size, uint32_t* produced, uint32_t* detail) {
-  bz_stream b = {};
-  int rc = BZ2_bzDecompressInit(&b, 0, 0);
-  if (rc != BZ_OK) {
-    *detail = library_detail(DETAIL_BZIP2_MEMORY_INIT, rc);
-    return rc == BZ_MEM_ERROR ? STREAM_NO_MEMORY : STREAM_DATA_ERROR;
-  }
-  b.next_out = (char*)destination;
-  b.avail_out = destination_size;
-  int result = STREAM_DATA_ERROR;
-  for (;;) {
-    if (b.avail_in == 0 && left > 0) {
-      uint32_t got;
-      if (!refill(source, in, &left, &got)) {
-        result = STREAM_READ_ERROR;
-        break;
-      }
-      b.next_in = (char*)in;
-      b.avail_in = got;
-    }
-    bool input_used_up = left == 0 && b.avail_in == 0;
-    uint32_t room_before = b.avail_out;
-    uint32_t input_before = b.avail_in;
-    rc = BZ2_bzDecompress(&b);
-    if (rc == BZ_STREAM_END) {
-      result = STREAM_OK;
-      break;
-    }
-    if (rc != BZ_OK) {
-      *detail = library_detail(DETAIL_BZIP2_MEMORY_DECODE, rc);
-      result = rc == BZ_MEM_ERROR ? STREAM_NO_MEMORY : STREAM_DATA_ERROR;
-      break;
-    }
-    bool progress = b.avail_out != room_before || b.avail_in != input_before;
-    if ((input_used_up && b.avail_out == room_before) || (b.avail_out == 0 && !progress)) {
-      // Truncated stream, or no room left for what remains of it.
-      break;
-    }
-  }
-  *produced = destination_size - b.avail_out;
-  BZ2_bzDecompressEnd(&b);
-  return result;
-}
-
-// Where decoded blocks go: the sink, with the running size and checksum.
+// Where decoded bytes go. Into memory the window is the destination and
+// fills up; into a sink it is one block, handed on and reused after every
+// call of the library.
 struct Output {
-  StreamSink* sink;
-  uint8_t* block;
+  StreamSink* sink;  // null: into memory
+  uint8_t* window;
+  uint32_t room;
   uint32_t size;
   uint32_t checksum;
+  uint32_t init_base;
+  uint32_t decode_base;
 };
 
-bool emit(Output* o, uint32_t count) {
-  if (count == 0) return true;
-  if (o->sink->write(o->sink->context, o->block, count) != 0) return false;
-  o->size += count;
-  o->checksum = rolling_checksum(o->checksum, o->block, count);
+// Takes the bytes the last call produced; false when the sink failed.
+bool take_output(Output* o, uint32_t produced) {
+  if (o->sink && produced) {
+    if (o->sink->write(o->sink->context, o->window, produced) != 0) return false;
+    o->checksum = rolling_checksum(o->checksum, o->window, produced);
+  }
+  o->size += produced;
   return true;
 }
 
-int zlib_to_sink(StreamSource* source, uint32_t left, uint8_t* in, Output* o, uint32_t* detail) {
+// The library's state and calls, in one shape for both decoders.
+struct ZlibStream {
   z_stream z = {};
-  int rc = inflateInit(&z);
-  if (rc != Z_OK) {
-    *detail = library_detail(DETAIL_ZLIB_FILE_INIT, rc);
-    return rc == Z_MEM_ERROR ? STREAM_NO_MEMORY : STREAM_DATA_ERROR;
+  static constexpr int END = Z_STREAM_END;
+  static constexpr int NO_MEMORY = Z_MEM_ERROR;
+  static constexpr int CUT_SHORT = Z_BUF_ERROR;
+  int init() { return inflateInit(&z); }
+  void end() { inflateEnd(&z); }
+  void input(uint8_t* in, uint32_t n) {
+    z.next_in = in;
+    z.avail_in = n;
   }
+  uint32_t input_left() const { return z.avail_in; }
+  void output(uint8_t* out, uint32_t room) {
+    z.next_out = out;
+    z.avail_out = room;
+  }
+  uint32_t room_left() const { return z.avail_out; }
+  int step(bool finish) { return inflate(&z, finish ? Z_FINISH : Z_NO_FLUSH); }
+  static bool going_on(int rc) { return rc == Z_OK || rc == Z_BUF_ERROR; }
+};
+
+struct Bzip2Stream {
+  bz_stream b = {};
+  static constexpr int END = BZ_STREAM_END;
+  static constexpr int NO_MEMORY = BZ_MEM_ERROR;
+  static constexpr int CUT_SHORT = BZ_UNEXPECTED_EOF;
+  int init() { return BZ2_bzDecompressInit(&b, 0, 0); }
+  void end() { BZ2_bzDecompressEnd(&b); }
+  void input(uint8_t* in, uint32_t n) {
+    b.next_in = (char*)in;
+    b.avail_in = n;
+  }
+  uint32_t input_left() const { return b.avail_in; }
+  void output(uint8_t* out, uint32_t room) {
+    b.next_out = (char*)out;
+    b.avail_out = room;
+  }
+  uint32_t room_left() const { return b.avail_out; }
+  int step(bool) { return BZ2_bzDecompress(&b); }
+  static bool going_on(int rc) { return rc == BZ_OK; }
+};
+
+template <typename Stream>
+int decode(StreamSource* source, uint32_t left, uint8_t* in, Output* o, uint32_t* detail) {
+  Stream st;
+  int rc = st.init();
+  if (rc != 0) {
+    *detail = library_detail(o->init_base, rc);
+    return rc == Stream::NO_MEMORY ? STREAM_NO_MEMORY : STREAM_DATA_ERROR;
+  }
+  st.output(o->window, o->room);
   int result = STREAM_DATA_ERROR;
   for (;;) {
-    if (z.avail_in == 0 && left > 0) {
+    if (st.input_left() == 0 && left > 0) {
       uint32_t got;
       if (!refill(source, in, &left, &got)) {
         result = STREAM_READ_ERROR;
         break;
       }
-      z.next_in = in;
-      z.avail_in = got;
+      st.input(in, got);
     }
-    bool input_used_up = left == 0 && z.avail_in == 0;
-    z.next_out = o->block;
-    z.avail_out = STREAM_OUTPUT_BLOCK;
-    rc = inflate(&z, input_used_up ? Z_FINISH : Z_NO_FLUSH);
-    uint32_t produced = STREAM_OUTPUT_BLOCK - z.avail_out;
-    if (!emit(o, produced)) {
+    if (o->sink) st.output(o->window, o->room);
+    uint32_t input_before = st.input_left();
+    uint32_t room_before = st.room_left();
+    rc = st.step(left == 0 && input_before == 0);
+    uint32_t produced = room_before - st.room_left();
+    if (!take_output(o, produced)) {
       result = STREAM_WRITE_ERROR;
       break;
     }
-    if (rc == Z_STREAM_END) {
+    if (rc == Stream::END) {
       result = STREAM_OK;
       break;
     }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      *detail = library_detail(DETAIL_ZLIB_FILE_DECODE, rc);
-      if (rc == Z_MEM_ERROR) result = STREAM_NO_MEMORY;
+    if (!Stream::going_on(rc)) {
+      *detail = library_detail(o->decode_base, rc);
+      if (rc == Stream::NO_MEMORY) result = STREAM_NO_MEMORY;
       break;
     }
-    if (input_used_up && produced == 0) {
-      // The stream ends before its end mark.
-      *detail = library_detail(DETAIL_ZLIB_FILE_DECODE, Z_BUF_ERROR);
+    // A call that neither read nor wrote anything cannot be followed by one
+    // that does: the stream is cut short, or larger than the destination.
+    if (produced == 0 && st.input_left() == input_before) {
+      *detail = library_detail(o->decode_base, Stream::CUT_SHORT);
       break;
     }
   }
-  inflateEnd(&z);
+  st.end();
   return result;
 }
 
-int bzip2_to_sink(StreamSource* source, uint32_t left, uint8_t* in, Output* o,
+// The common start of both decoders: the method and the input buffer.
+int decode_stream(uint8_t method, StreamSource* source, uint32_t stream_length, Output* o,
                   uint32_t* detail) {
-  bz_stream b = {};
-  int rc = BZ2_bzDecompressInit(&b, 0, 0);
-  if (rc != BZ_OK) {
-    *detail = library_detail(DETAIL_BZIP2_FILE_INIT, rc);
-    return rc == BZ_MEM_ERROR ? STREAM_NO_MEMORY : STREAM_DATA_ERROR;
-  }
-  int result = STREAM_DATA_ERROR;
-  for (;;) {
-    if (b.avail_in == 0 && left > 0) {
-      uint32_t got;
-      if (!refill(source, in, &left, &got)) {
-        result = STREAM_READ_ERROR;
-        break;
-      }
-      b.next_in = (char*)in;
-      b.avail_in = got;
-    }
-    bool input_used_up = left == 0 && b.avail_in == 0;
-    b.next_out = (char*)o->block;
-    b.avail_out = STREAM_OUTPUT_BLOCK;
-    rc = BZ2_bzDecompress(&b);
-    uint32_t produced = STREAM_OUTPUT_BLOCK - b.avail_out;
-    if (!emit(o, produced)) {
-      result = STREAM_WRITE_ERROR;
-      break;
-    }
-    if (rc == BZ_STREAM_END) {
-      result = STREAM_OK;
-      break;
-    }
-    if (rc != BZ_OK) {
-      *detail = library_detail(DETAIL_BZIP2_FILE_DECODE, rc);
-      if (rc == BZ_MEM_ERROR) result = STREAM_NO_MEMORY;
-      break;
-    }
-    if (input_used_up && produced == 0) {
-      *detail = library_detail(DETAIL_BZIP2_FILE_DECODE, BZ_UNEXPECTED_EOF);
-      break;
-    }
-  }
-  BZ2_bzDecompressEnd(&b);
+  if (stream_length == 0) return STREAM_OK;
+  if (method != orvex::METHOD_ZLIB && method != orvex::METHOD_BZIP2) return STREAM_DATA_ERROR;
+  uint8_t* in = (uint8_t*)malloc(STREAM_INPUT_BLOCK);
+  if (!in) return STREAM_NO_MEMORY;
+  int result = method == orvex::METHOD_ZLIB
+                   ? decode<ZlibStream>(source, stream_length, in, o, detail)
+                   : decode<Bzip2Stream>(source, stream_length, in, o, detail);
+  free(in);
   return result;
 }
 
@@ -223,20 +153,14 @@ int bzip2_to_sink(StreamSource* source, uint32_t left, uint8_t* in, Output* o,
 int decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
                           StreamSink* sink, uint32_t* size, uint32_t* checksum,
                           uint32_t* detail) {
-  if (size) *size = 0;
-  if (checksum) *checksum = 0;
-  if (stream_length == 0) return STREAM_OK;
-  if (method != orvex::METHOD_ZLIB && method != orvex::METHOD_BZIP2) return STREAM_DATA_ERROR;
-  uint8_t* in = (uint8_t*)malloc(STREAM_INPUT_BLOCK);
-  uint8_t* block = (uint8_t*)malloc(STREAM_OUTPUT_BLOCK);
+  bool zlib = method == orvex::METHOD_ZLIB;
+  Output o = {sink, nullptr, STREAM_OUTPUT_BLOCK, 0, 0,
+              zlib ? DETAIL_ZLIB_FILE_INIT : DETAIL_BZIP2_FILE_INIT,
+              zlib ? DETAIL_ZLIB_FILE_DECODE : DETAIL_BZIP2_FILE_DECODE};
   int result = STREAM_NO_MEMORY;
-  Output o = {sink, block, 0, 0};
-  if (in && block) {
-    result = method == orvex::METHOD_ZLIB ? zlib_to_sink(source, stream_length, in, &o, detail)
-                                          : bzip2_to_sink(source, stream_length, in, &o, detail);
-  }
-  free(block);
-  free(in);
+  o.window = (uint8_t*)malloc(STREAM_OUTPUT_BLOCK);
+  if (o.window) result = decode_stream(method, source, stream_length, &o, detail);
+  free(o.window);
   if (size) *size = o.size;
   if (checksum) *checksum = o.checksum;
   return result;
@@ -245,16 +169,11 @@ int decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_
 int decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
                             uint8_t* destination, uint32_t destination_size, uint32_t* produced,
                             uint32_t* detail) {
-  *produced = 0;
-  if (stream_length == 0) return STREAM_OK;
-  if (method != orvex::METHOD_ZLIB && method != orvex::METHOD_BZIP2) return STREAM_DATA_ERROR;
-  uint8_t* in = (uint8_t*)malloc(STREAM_INPUT_BLOCK);
-  if (!in) return STREAM_NO_MEMORY;
-  int result = method == orvex::METHOD_ZLIB
-                   ? zlib_to_memory(source, stream_length, in, destination, destination_size,
-                                    produced, detail)
-                   : bzip2_to_memory(source, stream_length, in, destination, destination_size,
-                                     produced, detail);
-  free(in);
+  bool zlib = method == orvex::METHOD_ZLIB;
+  Output o = {nullptr, destination, destination_size, 0, 0,
+              zlib ? DETAIL_ZLIB_MEMORY_INIT : DETAIL_BZIP2_MEMORY_INIT,
+              zlib ? DETAIL_ZLIB_MEMORY_DECODE : DETAIL_BZIP2_MEMORY_DECODE};
+  int result = decode_stream(method, source, stream_length, &o, detail);
+  *produced = o.size;
   return result;
 }
