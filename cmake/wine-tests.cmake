@@ -37,8 +37,10 @@ set_tests_properties(windows.harness.start PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(windows.harness.stop PROPERTIES FIXTURES_CLEANUP wine)
 
 gtest_add_tests(TARGET orvex-windows-tests TEST_PREFIX "windows." TEST_LIST ORVEX_WINE_CASES)
-set_tests_properties(${ORVEX_WINE_CASES} PROPERTIES FIXTURES_REQUIRED wine
-                                                    TIMEOUT 120)
+# A case whose filter no longer matches a test (a stale test list) must not
+# pass by running nothing.
+set_tests_properties(${ORVEX_WINE_CASES} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+                     FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")
 # The disk-full test writes to drive T:, a small tmpfs mounted for it.
 set(ORVEX_DISK_FULL_DIR ${CMAKE_BINARY_DIR}/disk-full)
 add_test(NAME windows.disk-full.mount
