@@ -19,11 +19,10 @@
 #include "engine/installation.h"
 #include "engine/item_list.h"
 #include "engine/restart_replace.h"
-#include "package/data_area.h"
-#include "package/languages.h"
 #include "package/package_reader.h"
 #include "probe_json.h"
 #include "probe_modes.h"
+#include "probe_package.h"
 #include "system/finish_installation.h"
 #include "wizard/message_box.h"
 #include "wizard/message_pump.h"
@@ -125,17 +124,10 @@ const char* answer_word(int answer) {
 
 // What the page loop and the end of the installation do with the files.
 void run_installation() {
-  RunState& s = run_state;
   if (!start_installation()) return;
   while (install_step()) {
   }
-  if (s.wizard_command == COMMAND_CANCEL && s.result_code == 0) return;  // abort did the rest
-  if (s.result_code == 0 && s.installation_running)
-    finish_pending_items();
-  else
-    discard_temporary_files();
-  close_data_area();
-  s.installation_running = 0;
+  finish_installation();
 }
 
 void report(const Run& run) {
@@ -186,16 +178,6 @@ void report(const Run& run) {
   json.finish();
 }
 
-int not_loaded() {
-  JsonWriter json(stdout);
-  json.begin_object();
-  json.key("loaded");
-  json.boolean(false);
-  json.end_object();
-  json.finish();
-  return 1;
-}
-
 }  // namespace
 
 int probe_install(const char* package, int argc, char** argv) {
@@ -206,17 +188,8 @@ int probe_install(const char* package, int argc, char** argv) {
   MessageBoxScript script = {options.answers.data(), (int)options.answers.size(), 0,
                              record_question, &run};
   set_message_box_script(&script);
-  reset_run_state();
-  if (!start_up(GetModuleHandleA(nullptr))) return not_loaded();
-  size_t n = strlen(package);
-  if (n >= PATH_SIZE) return not_loaded();
-  memcpy(run_state.source_path, package, n + 1);
-  if (!load_package()) return not_loaded();
-  if (options.language >= run_state.language_count) {
-    fprintf(stderr, "orvex-probe: the package has %d languages\n", run_state.language_count);
-    return 2;
-  }
-  if (options.language >= 0) select_language(options.language);
+  int loaded = load_probe_package(package, options.language);
+  if (loaded != 0) return loaded;
   if (options.dir) {
     if (strlen(options.dir) >= PATH_SIZE) return 2;
     strcpy(run_state.destination_dir, options.dir);

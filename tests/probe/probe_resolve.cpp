@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/run_flow.h"
 #include "app/run_state.h"
 #include "engine/destination.h"
 #include "engine/item_list.h"
@@ -16,6 +15,7 @@
 #include "package/package_reader.h"
 #include "probe_json.h"
 #include "probe_modes.h"
+#include "probe_package.h"
 #include "wizard/message_box.h"
 
 using namespace orvex;
@@ -66,16 +66,6 @@ void write_items(JsonWriter& json) {
   json.end_array();
 }
 
-int not_loaded() {
-  JsonWriter json(stdout);
-  json.begin_object();
-  json.key("loaded");
-  json.boolean(false);
-  json.end_object();
-  json.finish();
-  return 1;
-}
-
 }  // namespace
 
 int probe_resolve(const char* package, int argc, char** argv) {
@@ -93,17 +83,8 @@ int probe_resolve(const char* package, int argc, char** argv) {
   // A box would wait for a user; answer every one at once.
   MessageBoxScript no_boxes = {nullptr, 0, 0, nullptr, nullptr};
   set_message_box_script(&no_boxes);
-  reset_run_state();
-  if (!start_up(GetModuleHandleA(nullptr))) return not_loaded();
-  size_t n = strlen(package);
-  if (n >= PATH_SIZE) return not_loaded();
-  memcpy(run_state.source_path, package, n + 1);
-  if (!load_package()) return not_loaded();
-  if (language >= run_state.language_count) {
-    fprintf(stderr, "orvex-probe: the package has %d languages\n", run_state.language_count);
-    return 2;
-  }
-  if (language >= 0) select_language(language);
+  int loaded = load_probe_package(package, language);
+  if (loaded != 0) return loaded;
 
   JsonWriter json(stdout);
   json.begin_object();
