@@ -1,9 +1,6 @@
-#include <string.h>
-
 #include "app/run_flow.h"
 #include "app/run_state.h"
 #include "package/package_reader.h"
-#include "package/setup_header.h"
 #include "render/main_window.h"
 
 namespace {

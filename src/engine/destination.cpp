@@ -15,15 +15,6 @@ using namespace orvex;
 
 namespace {
 
-// Copies `text` into a buffer of `size` bytes; false, with nothing written,
-// when it does not fit.
-bool copy_whole(char* out, size_t size, const char* text) {
-  size_t n = strnlen(text, size);
-  if (n >= size) return false;
-  memcpy(out, text, n + 1);
-  return true;
-}
-
 // Appends `text` to the path in `out`; false, with the path unchanged,
 // when the result does not fit.
 bool append_whole(char* out, size_t size, const char* text) {

@@ -16,6 +16,7 @@
 #include "package/data_area.h"
 #include "package/file_layer.h"
 #include "package/languages.h"
+#include "package/path_ops.h"
 #include "package/stream_decode.h"
 #include "system/finish_installation.h"
 
@@ -110,9 +111,8 @@ bool uninstaller_reusable(bool* exists) {
 // one is kept. True when the record needs no more work.
 bool prepare_uninstaller() {
   RunState& s = run_state;
-  size_t n = strnlen(s.item_path, PATH_SIZE);
-  if (n >= PATH_SIZE) return false;  // the temporary name fails on it
-  memcpy(s.uninstaller_path, s.item_path, n + 1);
+  // A path that does not fit fails on its temporary name.
+  if (!copy_whole(s.uninstaller_path, PATH_SIZE, s.item_path)) return false;
   const char* last = strrchr(s.item_path, '\\');
   size_t dir = last ? (size_t)(last + 1 - s.item_path) : 0;
   memcpy(s.uninstaller_dir, s.item_path, dir);
@@ -161,9 +161,8 @@ int write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* si
 HANDLE create_temp_file() {
   RunState& s = run_state;
   char* temp = s.scratch_path;
-  size_t n = strnlen(s.item_path, PATH_SIZE);
-  if (n >= PATH_SIZE || (memcpy(temp, s.item_path, n + 1), !replace_extension(temp, PATH_SIZE,
-                                                                               TEMP_SUFFIX))) {
+  if (!copy_whole(temp, PATH_SIZE, s.item_path) ||
+      !replace_extension(temp, PATH_SIZE, TEMP_SUFFIX)) {
     temp[0] = 0;
     fail(RESULT_CANNOT_CREATE, s.item_path);
     return INVALID_HANDLE_VALUE;

@@ -10,20 +10,13 @@
 #include "package/file_layer.h"
 #include "package/languages.h"
 #include "package/message_format.h"
+#include "package/path_ops.h"
 #include "package/stream_decode.h"
 #include "wizard/message_pump.h"
 
 namespace {
 
 constexpr uint32_t VOLUME_HEADER_SIZE = 4;
-
-bool copy_source_to_package_path() {
-  RunState& s = run_state;
-  size_t n = strnlen(s.source_path, PATH_SIZE);
-  if (n >= PATH_SIZE) return false;
-  memcpy(s.package_path, s.source_path, n + 1);
-  return true;
-}
 
 // Opens the package file at the first byte of part 0 as data_handle.
 bool open_first_part() {
@@ -33,7 +26,7 @@ bool open_first_part() {
   s.volume_base = 0;
   s.volume_length = s.first_part_length;
   s.remaining = s.first_part_length;
-  if (!copy_source_to_package_path()) return false;
+  if (!copy_whole(s.package_path, PATH_SIZE, s.source_path)) return false;
   HANDLE file = open_file(s.package_path, READ_MODE);
   if (file == INVALID_HANDLE_VALUE) return false;
   file_seek_set(file, s.data_start);

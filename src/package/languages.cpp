@@ -6,7 +6,6 @@
 #include "engine/item_list.h"
 #include "engine/path_variables.h"
 #include "orvex/format.h"
-#include "package/byte_order.h"
 #include "package/file_layer.h"
 #include "wizard/message_box.h"
 

@@ -10,6 +10,7 @@
 #include "package/file_layer.h"
 #include "package/languages.h"
 #include "package/package_scan.h"
+#include "package/path_ops.h"
 #include "package/setup_header.h"
 #include "package/stream_decode.h"
 
@@ -156,12 +157,6 @@ bool walk_chunks(PackageWalk& w, uint16_t* default_language) {
   }
 }
 
-bool copy_path(char* destination, const char* source) {
-  size_t n = strnlen(source, PATH_SIZE);
-  if (n >= PATH_SIZE) return false;
-  memcpy(destination, source, n + 1);
-  return true;
-}
 
 }  // namespace
 
@@ -221,7 +216,7 @@ int read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result, ui
 
 bool load_package() {
   RunState& s = run_state;
-  if (!copy_path(s.package_path, s.source_path)) return false;
+  if (!copy_whole(s.package_path, PATH_SIZE, s.source_path)) return false;
   PackageWalk w = {};
   w.file = open_file(s.package_path, READ_MODE);
   if (w.file == INVALID_HANDLE_VALUE) return false;

@@ -10,6 +10,13 @@ void add_backslash(char* path, size_t size) {
   }
 }
 
+bool copy_whole(char* out, size_t size, const char* text) {
+  size_t n = strnlen(text, size);
+  if (n >= size) return false;
+  memcpy(out, text, n + 1);
+  return true;
+}
+
 void strip_backslash(char* path) {
   size_t n = strlen(path);
   if (n > 3 && path[n - 1] == '\\') path[n - 1] = 0;

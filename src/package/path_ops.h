@@ -7,6 +7,11 @@
 // buffer of `size` bytes has room for it.
 void add_backslash(char* path, size_t size);
 
+// Copies `text` into a buffer of `size` bytes when it fits whole; false,
+// with nothing written, when it does not (a cut path would name another
+// place).
+bool copy_whole(char* out, size_t size, const char* text);
+
 // Removes a final "\" when the path is longer than 3 characters, so that a
 // drive root such as "C:\" keeps its backslash.
 void strip_backslash(char* path);

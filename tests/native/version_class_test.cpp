@@ -70,3 +70,13 @@ TEST(PathOps, Backslashes) {
   add_backslash(full, sizeof full);
   EXPECT_STREQ(full, "abc");
 }
+
+TEST(PathOps, CopyWholeOrNothing) {
+  char out[4] = "old";
+  EXPECT_TRUE(copy_whole(out, sizeof out, "abc"));
+  EXPECT_STREQ(out, "abc");
+  EXPECT_FALSE(copy_whole(out, sizeof out, "abcd"));  // no room for the zero
+  EXPECT_STREQ(out, "abc");
+  EXPECT_TRUE(copy_whole(out, sizeof out, ""));
+  EXPECT_STREQ(out, "");
+}
