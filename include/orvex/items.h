@@ -55,8 +55,18 @@ constexpr uint32_t ITEM_CUSTOM_STRING_COUNT = 10;
 // Option bit of `status` in the package.
 constexpr uint16_t ITEM_UNINSTALLER = 0x0002;
 
-// Bits of `flags`. The system bits (0x000FE000) have the values of the
-// Windows version classes (OS_WIN95 ... OS_VISTA).
+// Windows version classes: one bit per version. The engine classifies the
+// system it runs on into one of them; an item is installed only where its
+// `flags` hold the system's bit.
+constexpr uint32_t OS_WIN95 = 0x00002000;
+constexpr uint32_t OS_WIN98 = 0x00004000;
+constexpr uint32_t OS_WINME = 0x00008000;
+constexpr uint32_t OS_NT4 = 0x00010000;
+constexpr uint32_t OS_WIN2000 = 0x00020000;
+constexpr uint32_t OS_WINXP = 0x00040000;
+constexpr uint32_t OS_VISTA = 0x00080000;  // and every later version
+
+// Bits of `flags`. The system bits (ITEM_OS_MASK) are the OS_* classes.
 constexpr uint32_t ITEM_CHECK_IN_USE = 0x00000001;
 constexpr uint32_t ITEM_HAS_VERSION = 0x00000002;
 constexpr uint32_t ITEM_HAS_LANGUAGE = 0x00000004;
@@ -98,6 +108,12 @@ constexpr uint32_t DEST_DESKTOP = 5;
 constexpr uint32_t DEST_CUSTOM = 8;
 constexpr uint32_t DEST_DOCUMENTS = 9;
 constexpr uint32_t DEST_APPDATA = 10;
+
+// The kinds whose items keep the folders of their relative path below the
+// destination folder; every other kind takes the file name alone.
+constexpr bool destination_keeps_folders(uint32_t kind) {
+  return kind == DEST_INSTALL_DIR || kind == DEST_DOCUMENTS || kind == DEST_APPDATA;
+}
 
 // Outcome codes in `status` during the run; 23, 25 and 27 are also the
 // indexes of their outcome words in message group 7.

@@ -10,7 +10,7 @@ RunState run_state;
 
 void reset_run_state() {
   memset(&run_state, 0, sizeof run_state);
-  run_state.os_kind = OS_WIN95;
+  run_state.os_kind = orvex::OS_WIN95;
   run_state.launch_at_end = 1;
   run_state.current_language = -1;
   run_state.single_page = 0xFFFF;

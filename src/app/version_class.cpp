@@ -2,6 +2,8 @@
 
 #include "package/byte_order.h"
 
+using namespace orvex;
+
 VersionClass classify_windows_version(uint32_t platform, uint32_t major, uint32_t minor) {
   VersionClass v = {OS_WIN95, 0, 0, 0};
   if (platform == PLATFORM_WIN32_WINDOWS) {

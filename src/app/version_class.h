@@ -1,21 +1,16 @@
-// Windows version classes: one bit per version, matched against the
-// operating-system masks of items.
+// The Windows version class of the running system (one of the OS_* bits
+// matched against the operating-system masks of items) and its NT marks.
 #pragma once
 #include <stdint.h>
 
-constexpr uint32_t OS_WIN95 = 0x2000;
-constexpr uint32_t OS_WIN98 = 0x4000;
-constexpr uint32_t OS_WINME = 0x8000;
-constexpr uint32_t OS_NT4 = 0x10000;
-constexpr uint32_t OS_WIN2000 = 0x20000;
-constexpr uint32_t OS_WINXP = 0x40000;
-constexpr uint32_t OS_VISTA = 0x80000;
+#include "orvex/items.h"
 
 // Platform ids as GetVersionExA reports them.
 constexpr uint32_t PLATFORM_WIN32_WINDOWS = 1;
 constexpr uint32_t PLATFORM_WIN32_NT = 2;
 
 struct VersionClass {
+  // One of orvex::OS_*.
   uint32_t os_kind;
   int is_nt;
   int is_nt4;

@@ -100,8 +100,7 @@ int resolve_destination(ItemRecord record) {
   }
 
   uint32_t kind = item_destination_kind(record);
-  bool whole = kind == DEST_INSTALL_DIR || kind == DEST_DOCUMENTS || kind == DEST_APPDATA;
-  const char* name = whole ? relative : after_last_backslash(relative);
+  const char* name = destination_keeps_folders(kind) ? relative : after_last_backslash(relative);
   bool test_in_use = false;
   int in_use = 0;
   switch (kind) {

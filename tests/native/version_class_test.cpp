@@ -3,6 +3,8 @@
 #include "app/version_class.h"
 #include "package/path_ops.h"
 
+using namespace orvex;
+
 TEST(ClassifyWindowsVersion, Table) {
   struct Case {
     uint32_t platform, major, minor;

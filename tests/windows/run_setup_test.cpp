@@ -15,6 +15,8 @@ std::string copy_to_temp(const char* fixture, const char* name) {
 
 }  // namespace
 
+using namespace orvex;
+
 TEST(RunSetup, ExitCodes) {
   struct Case {
     const char* fixture;
