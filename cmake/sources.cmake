@@ -2,37 +2,44 @@
 # compiled into the engine and, natively, into the unit tests. Platform files
 # call Windows and are tested under Wine.
 set(ORVEX_PORTABLE_SOURCES
-  src/app/version_class.cpp
-  src/engine/install_paths.cpp
-  src/engine/item_list.cpp
-  src/engine/path_expansion.cpp
+  src/base/message_format.cpp
+  src/base/path_expansion.cpp
+  src/base/path_ops.cpp
   src/package/header_records.cpp
-  src/package/message_format.cpp
+  src/package/item_list.cpp
   src/package/message_table.cpp
   src/package/package_scan.cpp
-  src/package/path_ops.cpp
   src/package/stream_decode.cpp
+  src/engine/install_paths.cpp
+  src/app/version_class.cpp
 )
 
+# In the order of the folders, from the floor up.
 set(ORVEX_PLATFORM_SOURCES
-  src/app/run_setup.cpp
-  src/app/run_state.cpp
-  src/app/start_up.cpp
+  src/base/base_state.cpp
+  src/base/file_layer.cpp
+  src/base/path_variables.cpp
+  src/base/user_prompt.cpp
+  src/package/data_area.cpp
+  src/package/languages.cpp
+  src/package/package_reader.cpp
+  src/package/setup_header.cpp
   src/engine/destination.cpp
   src/engine/existing_files.cpp
   src/engine/install_errors.cpp
   src/engine/installation.cpp
-  src/engine/path_variables.cpp
   src/engine/restart_replace.cpp
-  src/package/data_area.cpp
-  src/package/file_layer.cpp
-  src/package/languages.cpp
-  src/package/package_reader.cpp
-  src/package/setup_header.cpp
-  src/render/main_window.cpp
   src/system/finish_installation.cpp
+  src/render/main_window.cpp
+  src/wizard/disk_prompt.cpp
+  src/wizard/install_without_progress.cpp
   src/wizard/message_box.cpp
   src/wizard/message_pump.cpp
+  src/wizard/progress_display.cpp
+  src/wizard/window_hooks.cpp
+  src/app/run_setup.cpp
+  src/app/run_state.cpp
+  src/app/start_up.cpp
 )
 
 # The package writer and the tools built on it (native).

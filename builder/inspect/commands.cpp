@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "inspect/package_view.h"
 #include "orvex/format.h"
 #include "orvex/items.h"
@@ -280,11 +280,11 @@ bool decode_entry(const PackageView& v, uint32_t offset, uint32_t packed, uint32
   } src{raw.data() + 1, packed - 1};
   StreamSource s{[](void* c, uint8_t* b, uint32_t n) {
                    Src* m = static_cast<Src*>(c);
-                   if (n > m->left) return 1;
+                   if (n > m->left) return false;
                    std::memcpy(b, m->p, n);
                    m->p += n;
                    m->left -= n;
-                   return 0;
+                   return true;
                  },
                  &src};
   uint32_t produced = 0, detail = 0;

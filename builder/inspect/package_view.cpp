@@ -24,13 +24,13 @@ struct MemorySource {
   uint64_t left;
 };
 
-int read_memory(void* context, uint8_t* buffer, uint32_t count) {
+bool read_memory(void* context, uint8_t* buffer, uint32_t count) {
   MemorySource* m = static_cast<MemorySource*>(context);
-  if (count > m->left) return 1;
+  if (count > m->left) return false;
   std::memcpy(buffer, m->p, count);
   m->p += count;
   m->left -= count;
-  return 0;
+  return true;
 }
 
 // A compressed body: u32 content size, u8 method, stream.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/path_expansion.h"
+#include "base/path_expansion.h"
 
 namespace orvex::build {
 
@@ -17,7 +17,7 @@ bool put(char* out, const char* value) {
 
 bool windows_folder(void*, char* out) { return put(out, "C:\\WINDOWS"); }
 bool system_folder(void*, char* out) { return put(out, "C:\\WINDOWS\\system32"); }
-int version_value(void*, const char* name, bool, char* out) {
+VersionValue version_value(void*, const char* name, bool, char* out) {
   if (std::strcmp(name, "CommonFilesDir") == 0) put(out, "C:\\Program Files\\Common Files");
   else put(out, "C:\\Program Files");
   return VALUE_READ;

@@ -28,9 +28,18 @@ constexpr uint32_t MT_FIXED_SIZE = 110;
 constexpr uint32_t MT_GROUP_GENERAL = 7;
 constexpr uint32_t MT_GROUP_BUTTONS = 8;
 
-// General messages the engine itself shows.
+// General messages the engine itself shows (group 7). The indexes of the
+// result codes' messages are the codes themselves.
 constexpr uint32_t MSG_PRODUCT_TITLE = 0;
+constexpr uint32_t MSG_STOP_QUESTION = 13;
+constexpr uint32_t MSG_DISK_PROMPT = 28;        // %d: the disk number
+constexpr uint32_t MSG_NEWER_FILE = 29;         // %s: the destination
+constexpr uint32_t MSG_OTHER_LANGUAGE = 30;     // %s: the destination
 constexpr uint32_t MSG_INVALID_DATA = 31;
+constexpr uint32_t MSG_CHECKSUM_QUESTION = 32;  // %s: the destination
+
+// Messages of the installation page (the group of PAGE_INSTALLATION).
+constexpr uint32_t MSG_FILE_LABEL = 2;
 
 // Registry roots of the folder lookup.
 constexpr uint32_t FOLDER_ROOT_CLASSES = 0;

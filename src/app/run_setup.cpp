@@ -2,6 +2,7 @@
 #include "app/run_state.h"
 #include "package/package_reader.h"
 #include "render/main_window.h"
+#include "wizard/message_pump.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ int run_phases() {
   apply_visual_styles();
   if (s.main_window) {
     DestroyWindow(s.main_window);
-    if (s.restart_state != 16) {
-      MSG msg;
-      while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-    }
+    if (s.restart_state != 16) wait_for_quit();
     s.main_window = nullptr;
     s.wizard_dialog = nullptr;
   }

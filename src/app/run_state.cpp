@@ -4,12 +4,17 @@
 #include <string.h>
 
 #include "app/version_class.h"
-#include "package/file_layer.h"
+#include "base/file_layer.h"
 
 RunState run_state;
+BaseState& base_state = run_state;
+PackageState& package_state = run_state;
+EngineState& engine_state = run_state;
+RenderState& render_state = run_state;
+WizardState& wizard_state = run_state;
 
 void reset_run_state() {
-  memset(&run_state, 0, sizeof run_state);
+  memset((void*)&run_state, 0, sizeof run_state);
   run_state.os_kind = orvex::OS_WIN95;
   run_state.launch_at_end = 1;
   run_state.current_language = -1;

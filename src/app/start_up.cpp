@@ -7,8 +7,9 @@
 #include "app/run_flow.h"
 #include "app/run_state.h"
 #include "app/version_class.h"
-#include "package/file_layer.h"
+#include "base/file_layer.h"
 #include "render/main_window.h"
+#include "wizard/window_hooks.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ bool start_up(HINSTANCE instance) {
   }
   s.current_language = -1;
   s.instance = instance;
+  install_window_hooks();
   classify_version();
   load_libraries();
   return allocate_paths();

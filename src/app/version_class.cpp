@@ -1,6 +1,6 @@
 #include "app/version_class.h"
 
-#include "package/byte_order.h"
+#include "base/byte_order.h"
 
 using namespace orvex;
 

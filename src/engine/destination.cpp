@@ -6,10 +6,10 @@
 #include <string.h>
 #include <winver.h>
 
-#include "app/run_state.h"
-#include "engine/path_variables.h"
-#include "package/file_layer.h"
-#include "package/path_ops.h"
+#include "base/file_layer.h"
+#include "base/path_ops.h"
+#include "base/path_variables.h"
+#include "engine/engine_state.h"
 
 using namespace orvex;
 
@@ -28,9 +28,9 @@ const char* after_last_backslash(const char* path) {
 }
 
 // Keeps the start of a path that did not fit, for the error report, and
-// leaves item_path empty.
-int refuse(const char* folder, const char* separator, const char* name) {
-  RunState& s = run_state;
+// leaves item_path empty. Never in use.
+bool refuse(const char* folder, const char* separator, const char* name) {
+  EngineState& s = engine_state;
   char* start = s.refused_destination;
   start[0] = 0;
   const char* parts[] = {folder, separator, name};
@@ -43,18 +43,22 @@ int refuse(const char* folder, const char* separator, const char* name) {
   }
   s.item_path[0] = 0;
   s.destination_too_long = 1;
-  return 0;
+  return false;
 }
 
+// What the search for a shared file's folder found out about the file.
+enum class SharedFile { too_long, in_use, free, not_asked };
+
 // Folder of a shared file as VerFindFileA names it, else the System folder.
-// `folder` holds the application folder on entry. Returns -1 when the named
-// folder does not fit, else the in-use flag VerFindFileA gives (-2 when it
-// was not asked and the ordinary test applies).
-int shared_folder(char* folder, const char* name) {
+// `folder` holds the application folder on entry. too_long when the named
+// folder does not fit, else the in-use answer of VerFindFileA (not_asked:
+// the ordinary test applies).
+SharedFile shared_folder(char* folder, const char* name) {
   char* buffers = nullptr;
   if (!alloc_buffer(3 * PATH_SIZE, &buffers)) {
     folder[0] = 0;
-    return GetSystemDirectoryA(folder, PATH_SIZE) < PATH_SIZE ? 0 : -1;
+    return GetSystemDirectoryA(folder, PATH_SIZE) < PATH_SIZE ? SharedFile::free
+                                                               : SharedFile::too_long;
   }
   char* destination = buffers;
   char* current = buffers + PATH_SIZE;
@@ -65,15 +69,15 @@ int shared_folder(char* folder, const char* name) {
   UINT current_size = PATH_SIZE, destination_size = PATH_SIZE;
   DWORD found = VerFindFileA(VFFF_ISSHAREDFILE, const_cast<char*>(name), windows, folder, current, &current_size,
                              destination, &destination_size);
-  int result = (found & VFF_FILEINUSE) ? 1 : -2;
+  SharedFile result = (found & VFF_FILEINUSE) ? SharedFile::in_use : SharedFile::not_asked;
   if (found & VFF_BUFFTOOSMALL) {
-    result = -1;
+    result = SharedFile::too_long;
   } else if (destination[0]) {
     memcpy(folder, destination, strnlen(destination, PATH_SIZE - 1) + 1);
     folder[PATH_SIZE - 1] = 0;
   } else {
     folder[0] = 0;
-    if (GetSystemDirectoryA(folder, PATH_SIZE) >= PATH_SIZE) result = -1;
+    if (GetSystemDirectoryA(folder, PATH_SIZE) >= PATH_SIZE) result = SharedFile::too_long;
   }
   free_buffer(&buffers);
   return result;
@@ -81,8 +85,8 @@ int shared_folder(char* folder, const char* name) {
 
 }  // namespace
 
-int resolve_destination(ItemRecord record) {
-  RunState& s = run_state;
+bool resolve_destination(ItemRecord record) {
+  EngineState& s = engine_state;
   char* path = s.item_path;
   s.destination_too_long = 0;
   s.refused_destination[0] = 0;
@@ -96,22 +100,22 @@ int resolve_destination(ItemRecord record) {
     memcpy(path, s.source_path, folder);
     path[folder] = 0;
     if (!append_whole(path, ITEM_PATH_SIZE, relative)) return refuse(path, "", relative);
-    return 0;
+    return false;
   }
 
   uint32_t kind = item_destination_kind(record);
   const char* name = destination_keeps_folders(kind) ? relative : after_last_backslash(relative);
   bool test_in_use = false;
-  int in_use = 0;
+  bool in_use = false;
   switch (kind) {
     case DEST_WINDOWS:
       if (GetWindowsDirectoryA(path, PATH_SIZE) >= PATH_SIZE) return refuse("", "", name);
       break;
     case DEST_SHARED: {
-      int shared = shared_folder(path, name);
-      if (shared == -1) return refuse(path, "\\", name);
-      in_use = shared == 1;
-      test_in_use = shared == -2;
+      SharedFile shared = shared_folder(path, name);
+      if (shared == SharedFile::too_long) return refuse(path, "\\", name);
+      in_use = shared == SharedFile::in_use;
+      test_in_use = shared == SharedFile::not_asked;
       break;
     }
     case DEST_FONTS:
@@ -143,14 +147,14 @@ int resolve_destination(ItemRecord record) {
   return test_in_use ? file_in_use(path) : in_use;
 }
 
-int file_in_use(const char* path) {
+bool file_in_use(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_ACCESS_DENIED) return 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_ACCESS_DENIED) return false;
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY)) {
     HANDLE file = open_file(path, READ_WRITE_MODE);
-    if (file == INVALID_HANDLE_VALUE) return 1;
+    if (file == INVALID_HANDLE_VALUE) return true;
     close_file(file);
-    return 0;
+    return false;
   }
   // Read-only, or its attributes were denied: open it writable for the test
   // and give the read-only attribute back afterwards.
@@ -158,11 +162,11 @@ int file_in_use(const char* path) {
   DWORD writable = known ? attributes & ~FILE_ATTRIBUTE_READONLY : 0;
   SetFileAttributesA(path, writable ? writable : FILE_ATTRIBUTE_NORMAL);
   DWORD cleared = GetFileAttributesA(path);
-  if (cleared == INVALID_FILE_ATTRIBUTES || (cleared & FILE_ATTRIBUTE_READONLY)) return 1;
+  if (cleared == INVALID_FILE_ATTRIBUTES || (cleared & FILE_ATTRIBUTE_READONLY)) return true;
   DWORD restored = known ? attributes : cleared | FILE_ATTRIBUTE_READONLY;
   HANDLE file = open_file(path, READ_WRITE_MODE);
-  int result = file == INVALID_HANDLE_VALUE ? 1 : 0;
+  bool in_use = file == INVALID_HANDLE_VALUE;
   close_file(file);
   SetFileAttributesA(path, restored);
-  return result;
+  return in_use;
 }

@@ -3,17 +3,17 @@
 #pragma once
 #include <stdint.h>
 
-#include "engine/item_list.h"
+#include "package/item_list.h"
 
-// Writes the item's destination into item_path and returns 1 when the kind
-// asks for the in-use test (DEST_SHARED, DEST_FONTS) and the file is in use.
+// Writes the item's destination into item_path; true when the kind asks
+// for the in-use test (DEST_SHARED, DEST_FONTS) and the file is in use.
 // A destination that does not fit item_path, or a folder that does not fit
 // 260 bytes, is refused rather than cut: item_path is left empty,
 // `destination_too_long` is set and `refused_destination` holds the start of
 // the path. Callers that only read the path pass over such an item; the
 // installation fails with it.
-int resolve_destination(ItemRecord record);
+bool resolve_destination(ItemRecord record);
 
-// 1 when an existing file cannot be opened for writing. A read-only file is
-// made writable for the test and read-only again afterwards.
-int file_in_use(const char* path);
+// True when an existing file cannot be opened for writing. A read-only file
+// is made writable for the test and read-only again afterwards.
+bool file_in_use(const char* path);

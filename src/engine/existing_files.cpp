@@ -3,13 +3,13 @@
 #include <string.h>
 #include <winver.h>
 
-#include "app/run_state.h"
-#include "engine/install_errors.h"
+#include "base/byte_order.h"
+#include "base/file_layer.h"
+#include "base/message_format.h"
+#include "base/user_prompt.h"
+#include "engine/engine_state.h"
 #include "engine/restart_replace.h"
-#include "package/byte_order.h"
-#include "package/file_layer.h"
 #include "package/languages.h"
-#include "package/message_format.h"
 
 using namespace orvex;
 
@@ -20,7 +20,7 @@ constexpr uint32_t VERSION_TEXT_SIZE = 2048;
 // Asks a version question about item_path; true only for Yes.
 bool ask_replace(char* text, uint32_t message) {
   fill_message(text, VERSION_TEXT_SIZE, message_text(MT_GROUP_GENERAL, message),
-               run_state.item_path);
+               engine_state.item_path);
   return message_box(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -31,7 +31,7 @@ bool existing_is_newer(const VS_FIXEDFILEINFO* info, ItemRecord record) {
 }
 
 // The answer of check_versions once the resource is read.
-int compare_versions(void* resource, ItemRecord record, char* text) {
+bool compare_versions(void* resource, ItemRecord record, char* text) {
   uint32_t flags = item_flags(record);
   void* value = nullptr;
   UINT length = 0;
@@ -39,17 +39,17 @@ int compare_versions(void* resource, ItemRecord record, char* text) {
       value && length >= sizeof(VS_FIXEDFILEINFO) &&
       existing_is_newer((const VS_FIXEDFILEINFO*)value, record)) {
     // An empty question means that newer files stay without asking.
-    if (!*message_text(MT_GROUP_GENERAL, MSG_NEWER_FILE)) return 0;
-    if (!ask_replace(text, MSG_NEWER_FILE)) return 0;
+    if (!*message_text(MT_GROUP_GENERAL, MSG_NEWER_FILE)) return false;
+    if (!ask_replace(text, MSG_NEWER_FILE)) return false;
   }
   value = nullptr;
   length = 0;
   if ((flags & ITEM_HAS_LANGUAGE) &&
       VerQueryValueA(resource, "\\VarFileInfo\\Translation", &value, &length) && value &&
       length >= 2 && read_u16((const uint8_t*)value) != (item_language_id(record) & 0xFFFF)) {
-    if (!ask_replace(text, MSG_OTHER_LANGUAGE)) return 0;
+    if (!ask_replace(text, MSG_OTHER_LANGUAGE)) return false;
   }
-  return 1;
+  return true;
 }
 
 // Deleting failed because another program holds the file or the file is
@@ -65,7 +65,7 @@ bool attributes_denied(DWORD attributes) {
 
 // Byte comparison of the destination with the temporary file.
 bool same_bytes(ItemRecord record, const char* temp_path) {
-  HANDLE destination = open_file(run_state.item_path, READ_MODE);
+  HANDLE destination = open_file(engine_state.item_path, READ_MODE);
   if (destination == INVALID_HANDLE_VALUE) return false;
   bool same = false;
   HANDLE temp = INVALID_HANDLE_VALUE;
@@ -78,7 +78,7 @@ bool same_bytes(ItemRecord record, const char* temp_path) {
     const uint32_t half = COMPARE_BLOCK / 2;
     while (same && left > 0) {
       uint32_t n = left < half ? left : half;
-      same = read_exact(destination, buffer, n) == 0 && read_exact(temp, buffer + half, n) == 0 &&
+      same = read_exact(destination, buffer, n) && read_exact(temp, buffer + half, n) &&
              memcmp(buffer, buffer + half, n) == 0;
       left -= n;
     }
@@ -104,7 +104,7 @@ bool file_checksum(HANDLE file, uint32_t* checksum) {
   bool ok = true;
   while (ok && left > 0) {
     uint32_t n = left < COMPARE_BLOCK ? left : COMPARE_BLOCK;
-    ok = read_exact(file, buffer, n) == 0;
+    ok = read_exact(file, buffer, n);
     if (ok) value = rolling_checksum(value, buffer, n);
     left -= n;
   }
@@ -114,7 +114,7 @@ bool file_checksum(HANDLE file, uint32_t* checksum) {
 }
 
 bool same_contents(ItemRecord record) {
-  HANDLE file = open_file(run_state.item_path, READ_MODE);
+  HANDLE file = open_file(engine_state.item_path, READ_MODE);
   if (file == INVALID_HANDLE_VALUE) return false;
   uint32_t checksum = 0;
   bool same = file_size(file) == item_file_size(record) && file_checksum(file, &checksum) &&
@@ -123,15 +123,15 @@ bool same_contents(ItemRecord record) {
   return same;
 }
 
-int check_versions(ItemRecord record) {
+bool check_versions(ItemRecord record) {
   char* text = nullptr;
-  if (!alloc_buffer(VERSION_TEXT_SIZE, &text)) return 1;
-  int answer = 1;
+  if (!alloc_buffer(VERSION_TEXT_SIZE, &text)) return true;
+  bool answer = true;
   DWORD handle = 0;
-  DWORD size = GetFileVersionInfoSizeA(run_state.item_path, &handle);
+  DWORD size = GetFileVersionInfoSizeA(engine_state.item_path, &handle);
   void* resource = nullptr;
   if (size > 0 && alloc_buffer(size, &resource) &&
-      GetFileVersionInfoA(run_state.item_path, 0, size, resource)) {
+      GetFileVersionInfoA(engine_state.item_path, 0, size, resource)) {
     answer = compare_versions(resource, record, text);
   }
   free_buffer(&resource);
@@ -140,7 +140,7 @@ int check_versions(ItemRecord record) {
 }
 
 void install_temp_file(ItemRecord record, const char* temp_path) {
-  const char* destination = run_state.item_path;
+  const char* destination = engine_state.item_path;
   set_item_status(record, STATUS_CANNOT_REPLACE);
   DWORD attributes = GetFileAttributesA(destination);
   bool denied = attributes_denied(attributes);
@@ -176,8 +176,8 @@ void handle_locked_destination(ItemRecord record, const char* temp_path) {
     set_item_status(record, STATUS_UPDATED);
     return;
   }
-  if (replace_at_restart(run_state.item_path, temp_path)) {
-    run_state.restart_state = 1;
+  if (replace_at_restart(engine_state.item_path, temp_path)) {
+    engine_state.restart_state = 1;
     set_item_status(record, STATUS_AT_RESTART);
   }
 }

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "engine/item_list.h"
+#include "package/item_list.h"
 
 // Size of the blocks the contents are read in.
 constexpr uint32_t COMPARE_BLOCK = 16384;
@@ -20,10 +20,10 @@ bool same_contents(ItemRecord record);
 // then must not be compared.
 bool file_checksum(HANDLE file, uint32_t* checksum);
 
-// Before the installation: 1 replace, 0 keep. Asks (7, 29) for a newer
+// Before the installation: true to replace, false to keep. Asks (7, 29) for a newer
 // existing file (an empty text keeps it without asking) and (7, 30) for a
 // file of another language (asked even when empty).
-int check_versions(ItemRecord record);
+bool check_versions(ItemRecord record);
 
 // Moves the temporary file to item_path and sets the record's status:
 // STATUS_INSTALLED, STATUS_UPDATED, STATUS_AT_RESTART or

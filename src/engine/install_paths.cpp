@@ -2,18 +2,6 @@
 
 #include <string.h>
 
-bool replace_extension(char* path, size_t size, const char* extension) {
-  size_t length = strnlen(path, size);
-  if (length >= size) return false;
-  char* dot = strrchr(path, '.');
-  if (dot && strchr(dot, '\\')) dot = nullptr;
-  size_t keep = dot ? (size_t)(dot - path) : length;
-  size_t added = strlen(extension);
-  if (keep + added >= size) return false;
-  memcpy(path + keep, extension, added + 1);
-  return true;
-}
-
 bool next_temp_name(char* path) {
   size_t length = strlen(path);
   if (length == 0 || path[length - 1] >= 'Z') return false;

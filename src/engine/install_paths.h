@@ -7,11 +7,6 @@
 // raised while the name is taken.
 constexpr const char* TEMP_SUFFIX = ".$$A";
 
-// Replaces the extension of the last path component by `extension`, or
-// appends it when that component has none. False, with the path unchanged,
-// when the result does not fit `size` bytes.
-bool replace_extension(char* path, size_t size, const char* extension);
-
 // Raises the last letter of a temporary name (.$$A to .$$B and so on).
 // False when it is already Z: the names are used up.
 bool next_temp_name(char* path);

@@ -2,41 +2,38 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
 #include <string.h>
 
-#include "app/run_state.h"
+#include "base/byte_order.h"
+#include "base/file_layer.h"
+#include "base/path_ops.h"
+#include "base/result_codes.h"
 #include "engine/destination.h"
+#include "engine/engine_state.h"
 #include "engine/existing_files.h"
 #include "engine/install_errors.h"
 #include "engine/install_paths.h"
-#include "engine/item_list.h"
 #include "engine/restart_replace.h"
-#include "package/byte_order.h"
 #include "package/data_area.h"
-#include "package/file_layer.h"
+#include "package/item_list.h"
 #include "package/languages.h"
-#include "package/path_ops.h"
+#include "orvex/pages.h"
 #include "package/stream_decode.h"
-#include "system/finish_installation.h"
 
 using namespace orvex;
 
 namespace {
 
-constexpr int CONTROL_CURRENT_FILE = 1008;
-constexpr int CONTROL_PROGRESS_BAR = 1009;
-constexpr int CONTROL_PERCENT = 1010;
-constexpr uint32_t GROUP_INSTALLATION_PAGE = 5;
-constexpr uint32_t MSG_FILE_LABEL = 2;
 constexpr uint16_t UNINSTALL_DATA_COMPLETE = 0x0002;
-constexpr size_t SHOWN_PATH_LENGTH = 30;
 
-// A failure of the current step: its code and argument.
-int fail(int code, const char* argument) {
-  run_state.result_code = code;
+const InstallDisplay* display;
+
+// A failure of the current step: its code and argument. Always false, the
+// answer of the step.
+bool fail(ResultCode code, const char* argument) {
+  engine_state.result_code = code;
   set_error_argument(argument);
-  return 0;
+  return false;
 }
 
 // The folder exists or is made. Its attributes answer without opening it,
@@ -50,7 +47,7 @@ bool ensure_folder(const char* folder) {
 // The folders of the item's destination. Consecutive items usually share a
 // folder: one that this installation has made already is not walked again.
 void make_item_folders() {
-  RunState& s = run_state;
+  EngineState& s = engine_state;
   const char* last = strrchr(s.item_path, '\\');
   size_t folder = last ? (size_t)(last - s.item_path) : 0;
   if (folder == 0 || folder >= PATH_SIZE) {
@@ -58,7 +55,7 @@ void make_item_folders() {
     return;
   }
   if (strncmp(s.folder_made, s.item_path, folder) == 0 && s.folder_made[folder] == 0) return;
-  if (create_folder_path(s.item_path) == 0) {
+  if (create_folder_path(s.item_path)) {
     memcpy(s.folder_made, s.item_path, folder);
     s.folder_made[folder] = 0;
   }
@@ -94,14 +91,14 @@ bool name_taken(const char* path) {
 // its last 8 bytes are an end chunk header with UNINSTALL_DATA_COMPLETE.
 // `exists` tells whether a file opened there at all.
 bool uninstaller_reusable(bool* exists) {
-  HANDLE file = open_file(run_state.item_path, READ_MODE);
+  HANDLE file = open_file(engine_state.item_path, READ_MODE);
   *exists = file != INVALID_HANDLE_VALUE;
   if (!*exists) return false;
   uint8_t tail[CHUNK_HEADER_SIZE];
   uint32_t size = file_size(file);
   bool complete = size >= CHUNK_HEADER_SIZE && file_seek_set(file, size - CHUNK_HEADER_SIZE) ==
                                                    size - CHUNK_HEADER_SIZE &&
-                  read_exact(file, tail, CHUNK_HEADER_SIZE) == 0 &&
+                  read_exact(file, tail, CHUNK_HEADER_SIZE) &&
                   read_u16(tail) == CHUNK_END && (read_u16(tail + 2) & UNINSTALL_DATA_COMPLETE);
   close_file(file);
   return complete;
@@ -110,7 +107,7 @@ bool uninstaller_reusable(bool* exists) {
 // Step 5 for the uninstaller record: where it goes, and whether an existing
 // one is kept. True when the record needs no more work.
 bool prepare_uninstaller() {
-  RunState& s = run_state;
+  EngineState& s = engine_state;
   // A path that does not fit fails on its temporary name.
   if (!copy_whole(s.uninstaller_path, PATH_SIZE, s.item_path)) return false;
   const char* last = strrchr(s.item_path, '\\');
@@ -127,39 +124,38 @@ bool prepare_uninstaller() {
   return false;
 }
 
-// Writes the record's contents into the open temporary file. Returns 0 to go
-// on, else the step ends (result_code set unless the user stopped).
-int write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
-                   uint32_t* checksum) {
-  RunState& s = run_state;
+// Writes the record's contents into the open temporary file. False ends
+// the step (result_code set unless the user stopped).
+bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
+                    uint32_t* checksum) {
+  EngineState& s = engine_state;
   const char* relative = item_string(record, ITEM_RELATIVE_PATH);
   if (uninstaller) {
-    if (!s.uninstaller_image || s.uninstaller_length == 0) return 0;
-    if (write_exact(out, s.uninstaller_image, s.uninstaller_length) != 0) {
-      fail(RESULT_CANNOT_WRITE, relative);
-      return 1;
-    }
+    if (!s.uninstaller_image || s.uninstaller_length == 0) return true;
+    if (!write_exact(out, s.uninstaller_image, s.uninstaller_length))
+      return fail(RESULT_CANNOT_WRITE, relative);
     // An uninstaller record without appended data has nothing to decode.
-    if (item_packed_size(record) == 0) return 0;
+    if (item_packed_size(record) == 0) return true;
   }
-  int sought = seek_data(item_data_offset(record));
-  if (sought != 0) {
+  ResultCode sought = seek_data(item_data_offset(record));
+  if (sought != RESULT_OK) {
     s.result_code = sought;
-    return 1;
+    return false;
   }
-  int result = decompress_to_file(out, s.data_handle, item_packed_size(record),
-                                  uninstaller ? nullptr : size, uninstaller ? nullptr : checksum);
+  StreamResult result = decompress_to_file(out, s.data_handle, item_packed_size(record),
+                                           uninstaller ? nullptr : size,
+                                           uninstaller ? nullptr : checksum);
   if (result != STREAM_OK) {
     if (s.wizard_command != COMMAND_CANCEL)
       s.result_code = stream_result_code(result, relative, relative);
-    return 1;
+    return false;
   }
-  return s.wizard_command == COMMAND_CANCEL ? 1 : 0;
+  return s.wizard_command != COMMAND_CANCEL;
 }
 
 // Step 11: a free temporary name beside the destination, and the file.
 HANDLE create_temp_file() {
-  RunState& s = run_state;
+  EngineState& s = engine_state;
   char* temp = s.scratch_path;
   if (!copy_whole(temp, PATH_SIZE, s.item_path) ||
       !replace_extension(temp, PATH_SIZE, TEMP_SUFFIX)) {
@@ -183,8 +179,8 @@ HANDLE create_temp_file() {
 }
 
 // Step 14 outside the pending case: into place now, or at the next start.
-void put_in_place(ItemRecord record, int in_use) {
-  RunState& s = run_state;
+void put_in_place(ItemRecord record, bool in_use) {
+  EngineState& s = engine_state;
   if (!in_use) {
     install_temp_file(record, s.scratch_path);
   } else if (replace_at_restart(s.item_path, s.scratch_path)) {
@@ -197,7 +193,7 @@ void put_in_place(ItemRecord record, int in_use) {
 
 // Keeps the temporary file for finish_pending_items.
 bool keep_pending(ItemRecord record) {
-  RunState& s = run_state;
+  EngineState& s = engine_state;
   size_t n = strlen(s.scratch_path) + 1;
   char* copy = nullptr;
   if (!alloc_buffer((uint32_t)n, &copy)) return false;
@@ -221,15 +217,114 @@ void release_temp_path(ItemRecord record, bool delete_file) {
 // the next start, else the destination.
 void apply_read_only(ItemRecord record, const char* temp) {
   if (!(item_flags2(record) & ITEM2_READ_ONLY)) return;
-  set_read_only(item_status(record) == STATUS_AT_RESTART ? temp : run_state.item_path);
+  set_read_only(item_status(record) == STATUS_AT_RESTART ? temp : engine_state.item_path);
+}
+
+// Takes the next record to deal with, its destination resolved into
+// item_path. False when none is left, or when a destination that does not
+// fit fails the installation (unless the item would not be installed).
+bool take_next_item(ItemRecord* record, uint16_t* options, bool* in_use) {
+  EngineState& s = engine_state;
+  for (;;) {
+    s.item_index++;
+    if (s.item_index < 0 || (uint32_t)s.item_index >= s.item_count) return false;
+    ItemRecord r = s.next_item;
+    s.next_item = next_record(r);
+    *options = item_status(r);
+    set_item_status(r, 0);
+    *in_use = resolve_destination(r);
+    uint32_t flags = item_flags(r);
+    if (s.destination_too_long && !(flags & ITEM_IN_SOURCE_FOLDER) && (flags & s.os_kind))
+      return fail(RESULT_CANNOT_CREATE, s.refused_destination);
+    if (!s.item_path[0]) continue;
+    if ((*options & ITEM_UNINSTALLER) && prepare_uninstaller()) continue;
+    *record = r;
+    return true;
+  }
+}
+
+// Decodes the record into a new temporary file beside its destination
+// (scratch_path) and compares it with the record. False ends the step.
+bool decode_item(ItemRecord record, bool uninstaller) {
+  HANDLE out = create_temp_file();
+  if (out == INVALID_HANDLE_VALUE) return false;
+  uint32_t size = 0, checksum = 0;
+  bool written = write_contents(out, record, uninstaller, &size, &checksum);
+  if (written && !uninstaller) apply_times(out, record);
+  close_file(out);
+  if (!written) return false;
+  if (uninstaller || (size == item_file_size(record) && checksum == item_checksum(record)))
+    return true;
+  return report_checksum_error();
+}
+
+// The decoded file goes in place now or at the next start, or is kept for
+// finish_pending_items. False when the destination cannot be replaced.
+bool place_item(ItemRecord record, bool in_use) {
+  EngineState& s = engine_state;
+  uint32_t kind = item_destination_kind(record);
+  if (kind == DEST_FONTS && file_exists(s.item_path)) {
+    // The font is released (remove_font) here once fonts are installed;
+    // a released file may no longer be in use.
+    in_use = file_in_use(s.item_path);
+  }
+  if (kind == DEST_SHARED || (item_flags(record) & ITEM_REGISTER)) {
+    if (keep_pending(record)) return true;
+    return fail(RESULT_NO_MEMORY, item_string(record, ITEM_RELATIVE_PATH));
+  }
+  put_in_place(record, in_use);
+  if (item_status(record) == STATUS_CANNOT_REPLACE) return fail(RESULT_ACCESS_DENIED, s.item_path);
+  apply_read_only(record, s.scratch_path);
+  return true;
+}
+
+// A file item: kept when it may or need not be replaced, else decoded and
+// put in place. False when the installation ends with it.
+bool install_file(ItemRecord record, bool uninstaller, bool in_use) {
+  EngineState& s = engine_state;
+  uint32_t flags = item_flags(record);
+  if (((flags & ITEM_KEEP_EXISTING) && file_exists(s.item_path)) ||
+      (in_use && same_contents(record))) {
+    set_item_status(record, STATUS_UNCHANGED);
+  } else {
+    if (display && *message_text(PAGE_INSTALLATION, MSG_FILE_LABEL))
+      display->current_file(s.item_path);
+    make_item_folders();  // a missing folder shows in the next step
+    if (!decode_item(record, uninstaller) || !place_item(record, in_use)) return false;
+  }
+  // The temporary file is no longer this call's to delete.
+  s.scratch_path[0] = 0;
+  if (uninstaller) set_item_status(record, 0);
+  // Shared-file counters, font installation and component registration of
+  // the finished item are made here with the system-integration subsystem.
+  if (flags & ITEM_SCREEN_SAVER) s.screen_saver_item = record;
+  return true;
+}
+
+// Installs a record that take_next_item gave, by its kind; items of other
+// systems and of the source folder are passed over.
+bool install_item(ItemRecord record, uint16_t options, bool in_use) {
+  EngineState& s = engine_state;
+  int percent = (int)(((uint64_t)s.item_index + 1) * 100 / s.item_count);
+  uint32_t flags = item_flags(record);
+  if (!(flags & ITEM_IN_SOURCE_FOLDER) && (flags & s.os_kind)) {
+    if (flags & ITEM_FOLDER)
+      create_folder_path(s.item_path);
+    else if (!install_file(record, (options & ITEM_UNINSTALLER) != 0, in_use))
+      return false;
+  }
+  if (display) display->progress(percent);
+  return true;
 }
 
 }  // namespace
 
-int start_installation() {
-  RunState& s = run_state;
+void set_install_display(const InstallDisplay* install_display) { display = install_display; }
+
+bool start_installation() {
+  EngineState& s = engine_state;
   s.next_item = s.first_item;
-  s.result_code = 0;
+  s.result_code = RESULT_OK;
   s.item_index = -1;
   s.volume_number = 0;
   s.folder_made[0] = 0;
@@ -245,117 +340,36 @@ int start_installation() {
     if ((flags & (ITEM_IN_SOURCE_FOLDER | ITEM_FOLDER)) ||
         (item_status(record) & ITEM_UNINSTALLER) || !(flags & s.os_kind))
       continue;
-    int in_use = resolve_destination(record);
+    bool in_use = resolve_destination(record);
     if (!s.item_path[0]) continue;
     if ((flags & ITEM_KEEP_EXISTING) && file_exists(s.item_path)) continue;
     if (in_use && item_checksum(record) != 0 && same_contents(record)) continue;
-    if ((flags & (ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE)) && check_versions(record) == 0)
+    if ((flags & (ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE)) && !check_versions(record))
       set_item_flags(record, flags | ITEM_KEEP_EXISTING);
   }
-  if (!open_data_area()) return 0;
+  if (!open_data_area()) return false;
   s.installation_running = 1;
-  return 1;
+  return true;
 }
 
-int install_step() {
-  RunState& s = run_state;
+bool install_step() {
+  EngineState& s = engine_state;
   s.scratch_path[0] = 0;
-  int ok = 0;
-  HANDLE out = INVALID_HANDLE_VALUE;
   ItemRecord record = nullptr;
   uint16_t options = 0;
-  int in_use = 0;
-  for (;;) {
-    s.item_index++;
-    if (s.item_index < 0 || (uint32_t)s.item_index >= s.item_count) goto end;
-    record = s.next_item;
-    s.next_item = next_record(record);
-    options = item_status(record);
-    set_item_status(record, 0);
-    in_use = resolve_destination(record);
-    // A destination that does not fit fails the installation, unless the
-    // item would not be installed anyway.
-    if (s.destination_too_long &&
-        !(item_flags(record) & ITEM_IN_SOURCE_FOLDER) && (item_flags(record) & s.os_kind)) {
-      fail(RESULT_CANNOT_CREATE, s.refused_destination);
-      goto end;
-    }
-    if (!s.item_path[0]) continue;
-    if ((options & ITEM_UNINSTALLER) && prepare_uninstaller()) continue;
-    break;
-  }
-  {
-    const bool uninstaller = (options & ITEM_UNINSTALLER) != 0;
-    const uint32_t flags = item_flags(record);
-    const uint32_t kind = item_destination_kind(record);
-    int percent = (int)(((uint64_t)s.item_index + 1) * 100 / s.item_count);
-    if ((flags & ITEM_IN_SOURCE_FOLDER) || !(flags & s.os_kind)) goto progress;
-    if (flags & ITEM_FOLDER) {
-      create_folder_path(s.item_path);
-      goto progress;
-    }
-    if (((flags & ITEM_KEEP_EXISTING) && file_exists(s.item_path)) ||
-        (in_use && same_contents(record))) {
-      set_item_status(record, STATUS_UNCHANGED);
-      goto follow_up;
-    }
-    if (*message_text(GROUP_INSTALLATION_PAGE, MSG_FILE_LABEL)) show_current_file(s.item_path);
-    make_item_folders();  // a missing folder shows in the next step
-    out = create_temp_file();
-    if (out == INVALID_HANDLE_VALUE) goto end;
-    {
-      uint32_t size = 0, checksum = 0;
-      if (write_contents(out, record, uninstaller, &size, &checksum) != 0) goto end;
-      if (!uninstaller) apply_times(out, record);
-      close_file(out);
-      out = INVALID_HANDLE_VALUE;
-      if (!uninstaller && (size != item_file_size(record) || checksum != item_checksum(record)) &&
-          !report_checksum_error())
-        goto end;
-    }
-    if (kind == DEST_FONTS && file_exists(s.item_path)) {
-      // The font is released (remove_font) here once fonts are installed;
-      // a released file may no longer be in use.
-      in_use = file_in_use(s.item_path);
-    }
-    if (kind == DEST_SHARED || (flags & ITEM_REGISTER)) {
-      if (!keep_pending(record)) {
-        fail(RESULT_NO_MEMORY, item_string(record, ITEM_RELATIVE_PATH));
-        goto end;
-      }
-    } else {
-      put_in_place(record, in_use);
-      if (item_status(record) == STATUS_CANNOT_REPLACE) {
-        fail(RESULT_ACCESS_DENIED, s.item_path);
-        goto end;
-      }
-      apply_read_only(record, s.scratch_path);
-    }
-  follow_up:
-    // The temporary file is no longer this call's to delete.
-    s.scratch_path[0] = 0;
-    if (uninstaller) set_item_status(record, 0);
-    // Shared-file counters, font installation and component registration
-    // of the finished item are made here with the system-integration
-    // subsystem.
-    if (flags & ITEM_SCREEN_SAVER) s.screen_saver_item = record;
-  progress:
-    set_progress(percent);
-    ok = 1;
-  }
-end:
-  close_file(out);
-  if (!ok && s.scratch_path[0]) DeleteFileA(s.scratch_path);
-  return ok;
+  bool in_use = false;
+  bool dealt = take_next_item(&record, &options, &in_use) && install_item(record, options, in_use);
+  if (!dealt && s.scratch_path[0]) DeleteFileA(s.scratch_path);
+  return dealt;
 }
 
 void finish_pending_items() {
-  RunState& s = run_state;
+  EngineState& s = engine_state;
   ItemRecord record = s.first_item;
   for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record)) {
     char* temp = item_temp_path(record);
     if (!temp) continue;
-    if (s.result_code != 0) {
+    if (s.result_code != RESULT_OK) {
       release_temp_path(record, true);
       continue;
     }
@@ -390,34 +404,23 @@ void finish_pending_items() {
   }
 }
 
+void discard_temporary_files() {
+  EngineState& s = engine_state;
+  ItemRecord record = s.first_item;
+  for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record))
+    release_temp_path(record, true);
+}
+
 void abort_installation() {
-  RunState& s = run_state;
   close_data_area();
   discard_temporary_files();
-  s.installation_running = 0;
+  engine_state.installation_running = 0;
 }
 
-void install_without_progress() {
-  if (!start_installation()) return;
-  while (install_step()) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-        // The quit belongs to the loop that waits for it at the end of the run.
-        PostQuitMessage((int)msg.wParam);
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
-  finish_installation();
-}
-
-int create_folder_path(const char* path) {
+bool create_folder_path(const char* path) {
   char* copy = nullptr;
-  if (!alloc_buffer(ITEM_PATH_SIZE, &copy)) return -1;
-  int result = 1;
+  if (!alloc_buffer(ITEM_PATH_SIZE, &copy)) return false;
+  bool made = false;
   size_t n = strnlen(path, ITEM_PATH_SIZE);
   const char* last = n < ITEM_PATH_SIZE ? strrchr(path, '\\') : nullptr;
   if (last) {
@@ -440,45 +443,24 @@ int create_folder_path(const char* path) {
     // Every level up to the last must exist or be made; the current folder
     // is left at the last level reached.
     char* reached = nullptr;
-    result = 0;
+    made = true;
     for (char* p = copy + (start < length ? start : length); (p = strchr(p, '\\')) != nullptr;
          ++p) {
       *p = 0;
-      bool made = ensure_folder(copy);
+      bool level = ensure_folder(copy);
       *p = '\\';
-      if (!made) {
-        result = 1;
+      if (!level) {
+        made = false;
         break;
       }
       reached = p;
     }
-    if (result == 0 && !(ensure_folder(copy) && SetCurrentDirectoryA(copy))) result = 1;
-    if (result != 0 && reached) {
+    if (made && !(ensure_folder(copy) && SetCurrentDirectoryA(copy))) made = false;
+    if (!made && reached) {
       *reached = 0;
       SetCurrentDirectoryA(copy);
     }
   }
   free_buffer(&copy);
-  return result;
-}
-
-void set_progress(int percent) {
-  HWND page = run_state.page_window;
-  if (!page || !IsWindow(page)) return;
-  if (percent > 100) percent = 100;
-  char text[16];
-  wsprintfA(text, "%d%%", percent);
-  SetDlgItemTextA(page, CONTROL_PERCENT, text);
-  SendDlgItemMessageA(page, CONTROL_PROGRESS_BAR, PBM_SETPOS, (WPARAM)percent, 0);
-}
-
-void show_current_file(const char* path) {
-  HWND page = run_state.page_window;
-  if (!page || !IsWindow(page)) return;
-  char shown[PATH_SIZE];
-  size_t n = strnlen(path, PATH_SIZE - 1);
-  memcpy(shown, path, n);
-  shown[n] = 0;
-  shorten_path(shown, SHOWN_PATH_LENGTH);
-  SetDlgItemTextA(page, CONTROL_CURRENT_FILE, shown);
+  return made;
 }

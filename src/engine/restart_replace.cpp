@@ -4,8 +4,8 @@
 
 #include <string.h>
 
-#include "app/run_state.h"
-#include "package/file_layer.h"
+#include "base/base_state.h"
+#include "base/file_layer.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void placeholder_to_nul(const char* wininit, const char* short_source) {
   uint32_t size = file_size(file);
   uint8_t* buffer = nullptr;
   if (size > 4 && size < 0x7FFFFE00u && alloc_buffer(size + 512, &buffer) &&
-      read_exact(file, buffer, size) == 0) {
+      read_exact(file, buffer, size)) {
     size_t name = strlen(short_source);
     for (uint32_t i = 0; i + 4 + name <= size; ++i) {
       if (memcmp(buffer + i, "xyz=", 4) == 0 && memcmp(buffer + i + 4, short_source, name) == 0) {
@@ -55,27 +55,27 @@ void placeholder_to_nul(const char* wininit, const char* short_source) {
 
 }  // namespace
 
-int replace_at_restart(const char* target, const char* source) {
+bool replace_at_restart(const char* target, const char* source) {
   if (target) {
     DWORD attributes = GetFileAttributesA(target);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
       SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
   }
-  if (run_state.is_nt) {
+  if (base_state.is_nt) {
     DWORD flags = MOVEFILE_DELAY_UNTIL_REBOOT | (target ? MOVEFILE_REPLACE_EXISTING : 0);
-    return MoveFileExA(source, target, flags) ? 1 : 0;
+    return MoveFileExA(source, target, flags) != 0;
   }
   char short_source[PATH_SIZE], short_target[PATH_SIZE], wininit[PATH_SIZE];
   if (!short_name(source, short_source) || (target && !short_name(target, short_target)) ||
       !wininit_path(wininit))
-    return 0;
+    return false;
   if (target) {
     WritePrivateProfileStringA(RENAME_SECTION, short_target, short_source, wininit);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, wininit);
-    return 1;
+    return true;
   }
   WritePrivateProfileStringA(RENAME_SECTION, PLACEHOLDER_KEY, short_source, wininit);
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, wininit);
   placeholder_to_nul(wininit, short_source);
-  return 1;
+  return true;
 }

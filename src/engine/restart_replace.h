@@ -4,6 +4,6 @@
 #pragma once
 
 // With a target: at the next start, source replaces target. Without one
-// (null): source is deleted. Returns 1 when the request was recorded, 0 when
+// (null): source is deleted. True when the request was recorded; false when
 // the system refused it or, on Windows 9x, a short name could not be had.
-int replace_at_restart(const char* target, const char* source);
+bool replace_at_restart(const char* target, const char* source);

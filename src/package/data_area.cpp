@@ -2,17 +2,11 @@
 
 #include <string.h>
 
-#include "app/run_state.h"
-#include "engine/install_errors.h"
-#include "engine/install_paths.h"
-#include "engine/installation.h"
-#include "package/byte_order.h"
-#include "package/file_layer.h"
-#include "package/languages.h"
-#include "package/message_format.h"
-#include "package/path_ops.h"
+#include "base/byte_order.h"
+#include "base/file_layer.h"
+#include "base/path_ops.h"
+#include "package/package_state.h"
 #include "package/stream_decode.h"
-#include "wizard/message_pump.h"
 
 namespace {
 
@@ -20,7 +14,7 @@ constexpr uint32_t VOLUME_HEADER_SIZE = 4;
 
 // Opens the package file at the first byte of part 0 as data_handle.
 bool open_first_part() {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   close_data_area();
   s.volume_number = 0;
   s.volume_base = 0;
@@ -37,7 +31,7 @@ bool open_first_part() {
 // Opens the volume file named by package_path. A file that is shorter than
 // the length it states counts as missing: it cannot hold its part.
 HANDLE open_volume_file() {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(s.package_path, &found);  // lets removable media refresh
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
@@ -45,7 +39,7 @@ HANDLE open_volume_file() {
   if (file == INVALID_HANDLE_VALUE) return file;
   uint8_t raw[VOLUME_HEADER_SIZE];
   uint32_t size = file_size(file);
-  if (read_exact(file, raw, VOLUME_HEADER_SIZE) != 0 ||
+  if (!read_exact(file, raw, VOLUME_HEADER_SIZE) ||
       (uint64_t)read_u32(raw) + VOLUME_HEADER_SIZE > size) {
     close_file(file);
     return INVALID_HANDLE_VALUE;
@@ -55,23 +49,7 @@ HANDLE open_volume_file() {
   return file;
 }
 
-// Asks for the disk of the current volume. True to try again; false when
-// the user stopped the installation. A package without the prompt's text
-// cannot ask: that counts as Cancel, so the stop question decides instead
-// of an endless retry.
-bool ask_for_disk() {
-  RunState& s = run_state;
-  char text[QUESTION_SIZE];
-  const char* prompt = message_text(orvex::MT_GROUP_GENERAL, MSG_DISK_PROMPT);
-  fill_message_number(text, sizeof text, prompt, s.volume_number + 1);
-  if (*prompt && message_box(text, MB_ICONINFORMATION | MB_OKCANCEL) == IDOK) return true;
-  if (!confirm(MSG_STOP_QUESTION, 0)) return true;
-  s.wizard_command = COMMAND_CANCEL;
-  s.result_code = RESULT_STOPPED;
-  abort_installation();
-  s.user_aborted = 1;
-  return false;
-}
+const DataAreaHooks* hooks;
 
 // Input of a decoder. A decode that reads the data area fails once the data
 // area is closed under it (a Cancel confirmed while it pumped messages):
@@ -81,27 +59,29 @@ struct DecodeInput {
   bool data_area;
 };
 
-int read_input(void* context, uint8_t* buffer, uint32_t count) {
+bool read_input(void* context, uint8_t* buffer, uint32_t count) {
   DecodeInput* in = (DecodeInput*)context;
-  if (in->data_area && in->handle != run_state.data_handle) return 1;
+  if (in->data_area && in->handle != package_state.data_handle) return false;
   return read_data(&in->handle, buffer, count);
 }
 
-int write_output(void* context, const uint8_t* buffer, uint32_t count) {
+bool write_output(void* context, const uint8_t* buffer, uint32_t count) {
   return write_exact(*(HANDLE*)context, buffer, count);
 }
 
 // Reads the method byte and works out the stream length.
 bool start_decode(DecodeInput* in, uint32_t packed_size, uint8_t* method, uint32_t* length) {
-  if (read_input(in, method, 1) != 0) return false;
+  if (!read_input(in, method, 1)) return false;
   *length = packed_size ? packed_size - 1 : file_size(in->handle);
   return true;
 }
 
 }  // namespace
 
+void set_data_area_hooks(const DataAreaHooks* data_area_hooks) { hooks = data_area_hooks; }
+
 bool open_data_area() {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   if (open_first_part()) return true;
   s.result_code = RESULT_CANNOT_OPEN;
   set_error_argument(s.package_path);
@@ -109,12 +89,12 @@ bool open_data_area() {
 }
 
 void close_data_area() {
-  close_file(run_state.data_handle);
-  run_state.data_handle = INVALID_HANDLE_VALUE;
+  close_file(package_state.data_handle);
+  package_state.data_handle = INVALID_HANDLE_VALUE;
 }
 
 HANDLE open_next_volume() {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   close_data_area();
   s.volume_number++;
   s.volume_base += s.volume_length;
@@ -129,12 +109,13 @@ HANDLE open_next_volume() {
       s.data_handle = file;
       return file;
     }
-    if (!s.is_temp_copy || !ask_for_disk()) return INVALID_HANDLE_VALUE;
+    if (!s.is_temp_copy || !hooks || !hooks->disk_missing(s.volume_number + 1))
+      return INVALID_HANDLE_VALUE;
   }
 }
 
-int seek_data(uint32_t offset) {
-  RunState& s = run_state;
+ResultCode seek_data(uint32_t offset) {
+  PackageState& s = package_state;
   // Records may share an entry that lies in an earlier part: start again
   // from the package file and walk forward.
   if (offset < s.volume_base || s.data_handle == INVALID_HANDLE_VALUE) {
@@ -158,74 +139,74 @@ int seek_data(uint32_t offset) {
   uint32_t old_position = file_tell(s.data_handle);
   uint32_t new_position = file_seek_set(s.data_handle, position);
   s.remaining -= new_position - old_position;
-  return 0;
+  return RESULT_OK;
 }
 
-int read_data(HANDLE* file, void* buffer, uint32_t count) {
-  RunState& s = run_state;
-  int failed = 0;
+bool read_data(HANDLE* file, void* buffer, uint32_t count) {
+  PackageState& s = package_state;
+  bool read = true;
   uint32_t requested = count;
   if (*file == s.data_handle && *file != INVALID_HANDLE_VALUE) {
     uint8_t* p = (uint8_t*)buffer;
     while (count > 0) {
       if (count <= s.remaining) {
-        failed = read_exact(*file, p, count);
-        if (!failed) s.remaining -= count;
+        read = read_exact(*file, p, count);
+        if (read) s.remaining -= count;
         break;
       }
       if (s.remaining > 0) {
-        if ((failed = read_exact(*file, p, s.remaining)) != 0) break;
+        if (!(read = read_exact(*file, p, s.remaining))) break;
         p += s.remaining;
         count -= s.remaining;
         s.remaining = 0;
       }
       *file = open_next_volume();
       if (*file == INVALID_HANDLE_VALUE) {
-        failed = 1;
+        read = false;
         break;
       }
     }
   } else {
-    failed = read_exact(*file, buffer, count);
+    read = read_exact(*file, buffer, count);
   }
   s.pump_countdown -= (int32_t)requested;
   if (s.pump_countdown <= 0) {
     s.pump_countdown = PUMP_INTERVAL;
-    pump_messages();
+    if (hooks) hooks->keep_alive();
   }
-  return failed ? 1 : 0;
+  return read;
 }
 
-int decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_size, uint32_t* size,
+StreamResult decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_size, uint32_t* size,
                        uint32_t* checksum) {
   if (size) *size = 0;
   if (checksum) *checksum = 0;
-  DecodeInput in = {input, input == run_state.data_handle};
+  DecodeInput in = {input, input == package_state.data_handle};
   uint8_t method = 0;
   uint32_t length = 0;
   if (!start_decode(&in, packed_size, &method, &length)) return STREAM_DATA_ERROR;
   StreamSource source = {read_input, &in};
   StreamSink sink = {write_output, &output};
   return decode_stream_to_sink(method, &source, length, &sink, size, checksum,
-                               &run_state.stream_detail);
+                               &package_state.stream_detail);
 }
 
-int decompress_to_memory(uint8_t* destination, HANDLE input, uint32_t destination_size,
+StreamResult decompress_to_memory(uint8_t* destination, HANDLE input, uint32_t destination_size,
                          uint32_t packed_size, uint32_t* produced) {
   if (produced) *produced = 0;
-  DecodeInput in = {input, input == run_state.data_handle};
+  DecodeInput in = {input, input == package_state.data_handle};
   uint8_t method = 0;
   uint32_t length = 0;
   if (!start_decode(&in, packed_size, &method, &length)) return STREAM_DATA_ERROR;
   StreamSource source = {read_input, &in};
   uint32_t decoded = 0;
-  int result = decode_stream_to_memory(method, &source, length, destination, destination_size,
-                                       &decoded, &run_state.stream_detail);
+  StreamResult result = decode_stream_to_memory(method, &source, length, destination, destination_size,
+                                       &decoded, &package_state.stream_detail);
   if (produced) *produced = decoded;
   return result;
 }
 
-int stream_result_code(int result, const char* first, const char* second) {
+ResultCode stream_result_code(StreamResult result, const char* first, const char* second) {
   switch (result) {
     case STREAM_NO_MEMORY:
       set_error_argument(first);
@@ -240,12 +221,4 @@ int stream_result_code(int result, const char* first, const char* second) {
       set_error_argument(first);
       return RESULT_INVALID_DATA;
   }
-}
-
-void set_error_argument(const char* text) {
-  char* out = run_state.error_argument;
-  if (!out) return;
-  size_t n = text ? strnlen(text, PATH_SIZE - 1) : 0;
-  memcpy(out, text ? text : "", n);
-  out[n] = 0;
 }

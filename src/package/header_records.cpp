@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "package/byte_order.h"
+#include "base/byte_order.h"
 
 using namespace orvex;
 

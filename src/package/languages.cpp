@@ -2,12 +2,11 @@
 
 #include <string.h>
 
-#include "app/run_state.h"
-#include "engine/item_list.h"
-#include "engine/path_variables.h"
+#include "package/item_list.h"
+#include "base/path_variables.h"
 #include "orvex/format.h"
-#include "package/file_layer.h"
-#include "wizard/message_box.h"
+#include "base/file_layer.h"
+#include "package/package_state.h"
 
 using namespace orvex;
 
@@ -29,7 +28,7 @@ HKEY folder_root_key(uint32_t root) {
 
 // Reads value `name` of `key` into scratch_path; true when found.
 bool query_folder_value(HKEY root, const char* key, const char* name) {
-  char* out = run_state.scratch_path;
+  char* out = package_state.scratch_path;
   HKEY k;
   if (RegOpenKeyExA(root, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
   DWORD size = PATH_SIZE;
@@ -67,7 +66,7 @@ void ini_lookup(const MessageTable* t) {
   char* file = nullptr;
   if (!alloc_buffer(length + 1, &file)) return;
   expand_path_variables(file, t->ini_file, length + 1);
-  GetPrivateProfileStringA(t->ini_section, t->ini_key, "", run_state.scratch_path, PATH_SIZE, file);
+  GetPrivateProfileStringA(t->ini_section, t->ini_key, "", package_state.scratch_path, PATH_SIZE, file);
   free_buffer(&file);
 }
 
@@ -107,7 +106,7 @@ void cut_at_last_backslash(char* text) {
 }  // namespace
 
 void compute_default_folder(MessageTable* t) {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   char* found = s.scratch_path;
   found[0] = 0;
   bool take_parent = false;
@@ -166,7 +165,7 @@ void long_path_names(char* path) {
 }
 
 bool prepare_message_table(int index) {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   LanguageSlot& slot = s.languages[index];
   if (!resolve_table_texts(slot.messages, slot.messages_size, &slot.table)) return false;
   if (!alloc_zeroed(PATH_SIZE, &s.language_dirs[index])) return false;
@@ -178,7 +177,7 @@ bool prepare_message_table(int index) {
 }
 
 void select_language(int index) {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   if (s.current_language >= 0 && s.language_dirs[s.current_language])
     memcpy(s.language_dirs[s.current_language], s.destination_dir, PATH_SIZE);
   s.current_language = index;
@@ -190,20 +189,5 @@ void select_language(int index) {
 }
 
 const char* message_text(uint32_t group, uint32_t index) {
-  return table_message(run_state.active_messages, group, index);
-}
-
-int message_box(const char* text, UINT style) {
-  HWND owner = run_state.wizard_dialog ? run_state.wizard_dialog : run_state.main_window;
-  return show_message_box(owner, text, message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), style);
-}
-
-int confirm(uint32_t question, uint32_t information) {
-  const char* text = message_text(MT_GROUP_GENERAL, question);
-  if (*text && message_box(text, MB_ICONQUESTION | MB_YESNO) != IDYES) return 0;
-  if (information) {
-    const char* info = message_text(MT_GROUP_GENERAL, information);
-    if (*info) message_box(info, MB_ICONINFORMATION);
-  }
-  return 1;
+  return table_message(package_state.active_messages, group, index);
 }

@@ -1,5 +1,5 @@
-// The message tables of the languages, the active language, the texts and
-// message boxes of the run, and each language's default destination folder.
+// The message tables of the languages, the active language and its texts,
+// and each language's default destination folder.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -27,10 +27,3 @@ void select_language(int index);
 
 // Text (group, index) of the active table; never null, "" when absent.
 const char* message_text(uint32_t group, uint32_t index);
-
-// A box owned by the wizard (or the main window), captioned with (7, 0).
-int message_box(const char* text, UINT style);
-
-// Asks question (7, question); on Yes shows information (7, information)
-// when given. Returns 1 to go ahead; an empty question goes ahead.
-int confirm(uint32_t question, uint32_t information);

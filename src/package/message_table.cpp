@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "orvex/setup_header_format.h"
-#include "package/byte_order.h"
+#include "base/byte_order.h"
 
 using namespace orvex;
 

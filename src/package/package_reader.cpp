@@ -2,26 +2,22 @@
 
 #include <string.h>
 
-#include "app/run_state.h"
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "orvex/format.h"
-#include "orvex/pages.h"
-#include "package/byte_order.h"
+#include "base/byte_order.h"
+#include "base/user_prompt.h"
 #include "package/data_area.h"
-#include "package/file_layer.h"
+#include "package/package_state.h"
+#include "base/file_layer.h"
 #include "package/languages.h"
 #include "package/package_scan.h"
-#include "package/path_ops.h"
+#include "base/path_ops.h"
 #include "package/setup_header.h"
 #include "package/stream_decode.h"
 
 using namespace orvex;
 
 namespace {
-
-// The built-in closing page, kept behind its two marker bytes.
-const uint8_t builtin_page[2 + BUILTIN_PAGE_SIZE] = {BUILTIN_PAGE_MARKER[0], BUILTIN_PAGE_MARKER[1],
-                                                     ORVEX_BUILTIN_PAGE_BYTES};
 
 // State of one walk over the chunks.
 struct PackageWalk {
@@ -58,22 +54,22 @@ bool handle_background_picture(PackageWalk& w, const ChunkHeader& h) {
     return true;
   }
   w.chosen_picture = -1;
-  return read_kept_chunk(w, h, &run_state.background_picture,
-                         &run_state.background_picture_size);
+  return read_kept_chunk(w, h, &package_state.background_picture,
+                         &package_state.background_picture_size);
 }
 
 bool handle_message_table(PackageWalk& w, const ChunkHeader& h) {
-  int index = run_state.language_count;
+  int index = package_state.language_count;
   if (index >= MAX_LANGUAGES) return false;
-  run_state.language_count = index + 1;
-  LanguageSlot& slot = run_state.languages[index];
+  package_state.language_count = index + 1;
+  LanguageSlot& slot = package_state.languages[index];
   if (!read_kept_chunk(w, h, &slot.messages, &slot.messages_size)) return false;
   return prepare_message_table(index);
 }
 
 bool handle_language_chunk(PackageWalk& w, const ChunkHeader& h, bool item_list) {
-  if (run_state.language_count == 0) return false;  // no language to belong to
-  LanguageSlot& slot = run_state.languages[run_state.language_count - 1];
+  if (package_state.language_count == 0) return false;  // no language to belong to
+  LanguageSlot& slot = package_state.languages[package_state.language_count - 1];
   if (!item_list)
     return read_kept_chunk(w, h, &slot.uninstall_registry, &slot.uninstall_registry_size);
   // Every record is checked here once; readers of the list trust it after.
@@ -83,9 +79,9 @@ bool handle_language_chunk(PackageWalk& w, const ChunkHeader& h, bool item_list)
 
 bool handle_single_page(PackageWalk& w, const ChunkHeader& h, uint16_t* default_language) {
   uint8_t body[4];
-  if (h.body_size < 4 || read_exact(w.file, body, 4) != 0) return false;
-  run_state.single_page_mode = 1;
-  run_state.single_page = read_u16(body);
+  if (h.body_size < 4 || !read_exact(w.file, body, 4)) return false;
+  package_state.single_page_mode = 1;
+  package_state.single_page = read_u16(body);
   *default_language = read_u16(body + 2);
   w.complete = true;
   return true;
@@ -93,21 +89,21 @@ bool handle_single_page(PackageWalk& w, const ChunkHeader& h, uint16_t* default_
 
 bool handle_end(PackageWalk& w) {
   uint8_t length[4];
-  run_state.data_start = file_tell(w.file) + 4;
-  if (read_exact(w.file, length, 4) != 0) return false;
-  run_state.volume_length = read_u32(length);
-  run_state.first_part_length = run_state.volume_length;
-  run_state.remaining = run_state.volume_length;
-  run_state.volume_base = 0;
-  uint64_t data_end = (uint64_t)run_state.data_start + run_state.volume_length;
-  if (w.resume ? w.file_size == run_state.data_start : data_end <= w.file_size) w.complete = true;
+  package_state.data_start = file_tell(w.file) + 4;
+  if (!read_exact(w.file, length, 4)) return false;
+  package_state.volume_length = read_u32(length);
+  package_state.first_part_length = package_state.volume_length;
+  package_state.remaining = package_state.volume_length;
+  package_state.volume_base = 0;
+  uint64_t data_end = (uint64_t)package_state.data_start + package_state.volume_length;
+  if (w.resume ? w.file_size == package_state.data_start : data_end <= w.file_size) w.complete = true;
   return true;
 }
 
 // Handles one chunk; the file is positioned at its body. Returns false when
 // the package is invalid.
 bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_language) {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   switch (h.chunk_type) {
     case CHUNK_SETUP_HEADER:
       return read_kept_chunk(w, h, &s.setup_header, &s.setup_header_size) &&
@@ -141,7 +137,7 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
 bool walk_chunks(PackageWalk& w, uint16_t* default_language) {
   for (;;) {
     uint8_t raw[CHUNK_HEADER_SIZE];
-    if (read_exact(w.file, raw, CHUNK_HEADER_SIZE) != 0) return false;
+    if (!read_exact(w.file, raw, CHUNK_HEADER_SIZE)) return false;
     ChunkHeader h = {read_u16(raw), read_u16(raw + 2), read_u32(raw + 4)};
     if (h.chunk_type == CHUNK_END) return handle_end(w);
     if (h.body_size == 0) continue;
@@ -155,15 +151,8 @@ bool walk_chunks(PackageWalk& w, uint16_t* default_language) {
 
 }  // namespace
 
-const uint8_t* builtin_page_descriptor() {
-  // The descriptor follows the first 0xFE 0xFB pair of the engine's data.
-  const uint8_t* p = builtin_page;
-  while (!(p[0] == BUILTIN_PAGE_MARKER[0] && p[1] == BUILTIN_PAGE_MARKER[1])) ++p;
-  return p + 2;
-}
-
 bool locate_package(HANDLE file) {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   uint32_t size = file_size(file);
   uint32_t window = size < WINDOW_SIZE ? size : WINDOW_SIZE;
   if (s.search_buffer && s.search_buffer_size < window + 8) free_buffer(&s.search_buffer);
@@ -181,27 +170,27 @@ bool locate_package(HANDLE file) {
   return true;
 }
 
-int read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result, uint32_t* size) {
+ChunkResult read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result, uint32_t* size) {
   uint32_t content_size = header->body_size;
   bool compressed = (header->chunk_flags & CHUNK_FLAG_COMPRESSED) != 0;
-  int failed = 0;
+  bool failed = false;
   if (compressed) {
     uint8_t raw[4] = {0, 0, 0, 0};
-    failed = header->body_size < COMPRESSED_PREFIX_SIZE || read_exact(file, raw, 4) != 0;
+    failed = header->body_size < COMPRESSED_PREFIX_SIZE || !read_exact(file, raw, 4);
     content_size = read_u32(raw);
   }
   if (size) *size = content_size;
   if (failed) return CHUNK_READ_FAILED;
   if (!alloc_buffer(content_size ? content_size : 1, result)) return CHUNK_NO_MEMORY;
   if (!compressed) {
-    if (read_exact(file, *result, content_size) != 0) {
+    if (!read_exact(file, *result, content_size)) {
       free_buffer(result);
       return CHUNK_READ_FAILED;
     }
     return CHUNK_READ_OK;
   }
   uint32_t produced = 0;
-  int rc = decompress_to_memory(*result, file, content_size, header->body_size - 4, &produced);
+  StreamResult rc = decompress_to_memory(*result, file, content_size, header->body_size - 4, &produced);
   if (rc != STREAM_OK || produced != content_size) {
     free_buffer(result);
     return CHUNK_DAMAGED;
@@ -210,7 +199,7 @@ int read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result, ui
 }
 
 bool load_package() {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   if (!copy_whole(s.package_path, PATH_SIZE, s.source_path)) return false;
   PackageWalk w = {};
   w.file = open_file(s.package_path, READ_MODE);
@@ -243,7 +232,7 @@ bool load_package() {
 }
 
 void release_package() {
-  RunState& s = run_state;
+  PackageState& s = package_state;
   uint8_t** chunks[] = {&s.setup_header,          &s.page_pictures,
                         &s.background_picture,    &s.background_text,
                         &s.background_text_style, &s.uninstaller_image,

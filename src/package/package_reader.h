@@ -9,16 +9,26 @@ struct ChunkHeader {
   uint32_t body_size;
 };
 
-// Results of read_chunk_body.
-constexpr int CHUNK_READ_OK = 0;
-constexpr int CHUNK_READ_FAILED = 1;
-constexpr int CHUNK_NO_MEMORY = 5;
-constexpr int CHUNK_DAMAGED = 31;
+enum ChunkResult : int {
+  CHUNK_READ_OK = 0,
+  CHUNK_READ_FAILED = 1,  // reading the file failed
+  CHUNK_NO_MEMORY = 5,
+  CHUNK_DAMAGED = 31,  // the compressed body did not decode to its size
+};
 
+// Finds the package magic in the search window of the file; true when
+// found (first_chunk_offset then follows it).
 bool locate_package(HANDLE file);
+
+// Loads the package of source_path into the package's part of RunState and
+// makes its default language active. False when the file holds no valid
+// package (nothing stays loaded).
 bool load_package();
 void release_package();
-int read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result, uint32_t* size);
 
-// The page descriptor built into the engine, used for page 10.
-const uint8_t* builtin_page_descriptor();
+// Reads the body that follows a chunk header already read into a new
+// buffer (*result). The content size goes to *size, when asked, even when
+// reading failed.
+ChunkResult read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result,
+                            uint32_t* size);
+

@@ -1,7 +1,7 @@
 #include "package/package_scan.h"
 
 #include "orvex/format.h"
-#include "package/byte_order.h"
+#include "base/byte_order.h"
 
 static bool magic_at(const uint8_t* p) {
   for (int i = 0; i < 3; ++i)

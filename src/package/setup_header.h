@@ -1,6 +1,7 @@
-// The settings header kept for the run: decoded into run_state.header, its
-// page table resolved into run_state.pages.
+// The settings header kept for the run: decoded into the package's header,
+// its page table resolved into its pages.
 #pragma once
+#include <stdint.h>
 
 #include "package/header_records.h"
 
@@ -8,3 +9,6 @@
 // when the header is too short or a page descriptor or control list lies
 // outside it.
 bool resolve_page_table();
+
+// The page descriptor built into the engine, used for page 10.
+const uint8_t* builtin_page_descriptor();

@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include "orvex/format.h"
-#include "package/byte_order.h"
+#include "base/byte_order.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool refill(StreamSource* source, uint8_t* in, uint32_t* left, uint32_t* got) {
   uint32_t n = *left < STREAM_INPUT_BLOCK ? *left : STREAM_INPUT_BLOCK;
   *left -= n;
   *got = n;
-  return n == 0 || source->read(source->context, in, n) == 0;
+  return n == 0 || source->read(source->context, in, n);
 }
 
 // Where decoded bytes go. Into memory the window is the destination and
@@ -36,7 +36,7 @@ struct Output {
 // Takes the bytes the last call produced; false when the sink failed.
 bool take_output(Output* o, uint32_t produced) {
   if (o->sink && produced) {
-    if (o->sink->write(o->sink->context, o->window, produced) != 0) return false;
+    if (!o->sink->write(o->sink->context, o->window, produced)) return false;
     o->checksum = rolling_checksum(o->checksum, o->window, produced);
   }
   o->size += produced;
@@ -87,7 +87,7 @@ struct Bzip2Stream {
 };
 
 template <typename Stream>
-int decode(StreamSource* source, uint32_t left, uint8_t* in, Output* o, uint32_t* detail) {
+StreamResult decode(StreamSource* source, uint32_t left, uint8_t* in, Output* o, uint32_t* detail) {
   Stream st;
   int rc = st.init();
   if (rc != 0) {
@@ -95,7 +95,7 @@ int decode(StreamSource* source, uint32_t left, uint8_t* in, Output* o, uint32_t
     return rc == Stream::NO_MEMORY ? STREAM_NO_MEMORY : STREAM_DATA_ERROR;
   }
   st.output(o->window, o->room);
-  int result = STREAM_DATA_ERROR;
+  StreamResult result = STREAM_DATA_ERROR;
   for (;;) {
     if (st.input_left() == 0 && left > 0) {
       uint32_t got;
@@ -135,13 +135,13 @@ int decode(StreamSource* source, uint32_t left, uint8_t* in, Output* o, uint32_t
 }
 
 // The common start of both decoders: the method and the input buffer.
-int decode_stream(uint8_t method, StreamSource* source, uint32_t stream_length, Output* o,
+StreamResult decode_stream(uint8_t method, StreamSource* source, uint32_t stream_length, Output* o,
                   uint32_t* detail) {
   if (stream_length == 0) return STREAM_OK;
   if (method != orvex::METHOD_ZLIB && method != orvex::METHOD_BZIP2) return STREAM_DATA_ERROR;
   uint8_t* in = (uint8_t*)malloc(STREAM_INPUT_BLOCK);
   if (!in) return STREAM_NO_MEMORY;
-  int result = method == orvex::METHOD_ZLIB
+  StreamResult result = method == orvex::METHOD_ZLIB
                    ? decode<ZlibStream>(source, stream_length, in, o, detail)
                    : decode<Bzip2Stream>(source, stream_length, in, o, detail);
   free(in);
@@ -150,14 +150,14 @@ int decode_stream(uint8_t method, StreamSource* source, uint32_t stream_length, 
 
 }  // namespace
 
-int decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
+StreamResult decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
                           StreamSink* sink, uint32_t* size, uint32_t* checksum,
                           uint32_t* detail) {
   bool zlib = method == orvex::METHOD_ZLIB;
   Output o = {sink, nullptr, STREAM_OUTPUT_BLOCK, 0, 0,
               zlib ? DETAIL_ZLIB_FILE_INIT : DETAIL_BZIP2_FILE_INIT,
               zlib ? DETAIL_ZLIB_FILE_DECODE : DETAIL_BZIP2_FILE_DECODE};
-  int result = STREAM_NO_MEMORY;
+  StreamResult result = STREAM_NO_MEMORY;
   o.window = (uint8_t*)malloc(STREAM_OUTPUT_BLOCK);
   if (o.window) result = decode_stream(method, source, stream_length, &o, detail);
   free(o.window);
@@ -166,14 +166,14 @@ int decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_
   return result;
 }
 
-int decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
+StreamResult decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
                             uint8_t* destination, uint32_t destination_size, uint32_t* produced,
                             uint32_t* detail) {
   bool zlib = method == orvex::METHOD_ZLIB;
   Output o = {nullptr, destination, destination_size, 0, 0,
               zlib ? DETAIL_ZLIB_MEMORY_INIT : DETAIL_BZIP2_MEMORY_INIT,
               zlib ? DETAIL_ZLIB_MEMORY_DECODE : DETAIL_BZIP2_MEMORY_DECODE};
-  int result = decode_stream(method, source, stream_length, &o, detail);
+  StreamResult result = decode_stream(method, source, stream_length, &o, detail);
   *produced = o.size;
   return result;
 }

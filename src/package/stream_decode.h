@@ -3,12 +3,13 @@
 #pragma once
 #include <stdint.h>
 
-// Stream results.
-constexpr int STREAM_OK = 0;
-constexpr int STREAM_DATA_ERROR = 1;
-constexpr int STREAM_NO_MEMORY = 2;
-constexpr int STREAM_READ_ERROR = 3;
-constexpr int STREAM_WRITE_ERROR = 4;
+enum StreamResult : int {
+  STREAM_OK = 0,
+  STREAM_DATA_ERROR = 1,
+  STREAM_NO_MEMORY = 2,
+  STREAM_READ_ERROR = 3,
+  STREAM_WRITE_ERROR = 4,
+};
 
 // Base values of the detail code; the low byte holds the library's code.
 constexpr uint32_t DETAIL_ZLIB_FILE_INIT = 0x1000;
@@ -24,14 +25,14 @@ constexpr uint32_t STREAM_INPUT_BLOCK = 8192;
 constexpr uint32_t STREAM_OUTPUT_BLOCK = 32768;
 
 struct StreamSource {
-  // Reads exactly `count` bytes; returns 0 on success, 1 on failure.
-  int (*read)(void* context, uint8_t* buffer, uint32_t count);
+  // Reads exactly `count` bytes; false on failure.
+  bool (*read)(void* context, uint8_t* buffer, uint32_t count);
   void* context;
 };
 
 struct StreamSink {
-  // Writes exactly `count` bytes; returns 0 on success, non-zero on failure.
-  int (*write)(void* context, const uint8_t* buffer, uint32_t count);
+  // Writes exactly `count` bytes; false on failure.
+  bool (*write)(void* context, const uint8_t* buffer, uint32_t count);
   void* context;
 };
 
@@ -39,7 +40,7 @@ struct StreamSink {
 // `destination` (room `destination_size`). `produced` receives the number of
 // bytes written; `detail` receives the detail code of a failing library call
 // (left unchanged otherwise).
-int decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
+StreamResult decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
                             uint8_t* destination, uint32_t destination_size, uint32_t* produced,
                             uint32_t* detail);
 
@@ -47,6 +48,6 @@ int decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t strea
 // the output to `sink` in blocks of at most STREAM_OUTPUT_BLOCK bytes.
 // `size` and `checksum` (optional) start at 0 and count every byte handed
 // on; `detail` receives the detail code of a failing library call.
-int decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
+StreamResult decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
                           StreamSink* sink, uint32_t* size, uint32_t* checksum,
                           uint32_t* detail);

@@ -1,11 +1,11 @@
 #include "render/main_window.h"
 
-#include "app/run_state.h"
+#include "render/render_state.h"
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INSTANCE_QUERY:
-      if (wparam == 1 && lparam == 2) return (LRESULT)run_state.instance_key;
+      if (wparam == 1 && lparam == 2) return (LRESULT)render_state.instance_key;
       break;
     case WM_NCDESTROY:
       PostQuitMessage(0);
@@ -18,8 +18,8 @@ bool register_main_window_class() {
   WNDCLASSA wc = {};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = main_window_proc;
-  wc.hInstance = run_state.instance;
-  wc.hIcon = LoadIconA(run_state.instance, MAKEINTRESOURCEA(ICON_MAIN));
+  wc.hInstance = render_state.instance;
+  wc.hIcon = LoadIconA(render_state.instance, MAKEINTRESOURCEA(ICON_MAIN));
   wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
   wc.hbrBackground = (HBRUSH)GetStockObject(NULL_BRUSH);
   wc.lpszClassName = MAIN_WINDOW_CLASS;

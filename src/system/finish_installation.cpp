@@ -1,27 +1,11 @@
 #include "system/finish_installation.h"
 
-#include <windows.h>
-
-#include "app/run_state.h"
+#include "engine/engine_state.h"
 #include "engine/installation.h"
-#include "engine/item_list.h"
 #include "package/data_area.h"
-#include "package/file_layer.h"
-
-void discard_temporary_files() {
-  RunState& s = run_state;
-  ItemRecord record = s.first_item;
-  for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record)) {
-    char* temp = item_temp_path(record);
-    if (!temp) continue;
-    DeleteFileA(temp);
-    set_item_temp_path(record, nullptr);
-    free_buffer(&temp);
-  }
-}
 
 void finish_installation() {
-  RunState& s = run_state;
+  EngineState& s = engine_state;
   if (s.result_code != 0 || !s.installation_running)
     discard_temporary_files();
   else

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/run_state.h"
+#include "wizard/wizard_state.h"
 
 static void (*pump_hook)(void*);
 static void* pump_hook_context;
@@ -21,7 +21,16 @@ void pump_messages() {
       PostQuitMessage((int)msg.wParam);
       return;
     }
-    if (run_state.wizard_dialog && IsDialogMessageA(run_state.wizard_dialog, &msg)) continue;
+    HWND dialog = wizard_state.wizard_dialog;
+    if (dialog && IsDialogMessageA(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void wait_for_quit() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "builder_support.h"
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "inspect/package_view.h"
 #include "orvex/format.h"
 #include "orvex/items.h"

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/path_ops.h"
 #include "engine/install_paths.h"
-#include "package/message_format.h"
+#include "base/message_format.h"
 
 TEST(ReplaceExtension, TemporaryNamesBesideTheDestination) {
   struct Case {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string.h>
 
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "package/item_writer.h"
 
 using namespace orvex;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/path_expansion.h"
+#include "base/path_expansion.h"
 
 namespace {
 

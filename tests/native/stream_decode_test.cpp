@@ -19,13 +19,13 @@ struct MemoryInput {
   int reads = 0;
 };
 
-int read_memory(void* context, uint8_t* buffer, uint32_t count) {
+bool read_memory(void* context, uint8_t* buffer, uint32_t count) {
   MemoryInput* in = static_cast<MemoryInput*>(context);
   in->reads++;
-  if (in->pos + count > in->bytes->size()) return 1;
+  if (in->pos + count > in->bytes->size()) return false;
   std::memcpy(buffer, in->bytes->data() + in->pos, count);
   in->pos += count;
-  return 0;
+  return true;
 }
 
 struct Decoded {
@@ -136,12 +136,12 @@ struct Collected {
   size_t fail_after = SIZE_MAX;  // bytes accepted before writes fail
 };
 
-int collect(void* context, const uint8_t* buffer, uint32_t count) {
+bool collect(void* context, const uint8_t* buffer, uint32_t count) {
   Collected* c = static_cast<Collected*>(context);
-  if (c->bytes.size() + count > c->fail_after) return 2;
+  if (c->bytes.size() + count > c->fail_after) return false;
   c->bytes.insert(c->bytes.end(), buffer, buffer + count);
   c->largest_block = std::max<size_t>(c->largest_block, count);
-  return 0;
+  return true;
 }
 
 struct SinkDecoded {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/version_class.h"
-#include "package/path_ops.h"
+#include "base/path_ops.h"
 
 using namespace orvex;
 

@@ -17,7 +17,7 @@
 #include "app/run_state.h"
 #include "engine/destination.h"
 #include "engine/installation.h"
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "engine/restart_replace.h"
 #include "package/package_reader.h"
 #include "probe_json.h"

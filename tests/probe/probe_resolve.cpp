@@ -9,8 +9,8 @@
 
 #include "app/run_state.h"
 #include "engine/destination.h"
-#include "engine/item_list.h"
-#include "package/byte_order.h"
+#include "package/item_list.h"
+#include "base/byte_order.h"
 #include "package/languages.h"
 #include "package/package_reader.h"
 #include "probe_json.h"

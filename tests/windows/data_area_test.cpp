@@ -160,12 +160,12 @@ TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
   run_state.pump_countdown = 0;  // as before the first read of a run
 
   // The last byte of part 0, then the first of volume 1.
-  ASSERT_EQ(seek_data(first_length - 1), 0);
+  ASSERT_EQ(seek_data(first_length - 1), RESULT_OK);
   HANDLE h = run_state.data_handle;
   uint8_t bytes[2];
-  ASSERT_EQ(read_data(&h, bytes, 1), 0);
+  ASSERT_TRUE(read_data(&h, bytes, 1));
   EXPECT_EQ(pumps, 1) << "the first read pumps";
-  ASSERT_EQ(read_data(&h, bytes + 1, 1), 0);
+  ASSERT_TRUE(read_data(&h, bytes + 1, 1));
   EXPECT_EQ(h, run_state.data_handle) << "the caller's handle is the new part's";
   EXPECT_EQ(run_state.volume_number, 1);
   std::string part0 = read_bytes(fixture_path("install-volumes.pkg"));
@@ -174,18 +174,18 @@ TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
   EXPECT_EQ(bytes[1], (uint8_t)volume1[4]) << "the read goes on at the first data byte";
 
   std::vector<uint8_t> block(4096);
-  ASSERT_EQ(read_data(&h, block.data(), 4094), 0);
+  ASSERT_TRUE(read_data(&h, block.data(), 4094));
   EXPECT_EQ(pumps, 1) << "4095 bytes since the last pump";
-  ASSERT_EQ(read_data(&h, block.data(), 1), 0);
+  ASSERT_TRUE(read_data(&h, block.data(), 1));
   EXPECT_EQ(pumps, 2);
-  ASSERT_EQ(read_data(&h, block.data(), 4096), 0);
+  ASSERT_TRUE(read_data(&h, block.data(), 4096));
   EXPECT_EQ(pumps, 3);
 
   // Going back to part 0 reopens the package file.
-  ASSERT_EQ(seek_data(10), 0);
+  ASSERT_EQ(seek_data(10), RESULT_OK);
   EXPECT_EQ(run_state.volume_number, 0);
   h = run_state.data_handle;
-  ASSERT_EQ(read_data(&h, bytes, 2), 0);
+  ASSERT_TRUE(read_data(&h, bytes, 2));
   EXPECT_EQ(memcmp(bytes, part0.data() + run_state.data_start + 10, 2), 0);
 
   set_pump_hook(nullptr, nullptr);
@@ -200,7 +200,7 @@ TEST(DataArea, PackageFileThatDoesNotOpen) {
   ASSERT_TRUE(load_fixture(folder / "install-basic.pkg"));
   ASSERT_TRUE(DeleteFileA((folder / "install-basic.pkg").c_str()));
   strcpy(run_state.destination_dir, (folder / "out").c_str());
-  EXPECT_EQ(start_installation(), 0);
+  EXPECT_FALSE(start_installation());
   EXPECT_EQ(run_state.result_code, 16);
   EXPECT_EQ(std::string(run_state.error_argument), folder / "install-basic.pkg");
   EXPECT_EQ(run_state.installation_running, 0);

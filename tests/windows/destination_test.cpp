@@ -5,7 +5,7 @@
 
 #include "app/run_state.h"
 #include "engine/destination.h"
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "package/package_reader.h"
 #include "test_support.h"
 
@@ -151,17 +151,17 @@ TEST_F(Destinations, SharedAndFontFilesAreTestedForUse) {
 TEST(FileInUse, FreeHeldMissingAndReadOnlyFiles) {
   const std::string path = temp_dir() + "orvex-in-use.txt";
   ASSERT_TRUE(write_file(path, "contents"));
-  EXPECT_EQ(file_in_use(path.c_str()), 0);
-  EXPECT_EQ(file_in_use((temp_dir() + "orvex-no-such-file.txt").c_str()), 0);
+  EXPECT_FALSE(file_in_use(path.c_str()));
+  EXPECT_FALSE(file_in_use((temp_dir() + "orvex-no-such-file.txt").c_str()));
   {
     HeldFile held(path);
     ASSERT_TRUE(held.held());
-    EXPECT_EQ(file_in_use(path.c_str()), 1);
+    EXPECT_TRUE(file_in_use(path.c_str()));
   }
-  EXPECT_EQ(file_in_use(path.c_str()), 0) << "free again once the other process let go";
+  EXPECT_FALSE(file_in_use(path.c_str())) << "free again once the other process let go";
 
   ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-  EXPECT_EQ(file_in_use(path.c_str()), 0);
+  EXPECT_FALSE(file_in_use(path.c_str()));
   EXPECT_EQ(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
             (DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN))
       << "the attributes are given back";
@@ -172,7 +172,7 @@ TEST(FileInUse, FreeHeldMissingAndReadOnlyFiles) {
     HeldFile held(path);
     ASSERT_TRUE(held.held());
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(file_in_use(path.c_str()), 1);
+    EXPECT_TRUE(file_in_use(path.c_str()));
     EXPECT_TRUE(read_only(path));
   }
   remove_file(path);

@@ -4,7 +4,7 @@
 
 #include "app/run_state.h"
 #include "engine/existing_files.h"
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"

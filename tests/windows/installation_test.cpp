@@ -8,11 +8,12 @@
 
 #include "app/run_state.h"
 #include "engine/installation.h"
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "install_support.h"
 #include "package/data_area.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "wizard/install_without_progress.h"
 #include "wizard/message_pump.h"
 
 namespace {
@@ -66,19 +67,19 @@ TEST_F(InstallInProcess, ProgressRunsFromZeroToOneHundred) {
   ASSERT_EQ(run_state.item_count, 178u);
   ProgressPage page;
   strcpy(run_state.destination_dir, (out / "a rather long folder name\\and another one").c_str());
-  ASSERT_EQ(start_installation(), 1);
-  ASSERT_EQ(install_step(), 1);
+  ASSERT_TRUE(start_installation());
+  ASSERT_TRUE(install_step());
   EXPECT_EQ(page.text(1010), "0%") << "1 * 100 / 178";
   EXPECT_EQ(page.position(), 0);
   std::string shown = page.text(1008);
   EXPECT_LE(shown.size(), (size_t)32);
   EXPECT_NE(shown.find("...\\f000.txt"), std::string::npos) << shown;
-  for (int i = 1; i < 89; ++i) ASSERT_EQ(install_step(), 1);
+  for (int i = 1; i < 89; ++i) ASSERT_TRUE(install_step());
   EXPECT_EQ(page.text(1010), "50%");
-  for (int i = 89; i < 178; ++i) ASSERT_EQ(install_step(), 1);
+  for (int i = 89; i < 178; ++i) ASSERT_TRUE(install_step());
   EXPECT_EQ(page.text(1010), "100%");
   EXPECT_EQ(page.position(), 100);
-  EXPECT_EQ(install_step(), 0) << "no item left";
+  EXPECT_FALSE(install_step()) << "no item left";
   EXPECT_EQ(run_state.result_code, 0);
   close_data_area();
 }
@@ -178,13 +179,13 @@ TEST_F(InstallInProcess, WithoutAProgressPage) {
 TEST(CreateFolderPath, DriveAndRelativeRoots) {
   fresh_run_state();
   TestFolder root("folders");
-  EXPECT_EQ(create_folder_path((root / "A\\B\\file.txt").c_str()), 0);
+  EXPECT_TRUE(create_folder_path((root / "A\\B\\file.txt").c_str()));
   EXPECT_TRUE(exists(root / "A\\B"));
   EXPECT_FALSE(exists(root / "A\\B\\file.txt")) << "the last part is a file name";
-  EXPECT_EQ(create_folder_path((root / "C\\D").c_str()), 0);
+  EXPECT_TRUE(create_folder_path((root / "C\\D").c_str()));
   EXPECT_TRUE(exists(root / "C"));
   EXPECT_FALSE(exists(root / "C\\D")) << "without a final backslash D is taken for a file";
-  EXPECT_EQ(create_folder_path((root / "E\\F\\").c_str()), 0);
+  EXPECT_TRUE(create_folder_path((root / "E\\F\\").c_str()));
   EXPECT_TRUE(exists(root / "E\\F"));
   char current[MAX_PATH];
   GetCurrentDirectoryA(sizeof current, current);
@@ -192,16 +193,16 @@ TEST(CreateFolderPath, DriveAndRelativeRoots) {
 
   // Relative to the current folder; the walk moves it as it goes.
   SetCurrentDirectoryA(root.path().c_str());
-  EXPECT_EQ(create_folder_path("rel1\\rel2\\rel3\\x.txt"), 0);
+  EXPECT_TRUE(create_folder_path("rel1\\rel2\\rel3\\x.txt"));
   EXPECT_TRUE(exists(root / "rel1\\rel2\\rel3"));
   EXPECT_FALSE(exists(root / "rel1\\rel2\\rel1")) << "not made against a moved current folder";
   // Relative to the root of the drive.
   std::string rooted = (root / "G\\H\\y.txt").substr(2);
-  EXPECT_EQ(create_folder_path(rooted.c_str()), 0);
+  EXPECT_TRUE(create_folder_path(rooted.c_str()));
   EXPECT_TRUE(exists(root / "G\\H"));
 
   ASSERT_TRUE(write_bytes(root / "plain-file", "x"));
-  EXPECT_EQ(create_folder_path((root / "plain-file\\sub\\z.txt").c_str()), 1);
+  EXPECT_FALSE(create_folder_path((root / "plain-file\\sub\\z.txt").c_str()));
   release_run_state();
 }
 

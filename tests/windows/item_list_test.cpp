@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_state.h"
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "package/package_reader.h"
 #include "test_support.h"
 

@@ -9,6 +9,7 @@
 #include "package/package_reader.h"
 #include "package/setup_header.h"
 #include "test_support.h"
+#include "wizard/message_box.h"
 
 using namespace orvex;
 
@@ -159,18 +160,18 @@ TEST(Languages, ConfirmAndMessageBoxes) {
   ASSERT_TRUE(load_fixture(fixture_path("two-languages.pkg")));
   {
     ScriptedBoxes boxes;
-    EXPECT_EQ(confirm(40, 0), 1);  // empty question: yes, and nothing shown
+    EXPECT_TRUE(confirm(40, 0));  // empty question: yes, and nothing shown
     EXPECT_TRUE(boxes.shown.empty());
   }
   {
     ScriptedBoxes boxes;
-    EXPECT_EQ(confirm(40, 15), 1);  // the information still follows
+    EXPECT_TRUE(confirm(40, 15));  // the information still follows
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "message 15");
   }
   {
     ScriptedBoxes boxes({IDNO});
-    EXPECT_EQ(confirm(14, 15), 0);
+    EXPECT_FALSE(confirm(14, 15));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "message 14");
     EXPECT_EQ(boxes.shown[0].caption, "First title");
@@ -178,14 +179,14 @@ TEST(Languages, ConfirmAndMessageBoxes) {
   }
   {
     ScriptedBoxes boxes({IDYES});
-    EXPECT_EQ(confirm(14, 15), 1);
+    EXPECT_TRUE(confirm(14, 15));
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].text, "message 15");
     EXPECT_EQ(boxes.shown[1].style, (UINT)MB_ICONINFORMATION);
   }
   {
     ScriptedBoxes boxes({IDYES});
-    EXPECT_EQ(confirm(14, 40), 1);  // empty information is not shown
+    EXPECT_TRUE(confirm(14, 40));  // empty information is not shown
     EXPECT_EQ(boxes.shown.size(), 1u);
   }
   release_package();

@@ -6,7 +6,7 @@
 #include "app/run_state.h"
 #include "engine/destination.h"
 #include "engine/installation.h"
-#include "engine/item_list.h"
+#include "package/item_list.h"
 #include "install_support.h"
 #include "package/data_area.h"
 #include "package/package_reader.h"
@@ -102,13 +102,13 @@ TEST_F(LockedDestination, SharedFileInUseAndIdenticalIsNotWritten) {
   int pumps = 0;
   set_pump_hook(count_pumps, &pumps);
   strcpy(run_state.destination_dir, out.path().c_str());
-  ASSERT_EQ(start_installation(), 1);
-  ASSERT_EQ(install_step(), 1);  // locked.bin
+  ASSERT_TRUE(start_installation());
+  ASSERT_TRUE(install_step());  // locked.bin
   int before = pumps;
-  ASSERT_EQ(install_step(), 1);
+  ASSERT_TRUE(install_step());
   EXPECT_EQ(pumps, before) << "nothing was read from the data area: no temporary file";
   EXPECT_EQ(status(1), 501);
-  EXPECT_EQ(install_step(), 0);
+  EXPECT_FALSE(install_step());
   finish_pending_items();
   close_data_area();
   EXPECT_EQ(run_state.restart_state, 0);

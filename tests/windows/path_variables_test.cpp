@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/run_state.h"
-#include "engine/path_variables.h"
+#include "base/path_variables.h"
 #include "test_support.h"
 
 namespace {
@@ -86,11 +86,11 @@ TEST(PathVariables, RunFolders) {
 TEST(PathVariables, SpecialFolderPath) {
   fresh_run_state();
   char buffer[PATH_SIZE];
-  ASSERT_EQ(special_folder_path(buffer, CSIDL_FONTS), 1);
+  ASSERT_TRUE(special_folder_path(buffer, CSIDL_FONTS));
   EXPECT_EQ(std::string(buffer), shell_folder(CSIDL_FONTS));
   // A folder the shell does not know: the buffer is not written.
   strcpy(buffer, "unchanged");
-  EXPECT_EQ(special_folder_path(buffer, 0x7F), 0);
+  EXPECT_FALSE(special_folder_path(buffer, 0x7F));
   EXPECT_STREQ(buffer, "unchanged");
   release_run_state();
 }

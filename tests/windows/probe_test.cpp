@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_state.h"
-#include "engine/path_variables.h"
+#include "base/path_variables.h"
 #include "json_reader.h"
 #include "test_support.h"
 

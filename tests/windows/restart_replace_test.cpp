@@ -62,9 +62,9 @@ TEST(RestartReplace, NtRecordsDelayedMoves) {
   ASSERT_TRUE(write_bytes(source, "new") && write_bytes(target, "old") && write_bytes(doomed, "x"));
   SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
 
-  EXPECT_EQ(replace_at_restart(target.c_str(), source.c_str()), 1);
+  EXPECT_TRUE(replace_at_restart(target.c_str(), source.c_str()));
   EXPECT_FALSE(is_read_only(target)) << "the replacement must be able to overwrite it";
-  EXPECT_EQ(replace_at_restart(nullptr, doomed.c_str()), 1);
+  EXPECT_TRUE(replace_at_restart(nullptr, doomed.c_str()));
 
   std::vector<PendingRename> pending = pending_renames();
   auto find = [&](const std::string& s) {
@@ -121,7 +121,7 @@ TEST(RestartReplace, Windows9xRefusesWithoutAShortName) {
   fresh_run_state();
   run_state.is_nt = 0;  // the 9x branch: short names are needed
   TestFolder folder("restart-9x-absent");
-  EXPECT_EQ(replace_at_restart(nullptr, (folder / "never created.exe").c_str()), 0);
+  EXPECT_FALSE(replace_at_restart(nullptr, (folder / "never created.exe").c_str()));
   EXPECT_EQ(read_bytes(wininit_path()), guard.saved) << "nothing was written";
   release_run_state();
 }

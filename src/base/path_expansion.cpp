@@ -1,8 +1,8 @@
-#include "engine/path_expansion.h"
+#include "base/path_expansion.h"
 
 #include <string.h>
 
-#include "package/path_ops.h"
+#include "base/path_ops.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ bool variable_value(Variable v, char* out, const VariableLookups& l) {
       if (!l.system_folder(l.context, out)) out[0] = 0;
       return true;
     case VAR_COMMON_FILES: {
-      int r = l.version_value(l.context, "CommonFilesDir", false, out);
+      VersionValue r = l.version_value(l.context, "CommonFilesDir", false, out);
       if (r == VALUE_READ) return true;
       if (r == KEY_MISSING) return false;
       if (l.version_value(l.context, PROGRAM_FILES_DIR, false, out) != VALUE_READ) return false;

@@ -1,9 +1,9 @@
-#include "engine/item_list.h"
+#include "package/item_list.h"
 
 #include <stdlib.h>
 #include <string.h>
 
-#include "package/byte_order.h"
+#include "base/byte_order.h"
 
 using namespace orvex;
 

@@ -18,9 +18,11 @@ constexpr int SHELL_FOLDER_LOCAL_APPDATA = 0x1C;
 constexpr int SHELL_FOLDER_PROFILE = 0x28;
 
 // Results of VariableLookups::version_value.
-constexpr int VALUE_READ = 0;
-constexpr int VALUE_MISSING = 1;  // the key opened, the value could not be read
-constexpr int KEY_MISSING = 2;
+enum VersionValue : int {
+  VALUE_READ = 0,
+  VALUE_MISSING = 1,  // the key opened, the value could not be read
+  KEY_MISSING = 2,
+};
 
 struct LocalDate {
   uint32_t year;
@@ -37,7 +39,7 @@ struct VariableLookups {
   bool (*system_folder)(void* context, char* out);
   // Value `name` of Software\Microsoft\Windows\CurrentVersion under
   // HKEY_LOCAL_MACHINE, from the 64-bit view when `view_64`.
-  int (*version_value)(void* context, const char* name, bool view_64, char* out);
+  VersionValue (*version_value)(void* context, const char* name, bool view_64, char* out);
   bool (*shell_folder)(void* context, int csidl, char* out);
   LocalDate (*today)(void* context);
   const char* destination_dir;  // null reads as empty

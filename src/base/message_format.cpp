@@ -1,4 +1,4 @@
-#include "package/message_format.h"
+#include "base/message_format.h"
 
 #include <string.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "engine/path_expansion.h"
+#include "base/path_expansion.h"
 
 // Expands `source` into `destination` (at most `limit` bytes with the
 // terminator; none: only measures) and returns the length of the whole
@@ -14,6 +14,6 @@ uint32_t expand_path_variables(char* destination, const char* source, uint32_t l
 // Replaces `text` (one "#name#", buffer of at least 260 bytes) by its value.
 void expand_variable(char* text);
 
-// The shell folder `csidl` into `buffer` (at least 260 bytes): 1 on success;
-// on failure the buffer is not written.
-int special_folder_path(char* buffer, int csidl);
+// The shell folder `csidl` into `buffer` (at least 260 bytes); on failure
+// the buffer is not written.
+bool special_folder_path(char* buffer, int csidl);

@@ -1,12 +1,12 @@
-#include "engine/path_variables.h"
+#include "base/path_variables.h"
 
 #include <windows.h>
 
 #include <shlobj.h>
 #include <string.h>
 
-#include "app/run_state.h"
-#include "package/file_layer.h"
+#include "base/base_state.h"
+#include "base/file_layer.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool system_folder(void*, char* out) {
   return n > 0 && n < VARIABLE_SIZE;
 }
 
-int version_value(void*, const char* name, bool view_64, char* out) {
+VersionValue version_value(void*, const char* name, bool view_64, char* out) {
   HKEY key;
   REGSAM access = KEY_READ | (view_64 ? KEY_WOW64_64KEY : 0);
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CURRENT_VERSION_KEY, 0, access, &key) != ERROR_SUCCESS)
@@ -39,7 +39,7 @@ int version_value(void*, const char* name, bool view_64, char* out) {
   return VALUE_READ;
 }
 
-bool shell_folder(void*, int csidl, char* out) { return special_folder_path(out, csidl) != 0; }
+bool shell_folder(void*, int csidl, char* out) { return special_folder_path(out, csidl); }
 
 LocalDate today(void*) {
   SYSTEMTIME t;
@@ -48,7 +48,7 @@ LocalDate today(void*) {
 }
 
 VariableLookups system_lookups() {
-  const RunState& s = run_state;
+  const BaseState& s = base_state;
   return {nullptr,          windows_folder,    system_folder, version_value, shell_folder, today,
           s.destination_dir, s.source_path, s.is_nt};
 }
@@ -74,9 +74,9 @@ uint32_t expand_path_variables(char* destination, const char* source, uint32_t l
 
 void expand_variable(char* text) { expand_variable_with(text, system_lookups()); }
 
-int special_folder_path(char* buffer, int csidl) {
+bool special_folder_path(char* buffer, int csidl) {
   LPITEMIDLIST list = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &list)) || !list) return 0;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &list)) || !list) return false;
   char path[MAX_PATH];
   BOOL ok = SHGetPathFromIDListA(list, path);
   path[MAX_PATH - 1] = 0;
@@ -85,7 +85,7 @@ int special_folder_path(char* buffer, int csidl) {
     shell_malloc->Free(list);
     shell_malloc->Release();
   }
-  if (!ok) return 0;
+  if (!ok) return false;
   memcpy(buffer, path, strnlen(path, MAX_PATH - 1) + 1);
-  return 1;
+  return true;
 }

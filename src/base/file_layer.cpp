@@ -1,11 +1,11 @@
-#include "package/file_layer.h"
+#include "base/file_layer.h"
 
-int file_exists(const char* path) {
+bool file_exists(const char* path) {
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(path, &found);
-  if (search == INVALID_HANDLE_VALUE) return 0;
+  if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
-  return 1;
+  return true;
 }
 
 HANDLE open_file(const char* path, int mode) {
@@ -24,16 +24,14 @@ HANDLE create_file(const char* path) {
                      nullptr);
 }
 
-int read_exact(HANDLE file, void* buffer, uint32_t count) {
+bool read_exact(HANDLE file, void* buffer, uint32_t count) {
   DWORD done = 0;
-  if (!ReadFile(file, buffer, count, &done, nullptr)) return 1;
-  return done == count ? 0 : 1;
+  return ReadFile(file, buffer, count, &done, nullptr) && done == count;
 }
 
-int write_exact(HANDLE file, const void* buffer, uint32_t count) {
+bool write_exact(HANDLE file, const void* buffer, uint32_t count) {
   DWORD done = 0;
-  if (!WriteFile(file, buffer, count, &done, nullptr)) return 2;
-  return done == count ? 0 : 3;
+  return WriteFile(file, buffer, count, &done, nullptr) && done == count;
 }
 
 uint32_t file_tell(HANDLE file) { return SetFilePointer(file, 0, nullptr, FILE_CURRENT); }
@@ -61,7 +59,7 @@ void close_file(HANDLE file) {
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
-static int allocate(uint32_t size, void** pointer, DWORD flags) {
+static bool allocate(uint32_t size, void** pointer, DWORD flags) {
   HANDLE heap = GetProcessHeap();
   void* p = HeapAlloc(heap, flags, size);
   if (!p) {
@@ -70,12 +68,12 @@ static int allocate(uint32_t size, void** pointer, DWORD flags) {
     p = HeapAlloc(heap, flags, size);
   }
   *pointer = p;
-  return p ? 1 : 0;
+  return p != nullptr;
 }
 
-int alloc_buffer(uint32_t size, void** pointer) { return allocate(size, pointer, 0); }
+bool alloc_buffer(uint32_t size, void** pointer) { return allocate(size, pointer, 0); }
 
-int alloc_zeroed(uint32_t size, void** pointer) {
+bool alloc_zeroed(uint32_t size, void** pointer) {
   return allocate(size, pointer, HEAP_ZERO_MEMORY);
 }
 

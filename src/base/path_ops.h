@@ -1,7 +1,13 @@
-// Backslash rules of paths (pure).
+// Path buffers and the backslash rules of paths (pure).
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
+
+// Paths live in fixed buffers of this size; an item's destination in one of
+// ITEM_PATH_SIZE.
+constexpr uint32_t PATH_SIZE = 260;
+constexpr uint32_t ITEM_PATH_SIZE = 520;
 
 // Appends "\" to a non-empty path that does not end with one, when the
 // buffer of `size` bytes has room for it.
@@ -15,3 +21,8 @@ bool copy_whole(char* out, size_t size, const char* text);
 // Removes a final "\" when the path is longer than 3 characters, so that a
 // drive root such as "C:\" keeps its backslash.
 void strip_backslash(char* path);
+
+// Replaces the extension of the last path component by `extension`, or
+// appends it when that component has none. False, with the path unchanged,
+// when the result does not fit `size` bytes.
+bool replace_extension(char* path, size_t size, const char* extension);

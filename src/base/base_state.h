@@ -1,0 +1,51 @@
+// The floor of RunState: what every folder of the engine reads or fills.
+// Each folder above adds its own part (package_state.h, engine_state.h,
+// render_state.h, wizard_state.h); app/run_state.h joins them into the one
+// process-wide record. A folder reaches the record through the reference
+// to its own part, which sees its part and every part below it.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "base/path_ops.h"
+
+// Values of wizard_command.
+constexpr int COMMAND_CANCEL = 2;
+
+struct BaseState {
+  // Windows version class (one of orvex::OS_*) and its NT marks.
+  uint32_t os_kind;
+  int is_nt;
+  int is_nt4;
+  int is_nt6;
+
+  // Switches of the command line.
+  int resume_language_number;
+  int is_temp_copy;
+  int register_unchanged;
+  int no_relaunch;
+  int accept_damaged;
+  int launch_at_end;
+
+  // Path buffers, allocated zero-filled by start-up.
+  char* source_path;
+  char* package_path;
+  char* destination_dir;
+  char* item_path;  // ITEM_PATH_SIZE bytes
+  char* scratch_path;
+  char* error_argument;
+  char* uninstaller_path;
+  char* uninstaller_dir;
+
+  // Outcome of the run. result_code is a ResultCode; error_argument takes
+  // the place of its message's %s.
+  int result_code;
+  int restart_state;
+  int user_aborted;
+  int wizard_command;
+};
+
+extern BaseState& base_state;
+
+// Copies a text (null: empty) into error_argument, cut to its 260 bytes.
+void set_error_argument(const char* text);

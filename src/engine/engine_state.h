@@ -1,0 +1,21 @@
+// The installation's part of RunState.
+#pragma once
+#include <stdint.h>
+
+#include "package/package_state.h"
+
+struct EngineState : PackageState {
+  // Set by resolve_destination when the item's path did not fit (item_path
+  // is then empty); the start of the refused path is kept for the report.
+  int destination_too_long;
+  char refused_destination[PATH_SIZE];
+
+  ItemRecord next_item;
+  int item_index;  // -1 before the first record
+  int installation_running;
+  int directory_accepted;
+  char folder_made[PATH_SIZE];  // the last destination folder this installation made
+  const uint8_t* screen_saver_item;
+};
+
+extern EngineState& engine_state;

@@ -1,0 +1,17 @@
+// The windows' part of RunState: the process instance, the main window and
+// the screen.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "engine/engine_state.h"
+
+struct RenderState : EngineState {
+  HINSTANCE instance;
+  HWND main_window;
+  uint32_t instance_key;  // key of the own file path, the answer to the instance query
+  int screen_width;
+  int screen_height;
+};
+
+extern RenderState& render_state;

@@ -1,0 +1,11 @@
+#include "wizard/install_without_progress.h"
+
+#include "engine/installation.h"
+#include "system/finish_installation.h"
+#include "wizard/message_pump.h"
+
+void install_without_progress() {
+  if (!start_installation()) return;
+  while (install_step()) pump_messages();
+  finish_installation();
+}

@@ -1,0 +1,12 @@
+// The installation page's progress display: the bar, the percentage and
+// the file being installed.
+#pragma once
+
+// Controls of the installation page the display writes into.
+constexpr int CONTROL_CURRENT_FILE = 1008;
+constexpr int CONTROL_PROGRESS_BAR = 1009;
+constexpr int CONTROL_PERCENT = 1010;
+
+// Both write into page_window while it exists.
+void show_progress(int percent);
+void show_current_file(const char* path);

@@ -1,0 +1,22 @@
+#include "wizard/window_hooks.h"
+
+#include "base/user_prompt.h"
+#include "engine/installation.h"
+#include "package/data_area.h"
+#include "wizard/disk_prompt.h"
+#include "wizard/message_box.h"
+#include "wizard/message_pump.h"
+#include "wizard/progress_display.h"
+
+namespace {
+
+const DataAreaHooks data_area_hooks = {pump_messages, ask_for_disk};
+const InstallDisplay install_display = {show_progress, show_current_file};
+
+}  // namespace
+
+void install_window_hooks() {
+  set_message_box_hook(wizard_message_box);
+  set_data_area_hooks(&data_area_hooks);
+  set_install_display(&install_display);
+}
