@@ -16,12 +16,12 @@ void apply_visual_styles() {
     s.set_theme_app_properties(STAP_ALLOW_NONCLIENT);
 }
 
-// The run from the package load to the end programs; returns -1 when a phase
-// could not start, else 0 (the outcome is in result_code).
-int run_phases() {
+// The run from the package load to the end programs; false when a phase
+// could not start (else the outcome is in result_code).
+bool run_phases() {
   RunState& s = run_state;
-  if (!register_main_window_class()) return -1;
-  if (!load_package()) return -1;
+  if (!register_main_window_class()) return false;
+  if (!load_package()) return false;
   apply_visual_styles();
   if (s.main_window) {
     DestroyWindow(s.main_window);
@@ -29,7 +29,7 @@ int run_phases() {
     s.main_window = nullptr;
     s.wizard_dialog = nullptr;
   }
-  return 0;
+  return true;
 }
 
 }  // namespace
@@ -47,10 +47,10 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   RunState& s = run_state;
   s.screen_width = GetSystemMetrics(SM_CXSCREEN);
   s.screen_height = GetSystemMetrics(SM_CYSCREEN);
-  int exit_code = run_phases();
+  bool ran = run_phases();
   if (s.package_loaded) release_package();
   release_run_state();
-  if (exit_code != -1) exit_code = s.result_code;
+  int exit_code = ran ? s.result_code : -1;
   if (s.restart_state != 0) exit_code = -2;
   return exit_code;
 }

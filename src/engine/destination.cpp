@@ -10,6 +10,7 @@
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
+#include "engine/install_paths.h"
 
 using namespace orvex;
 
@@ -27,8 +28,9 @@ const char* after_last_backslash(const char* path) {
   return slash ? slash + 1 : path;
 }
 
-// Keeps the start of a path that did not fit, for the error report, and
-// leaves item_path empty. Never in use.
+// Keeps the start of a path that is refused (it does not fit, or it would
+// lead out of its folder), for the error report, and leaves item_path
+// empty. Never in use.
 bool refuse(const char* folder, const char* separator, const char* name) {
   EngineState& s = engine_state;
   char* start = s.refused_destination;
@@ -42,7 +44,7 @@ bool refuse(const char* folder, const char* separator, const char* name) {
     start[used + n] = 0;
   }
   s.item_path[0] = 0;
-  s.destination_too_long = 1;
+  s.destination_refused = 1;
   return false;
 }
 
@@ -88,7 +90,7 @@ SharedFile shared_folder(char* folder, const char* name) {
 bool resolve_destination(ItemRecord record) {
   EngineState& s = engine_state;
   char* path = s.item_path;
-  s.destination_too_long = 0;
+  s.destination_refused = 0;
   s.refused_destination[0] = 0;
   const char* relative = item_string(record, ITEM_RELATIVE_PATH);
   path[0] = 0;
@@ -130,6 +132,8 @@ bool resolve_destination(ItemRecord record) {
       if (!copy_whole(path, ITEM_PATH_SIZE, custom)) return refuse(custom, "\\", name);
       if (expand_path_variables(path, path, PATH_SIZE) >= PATH_SIZE)
         return refuse(path, "\\", name);
+      // A folder that is not absolute would be taken from the current one.
+      if (!is_absolute_path(path)) return refuse(path, "\\", name);
       break;
     }
     case DEST_DOCUMENTS:
@@ -143,6 +147,7 @@ bool resolve_destination(ItemRecord record) {
   }
 
   add_backslash(path, ITEM_PATH_SIZE);
+  if (!stays_inside(name, (item_flags(record) & ITEM_FOLDER) != 0)) return refuse(path, "", name);
   if (!append_whole(path, ITEM_PATH_SIZE, name)) return refuse(path, "", name);
   return test_in_use ? file_in_use(path) : in_use;
 }

@@ -5,9 +5,10 @@
 #include "package/package_state.h"
 
 struct EngineState : PackageState {
-  // Set by resolve_destination when the item's path did not fit (item_path
-  // is then empty); the start of the refused path is kept for the report.
-  int destination_too_long;
+  // Set by resolve_destination when it refused the item's path: too long,
+  // or leading out of its folder (item_path is then empty); the start of
+  // the refused path is kept for the report.
+  int destination_refused;
   char refused_destination[PATH_SIZE];
 
   ItemRecord next_item;

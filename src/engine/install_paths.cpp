@@ -11,6 +11,15 @@ bool next_temp_name(char* path) {
 
 namespace {
 
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// A component of dots and spaces alone; "." is the one that stays put.
+bool only_dots_and_spaces(const char* start, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (start[i] != '.' && start[i] != ' ') return false;
+  return length > 0;
+}
+
 bool is_drive_root(const char* p) {
   char letter = (char)(p[0] | 0x20);
   return letter >= 'a' && letter <= 'z' && p[1] == ':' && p[2] == '\\';
@@ -19,6 +28,21 @@ bool is_drive_root(const char* p) {
 bool is_unc(const char* p) { return p[0] == '\\' && p[1] == '\\'; }
 
 }  // namespace
+
+bool stays_inside(const char* name, bool folder) {
+  if (is_separator(name[0])) return false;
+  const char* start = name;
+  for (;;) {
+    const char* end = start;
+    while (*end && !is_separator(*end)) ++end;
+    size_t length = (size_t)(end - start);
+    if (memchr(start, ':', length)) return false;
+    bool current = length == 1 && start[0] == '.';
+    if (!current && only_dots_and_spaces(start, length)) return false;
+    if (!*end) return folder || (length > 0 && !current);
+    start = end + 1;
+  }
+}
 
 bool is_absolute_path(const char* path) { return is_unc(path) || is_drive_root(path); }
 

@@ -11,6 +11,14 @@ constexpr const char* TEMP_SUFFIX = ".$$A";
 // False when it is already Z: the names are used up.
 bool next_temp_name(char* path);
 
+// True when `name`, appended to a folder, names a place inside that folder:
+// it does not start at a root ("\" or "/", both separators on Windows), no
+// component holds a drive or a stream (":"), and no component is made of
+// dots and spaces alone but "." (Windows reads ".." and such names as the
+// parent, or as nothing). Unless the item is a folder, the last component
+// must name a file: not empty, not ".".
+bool stays_inside(const char* name, bool folder);
+
 // True for a drive path ("C:\...") or a UNC path ("\\server\share...").
 bool is_absolute_path(const char* path);
 

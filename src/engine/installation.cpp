@@ -25,6 +25,8 @@ using namespace orvex;
 namespace {
 
 constexpr uint16_t UNINSTALL_DATA_COMPLETE = 0x0002;
+// The uninstaller's data has no size in its record: what it may grow to.
+constexpr uint32_t UNINSTALLER_DATA_LIMIT = 64u << 20;
 
 const InstallDisplay* display;
 
@@ -142,9 +144,12 @@ bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* s
     s.result_code = sought;
     return false;
   }
-  StreamResult result = decompress_to_file(out, s.data_handle, item_packed_size(record),
+  uint32_t limit = uninstaller ? UNINSTALLER_DATA_LIMIT : item_file_size(record);
+  StreamResult result = decompress_to_file(out, s.data_handle, item_packed_size(record), limit,
                                            uninstaller ? nullptr : size,
                                            uninstaller ? nullptr : checksum);
+  // A file that decodes past its record is damaged: its size shows it.
+  if (result == STREAM_OVERFLOW && !uninstaller) result = STREAM_OK;
   if (result != STREAM_OK) {
     if (s.wizard_command != COMMAND_CANCEL)
       s.result_code = stream_result_code(result, relative, relative);
@@ -234,7 +239,7 @@ bool take_next_item(ItemRecord* record, uint16_t* options, bool* in_use) {
     set_item_status(r, 0);
     *in_use = resolve_destination(r);
     uint32_t flags = item_flags(r);
-    if (s.destination_too_long && !(flags & ITEM_IN_SOURCE_FOLDER) && (flags & s.os_kind))
+    if (s.destination_refused && !(flags & ITEM_IN_SOURCE_FOLDER) && (flags & s.os_kind))
       return fail(RESULT_CANNOT_CREATE, s.refused_destination);
     if (!s.item_path[0]) continue;
     if ((*options & ITEM_UNINSTALLER) && prepare_uninstaller()) continue;

@@ -177,8 +177,8 @@ bool read_data(HANDLE* file, void* buffer, uint32_t count) {
   return read;
 }
 
-StreamResult decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_size, uint32_t* size,
-                       uint32_t* checksum) {
+StreamResult decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_size, uint32_t limit,
+                                uint32_t* size, uint32_t* checksum) {
   if (size) *size = 0;
   if (checksum) *checksum = 0;
   DecodeInput in = {input, input == package_state.data_handle};
@@ -187,7 +187,7 @@ StreamResult decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_siz
   if (!start_decode(&in, packed_size, &method, &length)) return STREAM_DATA_ERROR;
   StreamSource source = {read_input, &in};
   StreamSink sink = {write_output, &output};
-  return decode_stream_to_sink(method, &source, length, &sink, size, checksum,
+  return decode_stream_to_sink(method, &source, length, &sink, limit, size, checksum,
                                &package_state.stream_detail);
 }
 

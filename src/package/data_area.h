@@ -50,10 +50,11 @@ HANDLE open_next_volume();
 
 // Decodes the entry at the input's position (method byte first) into the
 // output file; packed_size counts the method byte and the stream (0: up to
-// the end of the input file). `size` and `checksum` (optional) count every
-// byte written.
-StreamResult decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_size, uint32_t* size,
-                       uint32_t* checksum);
+// the end of the input file). Decoding stops with STREAM_OVERFLOW once more
+// than `limit` bytes were written. `size` and `checksum` (optional) count
+// every byte written.
+StreamResult decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_size, uint32_t limit,
+                                uint32_t* size, uint32_t* checksum);
 
 // Decodes the stream at the input's position (method byte first) into the
 // buffer; packed_size as above. `produced` (optional) receives the number

@@ -27,6 +27,7 @@ struct Output {
   StreamSink* sink;  // null: into memory
   uint8_t* window;
   uint32_t room;
+  uint32_t limit;  // into a sink: the most bytes it takes before decoding stops
   uint32_t size;
   uint32_t checksum;
   uint32_t init_base;
@@ -114,6 +115,10 @@ StreamResult decode(StreamSource* source, uint32_t left, uint8_t* in, Output* o,
       result = STREAM_WRITE_ERROR;
       break;
     }
+    if (o->sink && o->size > o->limit) {
+      result = STREAM_OVERFLOW;
+      break;
+    }
     if (rc == Stream::END) {
       result = STREAM_OK;
       break;
@@ -151,10 +156,10 @@ StreamResult decode_stream(uint8_t method, StreamSource* source, uint32_t stream
 }  // namespace
 
 StreamResult decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
-                          StreamSink* sink, uint32_t* size, uint32_t* checksum,
-                          uint32_t* detail) {
+                                   StreamSink* sink, uint32_t limit, uint32_t* size,
+                                   uint32_t* checksum, uint32_t* detail) {
   bool zlib = method == orvex::METHOD_ZLIB;
-  Output o = {sink, nullptr, STREAM_OUTPUT_BLOCK, 0, 0,
+  Output o = {sink, nullptr, STREAM_OUTPUT_BLOCK, limit, 0, 0,
               zlib ? DETAIL_ZLIB_FILE_INIT : DETAIL_BZIP2_FILE_INIT,
               zlib ? DETAIL_ZLIB_FILE_DECODE : DETAIL_BZIP2_FILE_DECODE};
   StreamResult result = STREAM_NO_MEMORY;
@@ -170,7 +175,7 @@ StreamResult decode_stream_to_memory(uint8_t method, StreamSource* source, uint3
                             uint8_t* destination, uint32_t destination_size, uint32_t* produced,
                             uint32_t* detail) {
   bool zlib = method == orvex::METHOD_ZLIB;
-  Output o = {nullptr, destination, destination_size, 0, 0,
+  Output o = {nullptr, destination, destination_size, destination_size, 0, 0,
               zlib ? DETAIL_ZLIB_MEMORY_INIT : DETAIL_BZIP2_MEMORY_INIT,
               zlib ? DETAIL_ZLIB_MEMORY_DECODE : DETAIL_BZIP2_MEMORY_DECODE};
   StreamResult result = decode_stream(method, source, stream_length, &o, detail);

@@ -9,6 +9,7 @@ enum StreamResult : int {
   STREAM_NO_MEMORY = 2,
   STREAM_READ_ERROR = 3,
   STREAM_WRITE_ERROR = 4,
+  STREAM_OVERFLOW = 5,  // the output passed its limit; decoding stopped there
 };
 
 // Base values of the detail code; the low byte holds the library's code.
@@ -45,9 +46,11 @@ StreamResult decode_stream_to_memory(uint8_t method, StreamSource* source, uint3
                             uint32_t* detail);
 
 // Decodes `stream_length` bytes of a stream of the given method and hands
-// the output to `sink` in blocks of at most STREAM_OUTPUT_BLOCK bytes.
+// the output to `sink` in blocks of at most STREAM_OUTPUT_BLOCK bytes. Once
+// more than `limit` bytes were handed on, decoding stops with
+// STREAM_OVERFLOW: at most one block beyond the limit is ever written.
 // `size` and `checksum` (optional) start at 0 and count every byte handed
 // on; `detail` receives the detail code of a failing library call.
 StreamResult decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
-                          StreamSink* sink, uint32_t* size, uint32_t* checksum,
-                          uint32_t* detail);
+                                   StreamSink* sink, uint32_t limit, uint32_t* size,
+                                   uint32_t* checksum, uint32_t* detail);

@@ -115,3 +115,41 @@ TEST(FolderWalkStart, AfterTheRoot) {
     EXPECT_EQ(is_absolute_path(c.path), c.absolute) << c.path;
   }
 }
+
+TEST(StaysInside, NamesThatClimbOutOrNameNoFile) {
+  struct Case {
+    const char* name;
+    bool folder;
+    bool inside;
+  } cases[] = {
+      {"readme.txt", false, true},
+      {"bin\\app.exe", false, true},
+      {"bin/app.exe", false, true},
+      {".\\bin\\.\\app.exe", false, true},     // "." stays put
+      {"bin\\\\app.exe", false, true},          // a doubled separator inside too
+      {"bin\\", true, true},
+      {"", true, true},                         // the folder itself
+      {"v1.2..3\\a..b.txt", false, true},       // dots inside a name are no climb
+      {"..\\evil.txt", false, false},
+      {"bin\\..\\..\\evil.txt", false, false},
+      {"bin/../../evil.txt", false, false},
+      {".\\..\\evil.txt", false, false},
+      {"bin\\..", true, false},
+      {"...\\evil.txt", false, false},
+      {".. \\evil.txt", false, false},          // Windows drops the trailing space
+      {"\\Windows\\evil.txt", false, false},
+      {"/etc/evil.txt", false, false},
+      {"\\\\server\\share\\evil.txt", false, false},
+      {"C:\\evil.txt", false, false},
+      {"C:evil.txt", false, false},
+      {"bin\\file.txt:stream", false, false},
+      {"", false, false},                       // names that are no file
+      {".", false, false},
+      {"..", false, false},
+      {"bin\\", false, false},
+      {"bin/", false, false},
+      {"bin\\.", false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(stays_inside(c.name, c.folder), c.inside) << '"' << c.name << "\" folder " << c.folder;
+}

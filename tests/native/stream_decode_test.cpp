@@ -151,14 +151,15 @@ struct SinkDecoded {
 };
 
 SinkDecoded decode_to_sink(uint8_t method, const Bytes& stream, uint32_t length,
-                           size_t fail_after = SIZE_MAX) {
+                           size_t fail_after = SIZE_MAX, uint32_t limit = UINT32_MAX) {
   MemoryInput in{&stream};
   StreamSource source{read_memory, &in};
   SinkDecoded d{};
   d.out.fail_after = fail_after;
   StreamSink sink{collect, &d.out};
   d.size = d.checksum = 0xDEAD;
-  d.result = decode_stream_to_sink(method, &source, length, &sink, &d.size, &d.checksum, &d.detail);
+  d.result =
+      decode_stream_to_sink(method, &source, length, &sink, limit, &d.size, &d.checksum, &d.detail);
   return d;
 }
 
@@ -225,5 +226,24 @@ TEST(DecodeStreamToSink, Failures) {
     }
     EXPECT_EQ(d.size, d.out.bytes.size()) << c.what << ": the size counts what was written";
     EXPECT_EQ(d.checksum, content_checksum(d.out.bytes.data(), d.out.bytes.size())) << c.what;
+  }
+}
+
+// An entry whose record says far less than its stream holds: decoding stops
+// within one block past the limit, however large the stream.
+TEST(DecodeStreamToSink, StopsOneBlockPastItsLimit) {
+  Bytes content(64u << 20, 'x');  // a few KB packed, 64 MB decoded
+  for (Method m : {Method::zlib, Method::bzip2}) {
+    Bytes stream = compress_stream(m, content.data(), content.size(), 9);
+    for (uint32_t limit : {0u, 100u, STREAM_OUTPUT_BLOCK, 5 * STREAM_OUTPUT_BLOCK + 1}) {
+      SinkDecoded d = decode_to_sink((uint8_t)m, stream, (uint32_t)stream.size(), SIZE_MAX, limit);
+      EXPECT_EQ(d.result, STREAM_OVERFLOW) << (int)m << " limit " << limit;
+      EXPECT_GT(d.size, limit);
+      EXPECT_LE(d.size, limit + STREAM_OUTPUT_BLOCK) << (int)m << " limit " << limit;
+      EXPECT_EQ(d.size, d.out.bytes.size());
+    }
+    SinkDecoded whole = decode_to_sink((uint8_t)m, stream, (uint32_t)stream.size(), SIZE_MAX,
+                                       (uint32_t)content.size());
+    EXPECT_EQ(whole.result, STREAM_OK) << "a stream of exactly the limit decodes whole";
   }
 }

@@ -60,7 +60,7 @@ void write_items(JsonWriter& json) {
     json.key("in_use");
     json.boolean(in_use != 0);
     json.key("too_long");
-    json.boolean(run_state.destination_too_long != 0);
+    json.boolean(run_state.destination_refused != 0);
     json.end_object();
   }
   json.end_array();

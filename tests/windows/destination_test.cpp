@@ -97,7 +97,7 @@ TEST_F(Destinations, EveryKindFindsItsFolder) {
     int in_use = -1;
     EXPECT_EQ(resolve(c.index, &in_use), c.path) << "item " << c.index;
     EXPECT_EQ(in_use, 0) << "item " << c.index;
-    EXPECT_EQ(run_state.destination_too_long, 0) << "item " << c.index;
+    EXPECT_EQ(run_state.destination_refused, 0) << "item " << c.index;
   }
   // A drive root keeps its single backslash; a setup file without a folder
   // gives the relative path alone.
@@ -120,12 +120,12 @@ TEST_F(Destinations, PathsThatDoNotFitAreRefused) {
   for (const Case& c : cases) {
     strcpy(run_state.item_path, "left over");
     EXPECT_EQ(resolve(c.index), "") << "item " << c.index;
-    EXPECT_EQ(run_state.destination_too_long, 1) << "item " << c.index;
+    EXPECT_EQ(run_state.destination_refused, 1) << "item " << c.index;
     EXPECT_EQ(std::string(run_state.refused_destination), c.start) << "item " << c.index;
   }
   // The next item that fits clears the signal; 519 bytes still fit.
   EXPECT_EQ(resolve(13), "E:\\" + std::string(516, 's'));
-  EXPECT_EQ(run_state.destination_too_long, 0);
+  EXPECT_EQ(run_state.destination_refused, 0);
   EXPECT_STREQ(run_state.refused_destination, "");
 }
 

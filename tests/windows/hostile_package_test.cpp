@@ -1,0 +1,115 @@
+// Packages whose items would leave the chosen folder, name no file, or
+// inflate far past their records: nothing lands outside the folder, no
+// temporary file stays, and the run never reports success for them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "../fixtures/hostile_cases.h"
+#include "app/run_state.h"
+#include "install_support.h"
+#include "package/package_reader.h"
+#include "test_support.h"
+#include "wizard/message_box.h"
+
+namespace {
+
+// Every file and folder below `folder`, as paths relative to it.
+void list_tree(const std::string& folder, const std::string& prefix,
+               std::vector<std::string>* out) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    out->push_back(prefix + name);
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      list_tree(folder + "\\" + name, prefix + name + "\\", out);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+std::vector<std::string> tree(const std::string& folder) {
+  std::vector<std::string> names;
+  list_tree(folder, "", &names);
+  return names;
+}
+
+class HostilePackage : public testing::Test {
+ protected:
+  void TearDown() override {
+    release_package();
+    release_run_state();
+  }
+};
+
+}  // namespace
+
+TEST_F(HostilePackage, RefusedDestinationsFailWith17AndWriteNothingOutside) {
+  for (int i = 0; i < hostile::CASE_COUNT; ++i) {
+    const hostile::Case& c = hostile::CASES[i];
+    TestFolder parent("hostile");
+    std::string chosen = parent / "chosen";
+    ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
+    ASSERT_TRUE(load_fixture(fixture_path(("hostile-" + std::to_string(i) + ".pkg").c_str())))
+        << c.what;
+    EXPECT_EQ(install_loaded(chosen), 17) << c.what;
+    std::string argument = run_state.error_argument;
+    EXPECT_NE(argument.find(c.kind == hostile::CUSTOM ? "custom.txt" : c.relative),
+              std::string::npos)
+        << c.what << ": the message names the refused path, not " << argument;
+    EXPECT_EQ(tree(parent.path()), (std::vector<std::string>{"chosen", "chosen\\first.txt"}))
+        << c.what << ": only what came before it, no temporary file, nothing outside";
+    if (*c.escaped) EXPECT_FALSE(exists(parent / c.escaped)) << c.what;
+    release_package();
+  }
+  EXPECT_FALSE(exists("C:\\orvex-root.txt"));
+  EXPECT_FALSE(exists("C:\\orvex-drive.txt"));
+  EXPECT_FALSE(exists("C:\\orvex-windows.txt"));
+}
+
+// The record says 100 bytes; the stream inflates to 32 MB. The file is
+// damaged: the question decides, and at most one block beyond the record is
+// ever written.
+TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
+  const uint32_t most = 100 + 32768;
+  struct Case {
+    const char* what;
+    int answer;
+    bool accept_damaged;
+    int result;
+  } cases[] = {
+      {"the user stops", IDNO, false, 21},
+      {"the user installs it anyway", IDYES, false, 0},
+      {"/R installs it without asking", IDNO, true, 0},
+  };
+  for (const Case& c : cases) {
+    TestFolder out("inflates");
+    ASSERT_TRUE(load_fixture(fixture_path("hostile-inflates.pkg")));
+    run_state.accept_damaged = c.accept_damaged;
+    ScriptedBoxes boxes({c.answer});
+    EXPECT_EQ(install_loaded(out.path()), c.result) << c.what;
+    EXPECT_EQ(boxes.shown.size(), c.accept_damaged ? 0u : 1u) << c.what;
+    std::vector<std::string> left = tree(out.path());
+    if (c.result == 0) {
+      ASSERT_EQ(left, std::vector<std::string>{"inflates.txt"}) << c.what;
+      size_t size = read_bytes(out / "inflates.txt").size();
+      EXPECT_GT(size, 100u) << c.what;
+      EXPECT_LE(size, most) << c.what;
+    } else {
+      EXPECT_TRUE(left.empty()) << c.what << ": the damaged file and its temporary file go";
+    }
+    release_package();
+  }
+}
+
+TEST_F(HostilePackage, UninstallerDataWithoutEndIsInvalid) {
+  TestFolder out("uninstaller");
+  ASSERT_TRUE(load_fixture(fixture_path("hostile-uninstaller.pkg")));
+  EXPECT_EQ(install_loaded(out.path()), 31);
+  EXPECT_EQ(std::string(run_state.error_argument), "uninstall.exe");
+  EXPECT_TRUE(tree(out.path()).empty()) << "neither the uninstaller nor its temporary file stays";
+}
