@@ -11,6 +11,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/package_scan.cpp
   src/package/stream_decode.cpp
   src/engine/install_paths.cpp
+  src/render/dib_layout.cpp
   src/wizard/markup.cpp
   src/app/version_class.cpp
 )
@@ -31,6 +32,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/installation.cpp
   src/engine/restart_replace.cpp
   src/system/finish_installation.cpp
+  src/render/bitmaps.cpp
   src/render/main_window.cpp
   src/wizard/disk_prompt.cpp
   src/wizard/install_without_progress.cpp

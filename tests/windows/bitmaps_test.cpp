@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "render/bitmaps.h"
+#include "render/dib_layout.h"
+
+namespace {
+
+// A 24-bit memory surface of its own, white at the start.
+struct Surface {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  Surface(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    old = SelectObject(dc, bitmap);
+    fill_solid_rect(dc, 0, 0, width, height, RGB(255, 255, 255));
+  }
+  ~Surface() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
+};
+
+// A 24-bit bottom-up picture, every pixel `color`, the top row `top`.
+std::vector<uint8_t> picture(int width, int height, COLORREF color, COLORREF top) {
+  int row = (width * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> p(40 + row * height, 0);
+  BITMAPINFOHEADER h = {40, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(p.data(), &h, 40);
+  for (int y = 0; y < height; ++y) {
+    COLORREF c = y == height - 1 ? top : color;  // the last row is the top one
+    for (int x = 0; x < width; ++x) {
+      uint8_t* px = &p[40 + y * row + 3 * x];
+      px[0] = GetBValue(c);
+      px[1] = GetGValue(c);
+      px[2] = GetRValue(c);
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(DrawPicture, UnscaledWithASunkenFrameAlongTheDestination) {
+  Surface s(40, 30);
+  std::vector<uint8_t> p = picture(4, 3, RGB(10, 200, 30), RGB(200, 10, 30));
+  RECT destination = {5, 5, 15, 12};  // larger than the picture
+  draw_picture(nullptr, s.dc, p.data(), &destination, nullptr, RGB(64, 128, 192), false);
+  EXPECT_EQ(s.at(6, 5), RGB(200, 10, 30)) << "the top row of the picture, at the top";
+  EXPECT_EQ(s.at(8, 7), RGB(10, 200, 30));
+  EXPECT_EQ(s.at(9, 7), RGB(255, 255, 255)) << "not scaled to the destination";
+  EXPECT_EQ(s.at(6, 8), RGB(255, 255, 255));
+  draw_picture(nullptr, s.dc, p.data(), &destination, nullptr, RGB(64, 128, 192), true);
+  const COLORREF shadow = RGB(32, 64, 96), light = RGB(255, 255, 255);
+  EXPECT_EQ(s.at(6, 6), RGB(10, 200, 30)) << "the frame is drawn over the edge pixels only";
+  EXPECT_EQ(s.at(8, 5), shadow);
+  EXPECT_EQ(s.at(5, 8), shadow);
+  EXPECT_EQ(s.at(8, 11), light);
+  EXPECT_EQ(s.at(14, 8), light);
+  EXPECT_EQ(s.at(15, 8), RGB(255, 255, 255)) << "the frame stays inside the destination";
+}
+
+TEST(DrawPicture, EtchedLines) {
+  Surface s(40, 30);
+  const COLORREF color = RGB(100, 50, 200);
+  const COLORREF shadow = RGB(50, 25, 100), light = RGB(255, 255, 255);
+  RECT vertical = {20, 2, 22, 20};
+  draw_picture(nullptr, s.dc, nullptr, nullptr, &vertical, color, false);
+  EXPECT_EQ(s.at(20, 10), shadow);
+  EXPECT_EQ(s.at(21, 10), light);
+  RECT horizontal = {0, 25, 40, 27};
+  draw_picture(nullptr, s.dc, nullptr, nullptr, &horizontal, color, false);
+  EXPECT_EQ(s.at(10, 25), shadow);
+  EXPECT_EQ(s.at(10, 26), light);
+  RECT system = {0, 0, 10, 2};
+  draw_picture(nullptr, s.dc, nullptr, nullptr, &system, NO_COLOR_VALUE, false);
+  EXPECT_EQ(s.at(5, 0), GetNearestColor(s.dc, GetSysColor(COLOR_BTNSHADOW)));
+}
+
+TEST(DrawPicture, PalettesOnlyForDisplaysOf256Colours) {
+  HDC screen = GetDC(nullptr);
+  std::vector<uint8_t> deep = picture(2, 2, RGB(1, 2, 3), RGB(1, 2, 3));
+  if (GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) > 8)
+    EXPECT_EQ(choose_palette(screen, deep.data()), nullptr);
+  // An 8-bit picture's own palette: its colours, the static ones marked.
+  std::vector<uint8_t> p(40 + 1024 + 4, 0);
+  BITMAPINFOHEADER h = {40, 2, 2, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+  std::memcpy(p.data(), &h, 40);
+  p[40 + 4 + 2] = 0x80;  // entry 1: red 0x80
+  HPALETTE palette = create_dib_palette(screen, p.data());
+  ASSERT_NE(palette, nullptr);
+  PALETTEENTRY entries[256];
+  ASSERT_EQ(GetPaletteEntries(palette, 0, 256, entries), 256u);
+  EXPECT_EQ(entries[1].peRed, 0x80);
+  EXPECT_EQ(entries[1].peFlags, PC_NOCOLLAPSE);
+  EXPECT_EQ(entries[100].peRed, 0) << "past the picture's two colours: black";
+  EXPECT_EQ(entries[100].peFlags, 0);
+  DeleteObject(palette);
+  EXPECT_EQ(create_dib_palette(screen, deep.data()), nullptr) << "a 24-bit picture has none";
+  ReleaseDC(nullptr, screen);
+}
