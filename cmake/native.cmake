@@ -56,7 +56,14 @@ target_link_libraries(orvex-build PRIVATE orvex_builder)
 # Fixture packages for the Windows tests.
 file(GLOB ORVEX_FIXTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
 add_executable(orvex-fixtures ${ORVEX_FIXTURE_SOURCES})
-target_include_directories(orvex-fixtures PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures)
+# The fixtures still name the writer's headers by their old folder,
+# package/: forward those four names to writer/ until they are renamed there.
+foreach(header header_writer item_writer message_table_writer package_writer)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/fixture-includes/package/${header}.h
+       CONTENT "#include \"writer/${header}.h\"\n")
+endforeach()
+target_include_directories(orvex-fixtures PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures
+                                                  ${CMAKE_BINARY_DIR}/fixture-includes)
 target_link_libraries(orvex-fixtures PRIVATE orvex_writer)
 add_executable(orvex-bench-package bench/bench_package.cpp)
 target_link_libraries(orvex-bench-package PRIVATE orvex_writer)

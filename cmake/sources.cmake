@@ -37,15 +37,15 @@ set(ORVEX_PLATFORM_SOURCES
 
 # The package writer and the tools built on it (native).
 set(ORVEX_WRITER_SOURCES
-  builder/package/header_writer.cpp
-  builder/package/item_writer.cpp
-  builder/package/message_table_writer.cpp
-  builder/package/package_writer.cpp
+  builder/writer/header_writer.cpp
+  builder/writer/item_writer.cpp
+  builder/writer/message_table_writer.cpp
+  builder/writer/package_writer.cpp
 )
 
 # orvex-build: project file, texts, layouts, payload, inspection.
 set(ORVEX_BUILDER_SOURCES
-  builder/build/build.cpp
+  builder/assemble/build.cpp
   builder/inspect/commands.cpp
   builder/inspect/package_view.cpp
   builder/payload/store.cpp

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "build/build.h"
+#include "assemble/build.h"
 #include "inspect/package_view.h"
 
 using namespace orvex::build;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "build/build.h"
+#include "assemble/build.h"
 #include "orvex/format.h"
 #include "package/package_scan.h"
 #include "package/stream_decode.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 
 namespace orvex::build {
 

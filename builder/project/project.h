@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "orvex/setup_header_format.h"
-#include "package/header_writer.h"
+#include "writer/header_writer.h"
 #include "project/diagnostics.h"
 
 namespace orvex::build {

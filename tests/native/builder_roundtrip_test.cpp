@@ -10,7 +10,7 @@
 #include "orvex/format.h"
 #include "orvex/items.h"
 #include "package/header_records.h"
-#include "package/item_writer.h"
+#include "writer/item_writer.h"
 #include "package/message_table.h"
 
 using namespace builder_test;

@@ -1,4 +1,4 @@
-#include "build/build.h"
+#include "assemble/build.h"
 
 #include <unistd.h>
 
@@ -18,10 +18,10 @@
 #include "media/dib.h"
 #include "orvex/format.h"
 #include "orvex/items.h"
-#include "package/header_writer.h"
-#include "package/item_writer.h"
-#include "package/message_table_writer.h"
-#include "package/package_writer.h"
+#include "writer/header_writer.h"
+#include "writer/item_writer.h"
+#include "writer/message_table_writer.h"
+#include "writer/package_writer.h"
 #include "payload/glob.h"
 #include "project/path_fit.h"
 #include "texts/encoding.h"
