@@ -18,6 +18,7 @@
 #include "media/dib.h"
 #include "orvex/format.h"
 #include "orvex/items.h"
+#include "orvex/pages.h"
 #include "writer/header_writer.h"
 #include "writer/item_writer.h"
 #include "writer/message_table_writer.h"
@@ -99,15 +100,11 @@ std::string read_text_file(const Picture& file, Diagnostics& diag) {
 }
 
 std::vector<int> default_sequence(const Language& l) {
-  std::vector<int> s = {0};
-  if (l.information_file) s.push_back(1);
-  if (l.licence_file) s.push_back(2);
-  for (int k : {3, 4, 5, 6}) s.push_back(k);
+  std::vector<int> s = {PAGE_WELCOME};
+  if (l.information_file) s.push_back(PAGE_INFORMATION);
+  if (l.licence_file) s.push_back(PAGE_LICENCE);
+  for (int k : {PAGE_DIRECTORY, PAGE_CONFIRMATION, PAGE_INSTALLATION, PAGE_FINISH}) s.push_back(k);
   return s;
-}
-
-bool name_only_kind(DestKind k) {
-  return k != DestKind::install && k != DestKind::documents && k != DestKind::appdata;
 }
 
 std::string lower(std::string s) {
@@ -399,11 +396,11 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
     plan.pages = l.page_sequence ? *l.page_sequence : default_sequence(l);
     auto has = [&](int k) { return std::find(plan.pages.begin(), plan.pages.end(), k) != plan.pages.end(); };
     Where seq_where = l.page_sequence ? l.page_sequence_where : l.where;
-    if (has(2) && texts[2][2].empty())
+    if (has(PAGE_LICENCE) && texts[2][2].empty())
       diag.error(seq_where, "the licence page has no text: set licence_file (or texts.licence.text)");
-    if (has(1) && texts[1][2].empty())
+    if (has(PAGE_INFORMATION) && texts[1][2].empty())
       diag.error(seq_where, "the information page has no text: set information_file (or texts.information.text)");
-    if (!has(5) && !product.install_without_progress_page)
+    if (!has(PAGE_INSTALLATION) && !product.install_without_progress_page)
       diag.error(seq_where, "without the installation page nothing is installed: add \"installation\" "
                             "or set product.install_without_progress_page = true");
     for (int g = 0; g < TEXT_GROUPS; ++g) {
@@ -494,7 +491,7 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
         diag.error(rule.source_where, "the file " + path + " " + why);
         continue;
       }
-      if (name_only_kind(rule.options.kind) && rel.find('\\') != std::string::npos) {
+      if (!destination_keeps_folders((uint32_t)rule.options.kind) && rel.find('\\') != std::string::npos) {
         diag.error(rule.where, "files of this kind go straight into their folder, so \"" + rel +
                                    "\" cannot keep its folders: remove destination or match "
                                    "files of one folder");
@@ -567,7 +564,7 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
     if (project.uninstaller.enabled) {
       PlannedItem u;
       u.entry.status = ITEM_UNINSTALLER;
-      u.entry.flags = OS_ALL;
+      u.entry.flags = ITEM_OS_MASK;
       u.entry.relative_path = enc(project.uninstaller.name, project.uninstaller.name_where);
       u.memory_blob = (int)memory_blobs.size();
       u.where = project.uninstaller.name_where;

@@ -17,6 +17,7 @@
 #include "orvex/format.h"
 #include "orvex/items.h"
 #include "orvex/message_table_format.h"
+#include "orvex/pages.h"
 #include "orvex/setup_header_format.h"
 #include "package/header_records.h"
 #include "package/message_table.h"
@@ -30,15 +31,6 @@ namespace fs = std::filesystem;
 namespace orvex::build {
 
 namespace {
-
-// The engine's closing page descriptor, for slot 10.
-const uint8_t BUILTIN_PAGE_BYTES[88] = {
-    0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x01,
-    0x00, 0x00, 0x00, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x64, 0x00,
-    0x44, 0x08, 0x00, 0x50, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00,
-    0x00, 0x08, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};
 
 // Package bytes as a JSON string: bytes above 127 become \u00XX.
 std::string latin1(const char* s, size_t n) {
@@ -86,10 +78,10 @@ const std::pair<uint32_t, const char*> ITEM_FLAG_NAMES[] = {
     {ITEM_KEEP_EXISTING, "ITEM_KEEP_EXISTING"}, {ITEM_NOT_LOGGED, "ITEM_NOT_LOGGED"},
     {ITEM_IN_SOURCE_FOLDER, "ITEM_IN_SOURCE_FOLDER"}, {ITEM_FOLDER, "ITEM_FOLDER"},
     {ITEM_SHARED, "ITEM_SHARED"},               {ITEM_SCREEN_SAVER, "ITEM_SCREEN_SAVER"},
-    {ITEM_REGISTER, "ITEM_REGISTER"},           {0x2000, "OS_WIN95"},
-    {0x4000, "OS_WIN98"},                       {0x8000, "OS_WINME"},
-    {0x10000, "OS_NT4"},                        {0x20000, "OS_WIN2000"},
-    {0x40000, "OS_WINXP"},                      {0x80000, "OS_VISTA"},
+    {ITEM_REGISTER, "ITEM_REGISTER"},           {OS_WIN95, "OS_WIN95"},
+    {OS_WIN98, "OS_WIN98"},                     {OS_WINME, "OS_WINME"},
+    {OS_NT4, "OS_NT4"},                         {OS_WIN2000, "OS_WIN2000"},
+    {OS_WINXP, "OS_WINXP"},                     {OS_VISTA, "OS_VISTA"},
     {ITEM_DOCUMENT, "ITEM_DOCUMENT"},           {ITEM_WAIT, "ITEM_WAIT"},
     {ITEM_AFTER_RESTART, "ITEM_AFTER_RESTART"},
 };
@@ -226,7 +218,7 @@ json header_json(const PackageView& v) {
   SetupHeader h{};
   const uint8_t* pages[PAGE_SLOTS] = {};
   if (!v.has_header || !resolve_setup_header(v.header.data(), (uint32_t)v.header.size(),
-                                             BUILTIN_PAGE_BYTES, &h, pages))
+                                             BUILTIN_PAGE_DESCRIPTOR, &h, pages))
     return nullptr;
   json font = {{"height", h.font.height},       {"width", h.font.width},
                {"escapement", h.font.escapement}, {"orientation", h.font.orientation},
@@ -441,7 +433,7 @@ int verify_command(const std::string& path, bool quiet) {
   SetupHeader h{};
   const uint8_t* pages[PAGE_SLOTS] = {};
   if (!v.has_header) failures.push_back("the package has no settings header");
-  else if (!resolve_setup_header(v.header.data(), (uint32_t)v.header.size(), BUILTIN_PAGE_BYTES, &h, pages))
+  else if (!resolve_setup_header(v.header.data(), (uint32_t)v.header.size(), BUILTIN_PAGE_DESCRIPTOR, &h, pages))
     failures.push_back("the settings header is malformed");
   if (v.languages.empty()) failures.push_back("the package has no message table");
   if (v.data_start + v.data_length > v.file.size()) failures.push_back("the setup file is cut off");
@@ -454,7 +446,7 @@ int verify_command(const std::string& path, bool quiet) {
     if (p.table_ok && p.table.page_sequence) {
       for (uint32_t i = 0; i < MT_PAGE_SEQUENCE_SIZE && p.table.page_sequence[i] != MT_PAGE_SEQUENCE_END; ++i) {
         uint8_t k = p.table.page_sequence[i];
-        if (k > 10 || !pages[k]) failures.push_back(lang + ": the page sequence names page " + std::to_string(k) + ", which has no layout");
+        if (k >= PAGE_SLOTS || !pages[k]) failures.push_back(lang + ": the page sequence names page " + std::to_string(k) + ", which has no layout");
       }
     }
     if (!v.languages[li].has_items) continue;
@@ -656,8 +648,7 @@ int extract_command(const std::string& path, const std::string& dir, const std::
       ++failures;
       continue;
     }
-    uint32_t k = item_destination_kind(r);
-    if (k != DEST_INSTALL_DIR && k != DEST_DOCUMENTS && k != DEST_APPDATA) parts = {parts.back()};
+    if (!destination_keeps_folders(item_destination_kind(r))) parts = {parts.back()};
     if (!kind.empty()) parts.insert(parts.begin(), kind);
     std::string folder, why;
     if (!make_folders(dir, parts, is_folder ? parts.size() : parts.size() - 1, &folder, &why)) {
