@@ -46,15 +46,28 @@ set(ORVEX_WRITER_SOURCES
 # orvex-build: project file, texts, layouts, payload, inspection.
 set(ORVEX_BUILDER_SOURCES
   builder/assemble/build.cpp
+  builder/assemble/chunk_pass.cpp
+  builder/assemble/entry_pass.cpp
+  builder/assemble/item_pass.cpp
+  builder/assemble/item_records.cpp
+  builder/assemble/language_pass.cpp
+  builder/assemble/output_files.cpp
+  builder/assemble/path_checks.cpp
+  builder/assemble/payload_files.cpp
+  builder/assemble/picture_pass.cpp
+  builder/assemble/setup_file.cpp
+  builder/assemble/text_encoder.cpp
+  builder/assemble/uninstall_records.cpp
+  builder/assemble/volume_pass.cpp
   builder/inspect/commands.cpp
   builder/inspect/package_view.cpp
-  builder/payload/store.cpp
-  builder/project/path_fit.cpp
   builder/layout/layout.cpp
   builder/media/dib.cpp
   builder/media/pe_version.cpp
   builder/payload/glob.cpp
+  builder/payload/store.cpp
   builder/project/diagnostics.cpp
+  builder/project/path_fit.cpp
   builder/project/project_file.cpp
   builder/texts/encoding.cpp
   builder/texts/messages.cpp
