@@ -60,7 +60,14 @@ set(ORVEX_BUILDER_SOURCES
   builder/assemble/uninstall_records.cpp
   builder/assemble/volume_pass.cpp
   builder/inspect/commands.cpp
+  builder/inspect/extract_command.cpp
+  builder/inspect/extract_paths.cpp
+  builder/inspect/inspect_command.cpp
+  builder/inspect/package_json.cpp
+  builder/inspect/package_names.cpp
   builder/inspect/package_view.cpp
+  builder/inspect/parsed_language.cpp
+  builder/inspect/verify_command.cpp
   builder/layout/layout.cpp
   builder/media/dib.cpp
   builder/media/pe_version.cpp
