@@ -11,10 +11,10 @@
 
 #include "orvex/format.h"
 #include "orvex/items.h"
-#include "package/header_writer.h"
-#include "package/item_writer.h"
-#include "package/message_table_writer.h"
-#include "package/package_writer.h"
+#include "writer/header_writer.h"
+#include "writer/item_writer.h"
+#include "writer/message_table_writer.h"
+#include "writer/package_writer.h"
 
 using namespace orvex;
 using namespace orvex::writer;

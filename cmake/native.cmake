@@ -13,42 +13,47 @@ set(ORVEX_CHECK_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-
 
 set(ORVEX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-function(orvex_library name checked)
-  add_library(${name} STATIC ${ARGN})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
-                                            ${PROJECT_SOURCE_DIR}/builder)
-  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
-  if(checked AND ORVEX_SANITIZE)
-    target_compile_options(${name} PUBLIC ${ORVEX_CHECK_FLAGS})
-    target_link_options(${name} PUBLIC ${ORVEX_CHECK_FLAGS})
-  endif()
+# A native library, made twice: plain for the tools and `_checked`
+# (AddressSanitizer, UBSan) for the unit tests. ROOTS are the include roots
+# it and its users see; USES (public) and USES_PRIVATE name other Orvex
+# libraries, each linked in the same variant; LINKS names outside ones.
+function(orvex_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ROOTS;SOURCES;USES;USES_PRIVATE;LINKS")
+  list(TRANSFORM arg_ROOTS PREPEND ${PROJECT_SOURCE_DIR}/)
+  foreach(variant "" "_checked")
+    set(lib ${name}${variant})
+    add_library(${lib} STATIC ${arg_SOURCES})
+    target_include_directories(${lib} PUBLIC ${arg_ROOTS})
+    target_compile_options(${lib} PRIVATE ${ORVEX_WARNINGS})
+    list(TRANSFORM arg_USES APPEND "${variant}" OUTPUT_VARIABLE uses)
+    list(TRANSFORM arg_USES_PRIVATE APPEND "${variant}" OUTPUT_VARIABLE uses_private)
+    target_link_libraries(${lib} PUBLIC ${uses} ${arg_LINKS} PRIVATE ${uses_private})
+    if(variant AND ORVEX_SANITIZE)
+      target_compile_options(${lib} PUBLIC ${ORVEX_CHECK_FLAGS})
+      target_link_options(${lib} PUBLIC ${ORVEX_CHECK_FLAGS})
+    endif()
+  endforeach()
 endfunction()
 
-orvex_library(orvex_portable OFF ${ORVEX_PORTABLE_SOURCES})
-orvex_library(orvex_portable_checked ON ${ORVEX_PORTABLE_SOURCES})
-orvex_library(orvex_writer OFF ${ORVEX_WRITER_SOURCES})
-orvex_library(orvex_writer_checked ON ${ORVEX_WRITER_SOURCES})
-foreach(lib orvex_portable orvex_portable_checked)
-  target_link_libraries(${lib} PUBLIC ZLIB::ZLIB BZip2::BZip2)
-endforeach()
-foreach(lib orvex_writer orvex_writer_checked)
-  target_link_libraries(${lib} PUBLIC PkgConfig::LIBDEFLATE BZip2::BZip2)
-endforeach()
+# The engine's portable code sees the format headers and the engine alone;
+# the writer sees the format headers and its own writer/ folder.
+orvex_library(orvex_portable ROOTS include src SOURCES ${ORVEX_PORTABLE_SOURCES}
+              LINKS ZLIB::ZLIB BZip2::BZip2)
+orvex_library(orvex_writer ROOTS include builder SOURCES ${ORVEX_WRITER_SOURCES}
+              LINKS PkgConfig::LIBDEFLATE BZip2::BZip2)
 
-# The builder: a library (shared with its tests) and the command.
+# The builder: a library (shared with its tests) and the command. It writes
+# with the writer and reads packages back (inspect, verify, extract) with
+# the engine's portable readers, which stay out of its users' include path.
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 find_package(tomlplusplus REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(Threads REQUIRED)
-orvex_library(orvex_builder OFF ${ORVEX_BUILDER_SOURCES})
-orvex_library(orvex_builder_checked ON ${ORVEX_BUILDER_SOURCES})
-target_link_libraries(orvex_builder PUBLIC orvex_writer orvex_portable)
-target_link_libraries(orvex_builder_checked PUBLIC orvex_writer_checked orvex_portable_checked)
-foreach(lib orvex_builder orvex_builder_checked)
-  target_link_libraries(${lib} PUBLIC tomlplusplus::tomlplusplus PkgConfig::SPNG CLI11::CLI11
-                                      nlohmann_json::nlohmann_json Threads::Threads)
-endforeach()
+orvex_library(orvex_builder ROOTS include builder SOURCES ${ORVEX_BUILDER_SOURCES}
+              USES orvex_writer USES_PRIVATE orvex_portable
+              LINKS tomlplusplus::tomlplusplus PkgConfig::SPNG CLI11::CLI11
+                    nlohmann_json::nlohmann_json Threads::Threads)
 add_executable(orvex-build builder/cli/main.cpp)
 target_compile_options(orvex-build PRIVATE ${ORVEX_WARNINGS})
 target_link_libraries(orvex-build PRIVATE orvex_builder)
@@ -63,7 +68,8 @@ target_link_libraries(orvex-bench-package PRIVATE orvex_writer)
 
 file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
-target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked GTest::gtest_main)
+# The tests reach the engine's portable code and the builder's parts.
+target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_portable_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
 target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>")
 add_dependencies(orvex-native-tests orvex-build)

@@ -47,24 +47,44 @@ set(ORVEX_PLATFORM_SOURCES
 
 # The package writer and the tools built on it (native).
 set(ORVEX_WRITER_SOURCES
-  builder/package/header_writer.cpp
-  builder/package/item_writer.cpp
-  builder/package/message_table_writer.cpp
-  builder/package/package_writer.cpp
+  builder/writer/header_writer.cpp
+  builder/writer/item_writer.cpp
+  builder/writer/message_table_writer.cpp
+  builder/writer/package_writer.cpp
 )
 
 # orvex-build: project file, texts, layouts, payload, inspection.
 set(ORVEX_BUILDER_SOURCES
-  builder/build/build.cpp
+  builder/assemble/build.cpp
+  builder/assemble/chunk_pass.cpp
+  builder/assemble/entry_pass.cpp
+  builder/assemble/item_pass.cpp
+  builder/assemble/item_records.cpp
+  builder/assemble/language_pass.cpp
+  builder/assemble/output_files.cpp
+  builder/assemble/path_checks.cpp
+  builder/assemble/payload_files.cpp
+  builder/assemble/picture_pass.cpp
+  builder/assemble/setup_file.cpp
+  builder/assemble/text_encoder.cpp
+  builder/assemble/uninstall_records.cpp
+  builder/assemble/volume_pass.cpp
   builder/inspect/commands.cpp
+  builder/inspect/extract_command.cpp
+  builder/inspect/extract_paths.cpp
+  builder/inspect/inspect_command.cpp
+  builder/inspect/package_json.cpp
+  builder/inspect/package_names.cpp
   builder/inspect/package_view.cpp
-  builder/payload/store.cpp
-  builder/project/path_fit.cpp
+  builder/inspect/parsed_language.cpp
+  builder/inspect/verify_command.cpp
   builder/layout/layout.cpp
   builder/media/dib.cpp
   builder/media/pe_version.cpp
   builder/payload/glob.cpp
+  builder/payload/store.cpp
   builder/project/diagnostics.cpp
+  builder/project/path_fit.cpp
   builder/project/project_file.cpp
   builder/texts/encoding.cpp
   builder/texts/messages.cpp

@@ -11,12 +11,18 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "build/build.h"
-#include "inspect/package_view.h"
+#include "assemble/build.h"
+#include "inspect/commands.h"
 
 using namespace orvex::build;
 
 namespace {
+
+// Warnings, then errors, on standard error.
+void report(const Diagnostics& diag) {
+  for (const std::string& w : diag.warnings()) std::fprintf(stderr, "%s (warning)\n", w.c_str());
+  for (const std::string& e : diag.errors()) std::fprintf(stderr, "%s\n", e.c_str());
+}
 
 std::string megabytes(uint64_t bytes) {
   char b[32];
@@ -44,8 +50,7 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
   build_setup(options, diag, &s);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (terminal) std::fprintf(stderr, "\r\033[K");
-  for (const std::string& w : diag.warnings()) std::fprintf(stderr, "%s (warning)\n", w.c_str());
-  for (const std::string& e : diag.errors()) std::fprintf(stderr, "%s\n", e.c_str());
+  report(diag);
   if (json_out) {
     nlohmann::ordered_json j;
     j["ok"] = !diag.failed();
@@ -78,8 +83,9 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
 }
 
 bool is_command(const char* arg) {
-  for (const char* c : {"build", "inspect", "verify", "extract"})
-    if (std::strcmp(arg, c) == 0) return true;
+  if (std::strcmp(arg, "build") == 0) return true;
+  for (const PackageCommand& c : package_commands())
+    if (std::strcmp(arg, c.name) == 0) return true;
   return false;
 }
 
@@ -112,21 +118,13 @@ int main(int argc, char** argv) {
   build->add_flag("-q,--quiet", quiet, "Print errors and warnings only");
   build->add_flag("--json", json_out, "Print a machine-readable summary on standard output");
 
-  std::string setup, dir, language;
-  bool inspect_json = false;
-  CLI::App* inspect = app.add_subcommand("inspect", "List the chunks, languages, texts, pages and items of a setup file");
-  inspect->add_option("setup", setup, "The setup file")->required();
-  inspect->add_flag("--json", inspect_json, "Print one JSON object");
-
-  CLI::App* verify = app.add_subcommand("verify", "Decode every stored entry across the volumes and check sizes and checksums");
-  verify->add_option("setup", setup, "The setup file")->required();
-  verify->add_flag("-q,--quiet", quiet, "Print problems only");
-
-  CLI::App* extract = app.add_subcommand("extract", "Write the files of a setup file below a folder");
-  extract->add_option("setup", setup, "The setup file")->required();
-  extract->add_option("dir", dir, "The folder to write to")->required();
-  extract->add_option("--language", language, "Language number (default 0)");
-  extract->add_flag("-q,--quiet", quiet, "Do not list the files written");
+  PackageArgs package_args;
+  std::vector<std::pair<CLI::App*, const PackageCommand*>> package_apps;
+  for (const PackageCommand& c : package_commands()) {
+    CLI::App* sub = app.add_subcommand(c.name, c.summary);
+    c.add_arguments(*sub, package_args);
+    package_apps.push_back({sub, &c});
+  }
 
   std::vector<const char*> cargs;
   for (const std::string& a : args) cargs.push_back(a.c_str());
@@ -137,8 +135,12 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   if (build->parsed()) return run_build(options, quiet, json_out);
-  if (inspect->parsed()) return inspect_command(setup, inspect_json);
-  if (verify->parsed()) return verify_command(setup, quiet);
-  if (extract->parsed()) return extract_command(setup, dir, language, quiet);
+  for (auto& [sub, command] : package_apps)
+    if (sub->parsed()) {
+      Diagnostics diag;
+      int rc = command->run(package_args, diag);
+      report(diag);
+      return rc;
+    }
   return 2;
 }

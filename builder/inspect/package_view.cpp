@@ -1,10 +1,11 @@
 #include "inspect/package_view.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "build/build.h"
+#include "assemble/build.h"
 #include "orvex/format.h"
 #include "package/package_scan.h"
 #include "package/stream_decode.h"
@@ -90,6 +91,38 @@ bool PackageView::read_data(uint64_t offset, uint8_t* out, uint64_t count) const
   if (part0 < data_length) return count == 0;
   for (const VolumeView& v : volumes) copy_from(v.data.data(), v.data.size());
   return count == 0;
+}
+
+bool PackageView::decode_entry(uint32_t offset, uint32_t packed, uint32_t size, writer::Bytes* out,
+                               std::string* error) const {
+  if (packed == 0) {
+    *error = "its packed size is 0";
+    return false;
+  }
+  writer::Bytes raw(packed);
+  if (!read_data(offset, raw.data(), packed)) {
+    *error = "it lies outside the data area (offset " + std::to_string(offset) + ", " +
+             std::to_string(packed) + " bytes; the parts present hold " + std::to_string(data_total()) + ")";
+    return false;
+  }
+  if (packed == 1) {
+    out->clear();
+    return true;
+  }
+  out->assign((size_t)size + 1, 0);
+  MemorySource m{raw.data() + 1, packed - 1};
+  StreamSource src{read_memory, &m};
+  uint32_t produced = 0, detail = 0;
+  int rc = decode_stream_to_memory(raw[0], &src, packed - 1, out->data(), size + 1, &produced, &detail);
+  out->resize(produced);
+  if (rc != STREAM_OK) {
+    char d[16];
+    std::snprintf(d, sizeof d, "%04X", detail);
+    *error = "its data does not decode (method " + std::to_string(raw[0]) + ", stream result " +
+             std::to_string(rc) + ", detail " + d + ")";
+    return false;
+  }
+  return true;
 }
 
 bool open_package(const std::string& path, PackageView* view, std::string* error) {
@@ -228,6 +261,13 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
     v.volumes.push_back(std::move(vol));
   }
   return true;
+}
+
+bool open_package(const std::string& path, PackageView* view, Diagnostics& diag) {
+  std::string error;
+  if (open_package(path, view, &error)) return true;
+  diag.error(error);
+  return false;
 }
 
 }  // namespace orvex::build

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "package/package_writer.h"
+#include "project/diagnostics.h"
+#include "writer/package_writer.h"
 
 namespace orvex::build {
 
@@ -57,21 +56,17 @@ struct PackageView {
   uint64_t data_total() const;
   // Copies data-area bytes; false when they lie outside the parts present.
   bool read_data(uint64_t offset, uint8_t* out, uint64_t count) const;
+  // Decodes the stored entry of `packed` bytes at `offset` of the data area
+  // (at most `size` + 1 bytes, so that a longer content shows); false with
+  // the reason when it cannot be read or decoded.
+  bool decode_entry(uint32_t offset, uint32_t packed, uint32_t size, writer::Bytes* out,
+                    std::string* error) const;
 };
 
 // Reads the setup file and the volume files beside it. False (with the
 // reason) only when no package can be found or its chunk framing is broken.
 bool open_package(const std::string& path, PackageView* view, std::string* error);
-
-// Everything inspect --json prints, as one object.
-nlohmann::ordered_json package_json(PackageView& view);
-
-// inspect: a listing (human or JSON) on stdout. Returns the exit code.
-int inspect_command(const std::string& path, bool json);
-// verify: decodes every stored entry; returns the exit code.
-int verify_command(const std::string& path, bool quiet);
-// extract: writes the files of one language below `dir`.
-int extract_command(const std::string& path, const std::string& dir, const std::string& language,
-                    bool quiet);
+// The same, with the reason reported to `diag`.
+bool open_package(const std::string& path, PackageView* view, Diagnostics& diag);
 
 }  // namespace orvex::build

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "orvex/pages.h"
+#include "orvex/setup_header_format.h"
+
 namespace orvex::build {
 
 namespace {
@@ -217,20 +220,20 @@ uint32_t default_style(uint16_t kind, uint16_t id) {
 std::vector<uint16_t> required_controls(int page_kind) {
   using namespace ctl;
   switch (page_kind) {
-    case 0:
+    case PAGE_WELCOME:
       return {ID_TEXT1, ID_TEXT2, ID_TEXT3, ID_TEXT4};
-    case 1:
+    case PAGE_INFORMATION:
       return {ID_TEXT1};
-    case 2:
+    case PAGE_LICENCE:
       return {ID_TEXT1, ID_TEXT2, ID_ACCEPT, ID_DECLINE};
-    case 3:
+    case PAGE_DIRECTORY:
       return {ID_TEXT1, ID_TEXT2, ID_TEXT3, ID_TEXT4, ID_FOLDER, ID_BROWSE,
               ID_REQUIRED, ID_REQUIRED_LABEL, ID_AVAILABLE_LABEL, ID_AVAILABLE};
-    case 4:
+    case PAGE_CONFIRMATION:
       return {ID_TEXT1, ID_TEXT2, ID_TEXT3, ID_TEXT4};
-    case 5:
+    case PAGE_INSTALLATION:
       return {ID_TEXT1, ID_TEXT2, ID_TEXT3, ID_TEXT4, ID_CURRENT_FILE, ID_PROGRESS, ID_PERCENT};
-    case 6:
+    case PAGE_FINISH:
       return {ID_TEXT1, ID_TEXT2, ID_TEXT3, ID_TEXT4, ID_DOCUMENTS, ID_LAUNCH};
   }
   return {};
@@ -242,22 +245,22 @@ HeaderLayout generate_layout(const Project& project, const std::vector<int>& pag
   const Background& bg = project.background;
   HeaderLayout h;
   if (bg.enabled) {
-    h.flags |= 0x2;
-    if (bg.gradient) h.flags |= 0x4;
-    if (bg.maximized) h.flags |= 0x8;
-    if (bg.framed) h.flags |= 0x10;
-    if (bg.placement == "tile") h.flags |= 0x40;
-    else if (bg.placement == "stretch") h.flags |= 0x20;
-    if (bg.horizontal == "center") h.flags |= 0x100;
-    else if (bg.horizontal == "right") h.flags |= 0x200;
-    if (bg.vertical == "center") h.flags |= 0x1000;
-    else if (bg.vertical == "bottom") h.flags |= 0x2000;
+    h.flags |= HDR_BACKGROUND_WINDOW;
+    if (bg.gradient) h.flags |= HDR_GRADIENT;
+    if (bg.maximized) h.flags |= HDR_MAXIMIZED;
+    if (bg.framed) h.flags |= HDR_FRAMED_BACKGROUND;
+    if (bg.placement == "tile") h.flags |= HDR_PICTURE_TILE;
+    else if (bg.placement == "stretch") h.flags |= HDR_PICTURE_STRETCH;
+    if (bg.horizontal == "center") h.flags |= HDR_PICTURE_HCENTER;
+    else if (bg.horizontal == "right") h.flags |= HDR_PICTURE_RIGHT;
+    if (bg.vertical == "center") h.flags |= HDR_PICTURE_VCENTER;
+    else if (bg.vertical == "bottom") h.flags |= HDR_PICTURE_BOTTOM;
   }
   h.background_color_top = bg.top_color;
   h.background_color_bottom = bg.bottom_color;
   h.wizard_width = wz.width;
   h.wizard_height = wz.height;
-  h.flags2 = (wz.button_bar_line ? 0x1 : 0) | (wz.themed_controls ? 0x2 : 0);
+  h.flags2 = (wz.button_bar_line ? HDR2_BUTTON_BAR_LINE : 0) | (wz.themed_controls ? HDR2_THEMED_CONTROLS : 0);
   h.font = font_record(wz.font);
   h.button_bar_color = wz.button_bar_color;
   h.button_bar_height = wz.button_bar_height;
@@ -265,9 +268,9 @@ HeaderLayout generate_layout(const Project& project, const std::vector<int>& pag
                                                        : button_bar(wz.width, wz.button_bar_height);
 
   for (int kind : pages) {
-    if (kind < 0 || kind > 6) continue;
+    if (kind < 0 || kind >= PAGE_KIND_COUNT) continue;
     const PageStyle& s = wz.pages[kind];
-    const bool outer = kind == 0 || kind == 6;
+    const bool outer = kind == PAGE_WELCOME || kind == PAGE_FINISH;
     PageLayout p;
     const std::optional<Picture>& panel_picture = s.panel_picture ? s.panel_picture : wz.panel.picture;
     bool panel = s.panel.value_or(outer && panel_picture.has_value());

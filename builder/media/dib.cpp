@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 
 namespace orvex::build {
 

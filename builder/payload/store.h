@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "media/pe_version.h"
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 
 namespace orvex::build {
 

@@ -7,28 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "orvex/items.h"
+#include "orvex/pages.h"
 #include "orvex/setup_header_format.h"
-#include "package/header_writer.h"
+#include "writer/header_writer.h"
 #include "project/diagnostics.h"
 
 namespace orvex::build {
 
 // Destination kinds of an item (the numbers are the package's).
 enum class DestKind : uint32_t {
-  install = 0,
-  windows = 1,
-  shared = 2,
-  fonts = 3,
-  desktop = 5,
-  custom = 8,
-  documents = 9,
-  appdata = 10,
+  install = DEST_INSTALL_DIR,
+  windows = DEST_WINDOWS,
+  shared = DEST_SHARED,
+  fonts = DEST_FONTS,
+  desktop = DEST_DESKTOP,
+  custom = DEST_CUSTOM,
+  documents = DEST_DOCUMENTS,
+  appdata = DEST_APPDATA,
 };
 
 enum class Register { none, self, type_library, reg_file };
-
-// Windows versions an item is meant for (bits of the item flags).
-constexpr uint32_t OS_ALL = 0x000FE000;
 
 struct Picture {
   std::string path;  // absolute path on the build machine
@@ -99,7 +98,7 @@ struct Wizard {
   ControlList button_bar_controls;
   BannerDefaults banner;
   PanelDefaults panel;
-  PageStyle pages[7];
+  PageStyle pages[PAGE_KIND_COUNT];
 };
 
 struct BackgroundPicture {
@@ -162,7 +161,7 @@ struct ItemOptions {
   bool version_check = false;
   bool language_check = false;
   bool file_times = false;
-  uint32_t systems = OS_ALL;
+  uint32_t systems = ITEM_OS_MASK;  // the Windows versions it is meant for: all
   Shortcuts shortcuts;
   RunSpec run;
   std::vector<std::string> languages;  // language codes; empty = every language
@@ -280,7 +279,7 @@ Project load_project(const std::string& path, Diagnostics& diag);
 Project parse_project(const std::string& text, const std::string& path, const std::string& dir,
                       Diagnostics& diag);
 
-// Page kinds by name ("welcome" ... "finish"); -1 when unknown.
+// Page kinds by name (PAGE_NAMES, and "license"); -1 when unknown.
 int page_kind(const std::string& name);
 const char* page_name(int kind);
 

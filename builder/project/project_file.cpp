@@ -293,9 +293,16 @@ std::string destination_problem(const std::string& p) {
 }
 
 const std::pair<const char*, uint32_t> SYSTEMS[] = {
-    {"win95", 0x2000}, {"win98", 0x4000}, {"me", 0x8000},    {"nt4", 0x10000},
-    {"2000", 0x20000}, {"xp", 0x40000},   {"vista", 0x80000},
+    {"win95", OS_WIN95},  {"win98", OS_WIN98}, {"me", OS_WINME},      {"nt4", OS_NT4},
+    {"2000", OS_WIN2000}, {"xp", OS_WINXP},    {"vista", OS_VISTA},
 };
+
+// The page kinds' names as a list for messages: "welcome, information, ...".
+std::string page_names() {
+  std::string list;
+  for (const char* name : PAGE_NAMES) list += (list.empty() ? "" : ", ") + std::string(name);
+  return list;
+}
 
 int show_value(Reader& r, const std::string& key) {
   auto s = r.choice(key, {"normal", "minimized", "maximized"});
@@ -527,9 +534,7 @@ void read_language(Reader& r, Language& l, const std::string& dir) {
     for (const std::string& name : *seq) {
       int k = page_kind(name);
       if (k < 0) {
-        r.error("page_sequence", "unknown page \"" + name +
-                                     "\" (welcome, information, licence, directory, "
-                                     "confirmation, installation, finish)");
+        r.error("page_sequence", "unknown page \"" + name + "\" (" + page_names() + ")");
         continue;
       }
       if (std::find(pages.begin(), pages.end(), k) != pages.end())
@@ -620,7 +625,7 @@ void read_wizard(Reader& r, Wizard& w, const std::string& dir) {
     p->finish();
   }
   if (auto pages = r.table("pages")) {
-    for (int k = 0; k < 7; ++k) pages->declare(page_name(k));
+    for (int k = 0; k < PAGE_KIND_COUNT; ++k) pages->declare(page_name(k));
     for (const std::string& name : pages->keys()) {
       int k = page_kind(name);
       if (k < 0) continue;
@@ -765,18 +770,15 @@ void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
 }  // namespace
 
 int page_kind(const std::string& name) {
-  static const char* names[] = {"welcome", "information", "licence", "directory",
-                                "confirmation", "installation", "finish"};
-  for (int i = 0; i < 7; ++i)
-    if (name == names[i]) return i;
-  if (name == "license") return 2;
+  for (int k = 0; k < PAGE_KIND_COUNT; ++k)
+    if (name == PAGE_NAMES[k]) return k;
+  if (name == "license") return PAGE_LICENCE;
   return -1;
 }
 
 const char* page_name(int kind) {
-  static const char* names[] = {"welcome", "information", "licence", "directory",
-                                "confirmation", "installation", "finish"};
-  return kind >= 0 && kind < 7 ? names[kind] : kind == 10 ? "closing" : "none";
+  if (kind >= 0 && kind < PAGE_KIND_COUNT) return PAGE_NAMES[kind];
+  return kind == BUILTIN_PAGE ? BUILTIN_PAGE_NAME : "none";
 }
 
 Project parse_project(const std::string& text, const std::string& path, const std::string& dir,

@@ -2,15 +2,19 @@
 
 #include <cstring>
 
+#include "orvex/pages.h"
+
 namespace orvex::build {
 
 namespace {
 
 using P = Placeholder;
 
+// The groups of the page kinds come first, by kind, and take their names.
 const char* const GROUP_NAMES[TEXT_GROUPS] = {
-    "welcome", "information", "licence", "directory", "confirmation",
-    "installation", "finish", "general", "buttons"};
+    PAGE_NAMES[PAGE_WELCOME],      PAGE_NAMES[PAGE_INFORMATION], PAGE_NAMES[PAGE_LICENCE],
+    PAGE_NAMES[PAGE_DIRECTORY],    PAGE_NAMES[PAGE_CONFIRMATION], PAGE_NAMES[PAGE_INSTALLATION],
+    PAGE_NAMES[PAGE_FINISH],       "general",                    "buttons"};
 
 // Page groups share the first six roles: title and subtitle in the banner,
 // then the page texts of controls 1000 to 1003.

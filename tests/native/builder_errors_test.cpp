@@ -68,6 +68,9 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "language[0].texts.general.access_denied: this text may hold at most one %s", 6},
       {"character outside the code page", "[product]\nname = \"X \xE6\x97\xA5\xE6\x9C\xAC\"\n" + FILES,
        "product.name: the character \"\xE6\x97\xA5\" cannot be written in code page 1252", 2},
+      {"background title outside the code page",
+       "[product]\nname = \"X\"\n[background]\ntitle = \"X \xE6\x97\xA5\"\n" + FILES,
+       "background.title: the character \"\xE6\x97\xA5\" cannot be written in code page 1252", 4},
       {"licence page without text", "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n"
                                      "page_sequence = [\"welcome\", \"licence\", \"installation\", \"finish\"]\n" + FILES,
        "the licence page has no text", 5},

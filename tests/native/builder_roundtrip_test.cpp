@@ -2,16 +2,19 @@
 // with inspect/verify/extract.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "builder_support.h"
 #include "package/item_list.h"
+#include "inspect/commands.h"
+#include "inspect/package_json.h"
 #include "inspect/package_view.h"
 #include "orvex/format.h"
 #include "orvex/items.h"
 #include "package/header_records.h"
-#include "package/item_writer.h"
 #include "package/message_table.h"
+#include "writer/item_writer.h"
 
 using namespace builder_test;
 using namespace orvex;
@@ -165,6 +168,16 @@ struct Fixture {
   }
 };
 
+int verify(const std::string& setup) {
+  Diagnostics diag;
+  return verify_command(setup, true, diag);
+}
+
+int extract(const std::string& setup, const std::string& dir) {
+  Diagnostics diag;
+  return extract_command(setup, dir, "", true, diag);
+}
+
 std::string text(const MessageTable& t, int g, int i) { return table_message(&t, (uint32_t)g, (uint32_t)i); }
 
 }  // namespace
@@ -270,7 +283,7 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
       EXPECT_EQ(c.content[0], 'B');
     }
   }
-  EXPECT_EQ(verify_command(fx.dir / "setup.exe", true), 0);
+  EXPECT_EQ(verify(fx.dir / "setup.exe"), 0);
 }
 
 TEST(BuilderRoundTrip, InspectJsonNamesTheFields) {
@@ -348,17 +361,17 @@ TEST(BuilderRoundTrip, VolumesWithAnEntryCrossingParts) {
   }
   EXPECT_TRUE(crossing) << "some entry runs from one part into the next";
   EXPECT_EQ(b.summary.entries, 4u) << "d.bin gets its own copy: a.bin lies in an earlier part";
-  EXPECT_EQ(verify_command(dir / "setup.exe", true), 0);
+  EXPECT_EQ(verify(dir / "setup.exe"), 0);
   // A missing volume makes verify fail, not crash.
   fs::remove(b.summary.volumes.back());
-  EXPECT_NE(verify_command(dir / "setup.exe", true), 0);
+  EXPECT_NE(verify(dir / "setup.exe"), 0);
 }
 
 TEST(BuilderRoundTrip, ExtractWritesThePayloadAndRefusesUnsafeNames) {
   Fixture fx;
   ASSERT_TRUE(build_project(fx.dir, PROJECT).ok);
   TempDir out;
-  EXPECT_EQ(extract_command(fx.dir / "setup.exe", out / "x", "", true), 0);
+  EXPECT_EQ(extract(fx.dir / "setup.exe", out / "x"), 0);
   EXPECT_EQ(read_bytes(out / "x/app.exe"), fx.app);
   EXPECT_EQ(read_bytes(out / "x/docs/readme-copy.txt"), read_bytes(fx.dir / "payload/docs/readme.txt"));
   EXPECT_TRUE(fs::is_directory(out / "x/data"));
@@ -387,7 +400,14 @@ TEST(BuilderRoundTrip, ExtractWritesThePayloadAndRefusesUnsafeNames) {
   Bytes setup;
   ASSERT_TRUE(w.write_setup(Bytes(2000, 0), &setup, nullptr));
   write_file(out / "evil.exe", setup);
-  EXPECT_NE(extract_command(out / "evil.exe", out / "inside", "", true), 0);
+  Diagnostics diag;
+  EXPECT_NE(extract_command(out / "evil.exe", out / "inside", "", true, diag), 0);
+  ASSERT_EQ(diag.errors().size(), 4u) << "each refused name, then the count";
+  for (const char* name : {"..\\evil.txt", "sub\\..\\..\\evil2.txt", "C:\\evil3.txt"})
+    EXPECT_TRUE(std::any_of(diag.errors().begin(), diag.errors().end(), [&](const std::string& e) {
+      return e.find("refusing the unsafe name \"" + std::string(name) + "\"") != std::string::npos;
+    })) << name;
+  EXPECT_EQ(diag.errors().back(), "orvex-build: 3 items could not be extracted");
   EXPECT_FALSE(fs::exists(out / "evil.txt"));
   EXPECT_FALSE(fs::exists(out / "evil2.txt"));
   EXPECT_TRUE(fs::is_empty(out / "inside"));
@@ -400,7 +420,7 @@ TEST(BuilderRoundTrip, DamagedSetupFilesEndInErrors) {
   std::string damaged = fx.dir / "damaged.exe";
   for (size_t cut : {size_t(1000), size_t(4100), good.size() / 2, good.size() - 5}) {
     write_file(damaged, Bytes(good.begin(), good.begin() + cut));
-    EXPECT_NE(verify_command(damaged, true), 0) << cut;
+    EXPECT_NE(verify(damaged), 0) << cut;
     PackageView v;
     std::string error;
     if (open_package(damaged, &v, &error)) package_json(v);  // must not crash
@@ -418,7 +438,7 @@ TEST(BuilderRoundTrip, DamagedSetupFilesEndInErrors) {
     if (open_package(damaged, &v, &error)) {
       package_json(v);
     }
-    EXPECT_NE(verify_command(damaged, true), 0) << at;
+    EXPECT_NE(verify(damaged), 0) << at;
   }
 }
 
@@ -430,8 +450,8 @@ TEST(BuilderRoundTrip, EmptyFilesWithEitherMethod) {
     Built b = build_project(dir, std::string("[product]\nname = \"E\"\n[build]\npayload = \"payload\"\n"
                                              "compression = \"") + method + "\"\n[[files]]\nsource = \"*\"\n");
     ASSERT_TRUE(b.ok) << method << ": " << b.all_errors();
-    EXPECT_EQ(verify_command(dir / "setup.exe", true), 0) << method;
-    EXPECT_EQ(extract_command(dir / "setup.exe", dir / "out", "", true), 0) << method;
+    EXPECT_EQ(verify(dir / "setup.exe"), 0) << method;
+    EXPECT_EQ(extract(dir / "setup.exe", dir / "out"), 0) << method;
     EXPECT_TRUE(fs::exists(dir / "out/empty.txt")) << method;
     EXPECT_EQ(fs::file_size(dir / "out/empty.txt"), 0u) << method;
   }

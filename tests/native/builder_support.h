@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "build/build.h"
-#include "package/package_writer.h"
+#include "assemble/build.h"
+#include "writer/package_writer.h"
 
 namespace builder_test {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "package/header_records.h"
-#include "package/header_writer.h"
+#include "writer/header_writer.h"
 
 using namespace orvex;
 using namespace orvex::writer;

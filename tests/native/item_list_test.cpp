@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "package/item_list.h"
-#include "package/item_writer.h"
+#include "writer/item_writer.h"
 
 using namespace orvex;
 using namespace orvex::writer;

@@ -4,7 +4,7 @@
 
 #include "orvex/setup_header_format.h"
 #include "package/message_table.h"
-#include "package/message_table_writer.h"
+#include "writer/message_table_writer.h"
 
 using namespace orvex;
 using namespace orvex::writer;

@@ -4,7 +4,7 @@
 
 #include "orvex/format.h"
 #include "package/package_scan.h"
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 
 using orvex::writer::Bytes;
 using orvex::writer::put_u32;

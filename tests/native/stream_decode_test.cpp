@@ -6,7 +6,7 @@
 #include <string>
 
 #include "orvex/format.h"
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 #include "package/stream_decode.h"
 
 using namespace orvex::writer;

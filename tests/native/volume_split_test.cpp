@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 
 using namespace orvex::writer;
 

@@ -1,4 +1,4 @@
-#include "package/header_writer.h"
+#include "writer/header_writer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 
 #include <bzlib.h>
 #include <libdeflate.h>

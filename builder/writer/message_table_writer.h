@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "orvex/message_table_format.h"
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 
 namespace orvex::writer {
 

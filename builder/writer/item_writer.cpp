@@ -1,4 +1,4 @@
-#include "package/item_writer.h"
+#include "writer/item_writer.h"
 
 namespace orvex::writer {
 

@@ -1,4 +1,4 @@
-#include "package/message_table_writer.h"
+#include "writer/message_table_writer.h"
 
 namespace orvex::writer {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "orvex/setup_header_format.h"
-#include "package/package_writer.h"
+#include "writer/package_writer.h"
 
 namespace orvex::writer {
 

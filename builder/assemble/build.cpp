@@ -1,0 +1,69 @@
+// The driver: loads the project, runs the passes over one plan, writes the
+// files and sums up what was built.
+#include "assemble/build.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "assemble/output_files.h"
+#include "assemble/passes.h"
+#include "writer/package_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace orvex::build {
+
+namespace {
+
+using Pass = void (*)(Plan&, Diagnostics&);
+constexpr Pass PASSES[] = {plan_languages, plan_items, plan_entries, plan_pictures, plan_chunks, plan_volumes};
+
+void sum_up(const Plan& plan, const std::string& output, std::vector<std::string> volume_paths,
+            BuildSummary* summary) {
+  summary->output = output;
+  summary->output_size = plan.setup.size();
+  summary->volumes = std::move(volume_paths);
+  for (const Bytes& v : plan.volumes) summary->volume_sizes.push_back(v.size());
+  summary->languages = plan.languages.size();
+  for (const auto& l : plan.items) summary->items += l.size();
+  summary->files = plan.sources.size();
+  summary->entries = plan.area.order.size();
+  for (const SourceInfo& s : plan.sources) summary->payload_bytes += s.size;
+  summary->packed_bytes = plan.area.total;
+  summary->threads = plan.threads;
+}
+
+}  // namespace
+
+std::string default_stub_path() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "orvex-stub.exe";
+  fs::path dir = self.parent_path();
+  for (fs::path candidate : {dir / "orvex-stub.exe", dir / "windows" / "orvex-stub.exe",
+                             dir / ".." / "share" / "orvex" / "orvex-stub.exe"})
+    if (fs::exists(candidate, ec)) return candidate.lexically_normal().string();
+  return (dir / "orvex-stub.exe").string();
+}
+
+std::string volume_name(const std::string& setup_path, int n) {
+  return writer::volume_file_name(setup_path, n);
+}
+
+void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
+  Project project = load_project(options.project, diag);
+  if (diag.failed()) return;
+  const int threads = options.threads > 0 ? options.threads : (int)std::max(1u, std::thread::hardware_concurrency());
+  Plan plan(project, options, threads);
+  for (Pass pass : PASSES) {
+    pass(plan, diag);
+    if (diag.failed()) return;
+  }
+  std::string output = options.output.empty() ? (fs::path(project.dir) / project.build.output).string() : options.output;
+  std::vector<std::string> volume_paths;
+  if (!write_output_files(plan, output, &volume_paths, diag)) return;
+  if (summary) sum_up(plan, output, std::move(volume_paths), summary);
+}
+
+}  // namespace orvex::build

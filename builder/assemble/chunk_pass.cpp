@@ -1,0 +1,91 @@
+// Chunks that do not depend on where the entries lie: the settings header,
+// each language's message table and uninstall registry block, the background
+// title. Then the engine the package is appended to.
+#include "assemble/passes.h"
+#include "assemble/text_encoder.h"
+#include "assemble/uninstall_records.h"
+#include "texts/encoding.h"
+#include "writer/header_writer.h"
+
+namespace orvex::build {
+
+using writer::put_bytes;
+using writer::put_u32;
+
+namespace {
+
+constexpr uint32_t HKEY_CURRENT_USER = 0x80000001;
+constexpr uint32_t HKEY_LOCAL_MACHINE = 0x80000002;
+
+// The keys the uninstaller deletes: its own registration, then the project's.
+Bytes registry_block(const Project& project, const LanguagePlan& lp, Diagnostics& diag) {
+  std::vector<std::pair<uint32_t, std::string>> keys;
+  if (project.product.register_uninstall) {
+    keys.push_back({HKEY_LOCAL_MACHINE, UNINSTALL_KEY + lp.product_encoded});
+    keys.push_back({HKEY_CURRENT_USER, UNINSTALL_KEY + lp.product_encoded});
+  }
+  Encoder enc{diag, lp.lang->code_page, lp.product_utf8, ""};
+  for (const RegistryKey& k : project.uninstaller.registry_keys) keys.push_back({k.root, enc(k.key, k.where)});
+  return uninstall_registry_block(project.uninstaller.option_bits, keys);
+}
+
+Bytes font_bytes(const writer::FontRecord& f) {
+  Bytes b;
+  put_u32(b, (uint32_t)f.height);
+  put_u32(b, (uint32_t)f.width);
+  put_u32(b, (uint32_t)f.escapement);
+  put_u32(b, (uint32_t)f.orientation);
+  put_u32(b, (uint32_t)f.weight);
+  for (uint8_t v : {f.italic, f.underline, f.strike_out, f.char_set, f.out_precision,
+                    f.clip_precision, f.quality, f.pitch_and_family})
+    b.push_back(v);
+  std::string face = f.face_name.substr(0, 31);
+  put_bytes(b, face.data(), face.size());
+  b.resize(b.size() + (32 - face.size()), 0);
+  return b;
+}
+
+// The background title, in the first language's code page, and its style.
+void plan_background_title(Plan& plan, Diagnostics& diag) {
+  const Background& bg = plan.project.background;
+  const LanguagePlan& first = plan.languages[0];
+  Encoder enc{diag, first.lang->code_page, first.product_utf8, ""};
+  std::string text = enc(crlf(*bg.title), bg.title_where);
+  plan.background_title.assign(text.begin(), text.end());
+  plan.background_title.push_back(0);
+  Bytes& style = plan.background_title_style;
+  put_u32(style, bg.shadow_color);
+  put_u32(style, bg.title_color);
+  put_u32(style, bg.align_right ? 1 : 0);
+  Bytes f = font_bytes(font_record(bg.title_font));
+  put_bytes(style, f.data(), f.size());
+}
+
+void read_stub(Plan& plan, Diagnostics& diag) {
+  plan.stub_path = plan.options.stub.empty() ? default_stub_path() : plan.options.stub;
+  std::string error;
+  if (!read_whole_file(plan.stub_path, &plan.stub, &error))
+    diag.error("cannot read the engine " + plan.stub_path + ": " + error + " (give its place with --stub)");
+}
+
+}  // namespace
+
+void plan_chunks(Plan& plan, Diagnostics& diag) {
+  std::string header_error;
+  if (!writer::write_setup_header(plan.layout, &plan.header, &header_error))
+    diag.error("the settings header: " + header_error);
+  plan.tables.resize(plan.languages.size());
+  plan.registry_blocks.resize(plan.languages.size());
+  for (size_t li = 0; li < plan.languages.size(); ++li) {
+    const LanguagePlan& lp = plan.languages[li];
+    std::string error;
+    if (!writer::write_message_table(lp.table, &plan.tables[li], &error))
+      diag.error(lp.lang->where, "the message table: " + error);
+    if (plan.project.uninstaller.enabled) plan.registry_blocks[li] = registry_block(plan.project, lp, diag);
+  }
+  if (plan.project.background.enabled && plan.project.background.title) plan_background_title(plan, diag);
+  if (diag.failed()) return;
+  read_stub(plan, diag);
+}
+
+}  // namespace orvex::build

@@ -1,0 +1,17 @@
+// Writing setup.exe and its volume files: under temporary names first,
+// renamed all at once at the end, so that a failed build leaves nothing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "assemble/plan.h"
+#include "project/diagnostics.h"
+
+namespace orvex::build {
+
+// Writes plan.setup to `output` and plan.volumes beside it; the names of
+// the volume files go to `volume_paths`.
+bool write_output_files(const Plan& plan, const std::string& output, std::vector<std::string>* volume_paths,
+                        Diagnostics& diag);
+
+}  // namespace orvex::build

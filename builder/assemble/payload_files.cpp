@@ -1,0 +1,144 @@
+#include "assemble/payload_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "assemble/progress.h"
+#include "orvex/items.h"
+#include "payload/glob.h"
+#include "project/path_fit.h"
+
+namespace fs = std::filesystem;
+
+namespace orvex::build {
+
+namespace {
+
+// The folder part of a rule's pattern: what the pattern names literally is
+// dropped from the matched paths, what it matched is kept.
+std::string literal_prefix(const FileRule& rule, const std::string& root) {
+  std::error_code ec;
+  std::string prefix = static_prefix(rule.source);
+  if (!has_wildcards(rule.source) && fs::is_directory(fs::path(root) / rule.source, ec)) {
+    prefix = rule.source;
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    prefix += "/";
+  }
+  return prefix;
+}
+
+// Why Windows would refuse a folder or file name of the backslash-separated
+// path (empty when it would not).
+std::string installed_name_problem(const std::string& tail) {
+  for (size_t a = 0; a <= tail.size();) {
+    size_t b = tail.find('\\', a);
+    if (b == std::string::npos) b = tail.size();
+    std::string part = tail.substr(a, b - a);
+    std::string problem = windows_name_problem(part);
+    if (!problem.empty()) return "cannot be installed: \"" + part + "\" " + problem;
+    a = b + 1;
+  }
+  return {};
+}
+
+class PayloadMatcher {
+ public:
+  PayloadMatcher(Plan& plan, Diagnostics& diag) : plan_(plan), diag_(diag), root_(plan.project.build.payload_root) {}
+
+  void match_rule(const FileRule& rule) {
+    GlobResult g = expand_glob(root_, rule.source, rule.exclude);
+    for (const std::string& p : g.problems) diag_.error(rule.source_where, p);
+    if (g.paths.empty() && !rule.optional) {
+      diag_.error(rule.source_where, has_wildcards(rule.source)
+                                         ? "the pattern \"" + rule.source + "\" matches no file in " + root_
+                                         : "no such file: " + (fs::path(root_) / rule.source).string());
+      return;
+    }
+    if (g.paths.size() > 1 && (rule.options.shortcuts.any() || rule.options.run.stage)) {
+      diag_.error(rule.where, "shortcuts and programs to run name one file, but \"" + rule.source +
+                                  "\" matches " + std::to_string(g.paths.size()) + " files");
+      return;
+    }
+    std::string prefix = literal_prefix(rule, root_);
+    for (const std::string& path : g.paths) match_file(rule, path, prefix);
+  }
+
+ private:
+  void match_file(const FileRule& rule, const std::string& path, const std::string& prefix) {
+    std::string tail = path.substr(std::min(prefix.size(), path.size()));
+    std::replace(tail.begin(), tail.end(), '/', '\\');
+    std::string rel = rule.destination;
+    rel += (rel.empty() ? "" : "\\") + tail;
+    std::string why = installed_name_problem(tail);
+    if (!why.empty()) {
+      diag_.error(rule.source_where, "the file " + path + " " + why);
+      return;
+    }
+    if (!destination_keeps_folders((uint32_t)rule.options.kind) && rel.find('\\') != std::string::npos) {
+      diag_.error(rule.where, "files of this kind go straight into their folder, so \"" + rel +
+                                  "\" cannot keep its folders: remove destination or match "
+                                  "files of one folder");
+      return;
+    }
+    int source = source_of((fs::path(root_) / path).string());
+    if (rule.options.version_check || rule.options.language_check) plan_.want_version[source] = true;
+    plan_.matches.push_back({&rule, rel, source});
+  }
+
+  // Each distinct file once, in order of first use.
+  int source_of(const std::string& full) {
+    auto [it, inserted] = source_index_.insert({full, (int)plan_.source_paths.size()});
+    if (inserted) {
+      plan_.source_paths.push_back(full);
+      plan_.want_version.push_back(false);
+    }
+    return it->second;
+  }
+
+  Plan& plan_;
+  Diagnostics& diag_;
+  const std::string& root_;
+  std::map<std::string, int> source_index_;
+};
+
+}  // namespace
+
+void match_payload_files(Plan& plan, Diagnostics& diag) {
+  const std::string& root = plan.project.build.payload_root;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec))
+    diag.error(plan.project.build.payload_root_where, "the payload folder " + root + " does not exist");
+  PayloadMatcher matcher(plan, diag);
+  for (const FileRule& rule : plan.project.files) {
+    if (diag.failed() && !fs::is_directory(root, ec)) break;
+    matcher.match_rule(rule);
+  }
+  if (diag.failed()) return;
+
+  for (const Match& m : plan.matches) {
+    uint64_t size = fs::file_size(plan.source_paths[m.source], ec);
+    if (!ec && size >= PART_LIMIT)
+      diag.error(m.rule->source_where, plan.source_paths[m.source] + " is " + std::to_string(size) +
+                                           " bytes; installed files stay below 2 GiB");
+  }
+}
+
+void read_payload_files(Plan& plan, Diagnostics& diag) {
+  std::error_code ec;
+  Progress progress;
+  progress.files_total = plan.source_paths.size();
+  for (const std::string& p : plan.source_paths) progress.bytes_total += fs::file_size(p, ec);
+  with_progress(plan.options, "reading", progress, [&] {
+    plan.sources = scan_sources(plan.source_paths, plan.want_version, plan.threads, &progress);
+  });
+  for (const Match& m : plan.matches) {
+    const SourceInfo& s = plan.sources[m.source];
+    if (!s.error.empty()) diag.error(m.rule->source_where, "cannot read " + s.path + ": " + s.error);
+    else if (s.size >= PART_LIMIT)
+      diag.error(m.rule->source_where, s.path + " grew to " + std::to_string(s.size) +
+                                           " bytes; installed files stay below 2 GiB");
+  }
+}
+
+}  // namespace orvex::build

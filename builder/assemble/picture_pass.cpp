@@ -1,0 +1,101 @@
+// Pictures: the wizard's layout, which numbers the page pictures it uses,
+// the checks of the project's own control lists, and the background
+// pictures with their screen sizes.
+#include <map>
+
+#include "assemble/passes.h"
+#include "project/project.h"
+
+namespace orvex::build {
+
+namespace {
+
+// Numbers each picture once per matte colour, in order of first use.
+class PagePictures {
+ public:
+  PagePictures(Plan& plan, Diagnostics& diag) : plan_(plan), diag_(diag) {}
+
+  uint32_t number(const Picture& pic, uint32_t matte, int* w, int* h) {
+    auto key = std::make_pair(pic.path, matte);
+    auto found = numbers_.find(key);
+    if (found != numbers_.end()) {
+      *w = plan_.page_pictures[found->second - 1].width;
+      *h = plan_.page_pictures[found->second - 1].height;
+      return found->second;
+    }
+    Dib d;
+    std::string error;
+    if (!load_picture(pic.path, matte, &d, &error)) {
+      diag_.error(pic.where, pic.path + ": " + error);
+      return 0;
+    }
+    plan_.page_pictures.push_back(d);
+    uint32_t n = (uint32_t)plan_.page_pictures.size();
+    numbers_[key] = n;
+    *w = d.width;
+    *h = d.height;
+    return n;
+  }
+
+ private:
+  Plan& plan_;
+  Diagnostics& diag_;
+  std::map<std::pair<std::string, uint32_t>, uint32_t> numbers_;
+};
+
+bool has_control(const std::vector<Control>& controls, uint16_t id) {
+  for (const Control& c : controls)
+    if (c.id == id) return true;
+  return false;
+}
+
+// A project's own control lists may leave out what the engine shows; the
+// button bar cannot do without its three buttons.
+void check_controls(const Project& project, const HeaderLayout& layout, const std::vector<int>& pages,
+                    Diagnostics& diag) {
+  for (int k : pages) {
+    const PageStyle& s = project.wizard.pages[k];
+    if (!s.controls.given) continue;
+    for (uint16_t id : required_controls(k))
+      if (!has_control(layout.pages[k]->controls, id))
+        diag.warning(s.controls.where, std::string("the ") + page_name(k) + " page has no control " +
+                                           std::to_string(id) + "; the engine skips what it would show there");
+  }
+  if (!project.wizard.button_bar_controls.given) return;
+  for (uint16_t id : {ctl::ID_BACK, ctl::ID_NEXT, ctl::ID_CANCEL})
+    if (!has_control(layout.button_bar_controls, id))
+      diag.error(project.wizard.button_bar_controls.where,
+                 "the button bar needs the buttons 1 (Next), 2 (Cancel) and 1045 (Back); " +
+                     std::to_string(id) + " is missing");
+}
+
+void plan_background_pictures(Plan& plan, Diagnostics& diag) {
+  const Background& bg = plan.project.background;
+  if (!bg.enabled || bg.pictures.empty()) return;
+  writer::put_u32(plan.screen_sizes, (uint32_t)bg.pictures.size());
+  for (const Picture& pic : bg.pictures) {
+    Dib d;
+    std::string error;
+    if (!load_picture(pic.path, bg.top_color, &d, &error)) {
+      diag.error(pic.where, pic.path + ": " + error);
+      continue;
+    }
+    writer::put_u32(plan.screen_sizes, (uint32_t)d.width);
+    writer::put_u32(plan.screen_sizes, (uint32_t)d.height);
+    plan.background_pictures.push_back(bitmap_file(d));
+  }
+}
+
+}  // namespace
+
+void plan_pictures(Plan& plan, Diagnostics& diag) {
+  PagePictures pictures(plan, diag);
+  std::vector<int> pages(plan.pages.begin(), plan.pages.end());
+  plan.layout = generate_layout(plan.project, pages, [&](const Picture& pic, uint32_t matte, int* w, int* h) {
+    return pictures.number(pic, matte, w, h);
+  });
+  check_controls(plan.project, plan.layout, pages, diag);
+  plan_background_pictures(plan, diag);
+}
+
+}  // namespace orvex::build

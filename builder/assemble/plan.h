@@ -1,0 +1,103 @@
+// The plan of one build. Each pass fills its part from the project and the
+// parts before it: languages, items, entries, pictures, chunks, volumes.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assemble/build.h"
+#include "layout/layout.h"
+#include "media/dib.h"
+#include "payload/store.h"
+#include "project/project.h"
+#include "writer/item_writer.h"
+#include "writer/message_table_writer.h"
+#include "writer/package_writer.h"
+
+namespace orvex::build {
+
+using writer::Bytes;
+
+// One language: its message table and what its item records need.
+struct LanguagePlan {
+  const Language* lang = nullptr;
+  std::string product_utf8;
+  std::string product_encoded;
+  writer::MessageTableRecord table;
+  std::vector<int> pages;
+  std::vector<std::string> uninstaller_texts;  // encoded
+};
+
+// A payload file one [[files]] rule matched.
+struct Match {
+  const FileRule* rule;
+  std::string relative;  // backslash-separated destination path
+  int source;            // index into Plan::source_paths
+};
+
+// A record of an item list and where its contents come from.
+struct PlannedItem {
+  writer::ItemEntry entry;
+  int source = -1;       // index into the distinct source files, or -1
+  int memory_blob = -1;  // index into in-memory contents (uninstaller data)
+  Where where;
+};
+
+// The data area: stored entries in order, and where the setup file and the
+// volume files cut it.
+struct DataAreaPlan {
+  std::vector<const Bytes*> order;  // entries of the data area, in order
+  uint64_t total = 0;               // bytes of the data area
+  std::vector<std::vector<writer::ItemEntry>> entries;  // per language, with offsets
+};
+
+struct Plan {
+  Plan(const Project& p, const BuildOptions& o, int t) : project(p), options(o), threads(t) {}
+  Plan(const Plan&) = delete;
+  Plan& operator=(const Plan&) = delete;
+
+  const Project& project;
+  const BuildOptions& options;
+  const int threads;
+
+  // Languages: message tables, page sequences, uninstaller texts.
+  std::vector<LanguagePlan> languages;
+  std::set<int> pages;  // every page some language shows
+
+  // Items: the distinct source files, what the rules matched, the records.
+  std::vector<std::string> source_paths;  // in order of first use
+  std::vector<bool> want_version;
+  std::vector<Match> matches;
+  std::vector<SourceInfo> sources;
+  Bytes uninstaller_image;
+  std::vector<Bytes> memory_blobs;                 // uninstaller data, per language
+  std::vector<std::vector<PlannedItem>> items;     // per language
+
+  // Entries: identical contents stored once, compressed.
+  writer::Method method = writer::Method::zlib;
+  int level = 9;
+  std::vector<int> unique_of;  // per source: its index in `packed`
+  std::vector<CompressedEntry> packed;
+  std::vector<Bytes> packed_memory;
+
+  // Pictures: the wizard's layout and the pictures it numbers.
+  HeaderLayout layout;
+  std::vector<Dib> page_pictures;
+  std::vector<Bytes> background_pictures;
+  Bytes screen_sizes;
+
+  // Chunks that do not depend on where entries lie, and the engine.
+  Bytes header;
+  std::vector<Bytes> tables, registry_blocks;  // per language
+  Bytes background_title, background_title_style;  // empty: no title
+  std::string stub_path;
+  Bytes stub;
+
+  // Volumes: the data area laid out, the setup file and the volume files.
+  DataAreaPlan area;
+  Bytes setup;
+  std::vector<Bytes> volumes;
+};
+
+}  // namespace orvex::build

@@ -1,0 +1,75 @@
+#include "assemble/setup_file.h"
+
+#include "orvex/format.h"
+
+namespace orvex::build {
+
+using writer::put_bytes;
+using writer::put_u32;
+
+namespace {
+
+// The page pictures in one chunk: their count, their offsets, the pictures.
+Bytes page_pictures_chunk(const std::vector<Dib>& pictures) {
+  Bytes c;
+  put_u32(c, (uint32_t)pictures.size());
+  uint32_t at = 4 + 4 * (uint32_t)pictures.size();
+  for (const Dib& d : pictures) {
+    put_u32(c, at);
+    at += (uint32_t)d.bytes.size();
+  }
+  for (const Dib& d : pictures) put_bytes(c, d.bytes.data(), d.bytes.size());
+  return c;
+}
+
+// Everything before the languages: header, pictures, background, uninstaller.
+void add_common_chunks(writer::PackageWriter& w, const Plan& plan, writer::Compression compression) {
+  const Project& project = plan.project;
+  w.add_chunk(CHUNK_SETUP_HEADER, plan.header, compression);
+  if (!plan.page_pictures.empty()) w.add_chunk(CHUNK_PAGE_PICTURES, page_pictures_chunk(plan.page_pictures), compression);
+  if (!plan.background_pictures.empty()) {
+    w.add_chunk(CHUNK_SCREEN_SIZES, plan.screen_sizes, compression);
+    for (const Bytes& b : plan.background_pictures) w.add_chunk(CHUNK_BACKGROUND_PICTURE, b, compression);
+  }
+  if (!plan.background_title.empty()) {
+    w.add_chunk(CHUNK_BACKGROUND_TEXT, plan.background_title, compression);
+    w.add_chunk(CHUNK_BACKGROUND_TEXT_STYLE, plan.background_title_style, compression);
+  }
+  if (project.uninstaller.enabled) w.add_chunk(CHUNK_UNINSTALLER, plan.uninstaller_image, compression);
+}
+
+// Per language: its message table, item list and uninstall registry block.
+bool add_language_chunks(writer::PackageWriter& w, const Plan& plan, const DataAreaPlan& area,
+                         writer::Compression compression, Diagnostics& diag) {
+  for (size_t li = 0; li < plan.languages.size(); ++li) {
+    w.add_chunk(CHUNK_MESSAGE_TABLE, plan.tables[li], compression);
+    Bytes list;
+    std::string error;
+    if (!writer::item_list(area.entries[li], &list, &error)) {
+      diag.error(plan.languages[li].lang->where, error);
+      return false;
+    }
+    w.add_chunk(CHUNK_ITEM_LIST, list, compression);
+    if (plan.project.uninstaller.enabled) w.add_chunk(CHUNK_UNINSTALL_REGISTRY, plan.registry_blocks[li], compression);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_setup_file(const Plan& plan, const DataAreaPlan& area, const Bytes& first_part, Bytes* setup,
+                      Diagnostics& diag) {
+  writer::Compression compression{plan.method, plan.level};
+  writer::PackageWriter w;
+  add_common_chunks(w, plan, compression);
+  if (!add_language_chunks(w, plan, area, compression, diag)) return false;
+  w.set_data_area(first_part);
+  std::string error;
+  if (!w.write_setup(plan.stub, setup, &error)) {
+    diag.error("the engine " + plan.stub_path + " is too big: " + error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvex::build

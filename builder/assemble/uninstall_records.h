@@ -1,0 +1,23 @@
+// What the package carries for the uninstaller: its own data (the texts it
+// shows) and, per language, the registry keys it deletes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "writer/package_writer.h"
+
+namespace orvex::build {
+
+// The registry key below which a product registers its uninstaller.
+extern const char* const UNINSTALL_KEY;
+
+// The uninstaller's own data: its texts chunk and an open end.
+writer::Bytes uninstaller_data(const std::vector<std::string>& texts);
+
+// Options for the uninstaller and the registry keys (root, path) it deletes.
+writer::Bytes uninstall_registry_block(uint32_t option_bits,
+                                       const std::vector<std::pair<uint32_t, std::string>>& keys);
+
+}  // namespace orvex::build

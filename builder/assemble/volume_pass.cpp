@@ -1,0 +1,123 @@
+// Volumes: the data area laid out over setup.exe and the volume files. The
+// item lists hold the entries' offsets, so the package's size depends on
+// the layout and the room left for part 0 on the package: the layout is
+// repeated until the package fits the room it was given.
+#include <algorithm>
+#include <map>
+
+#include "assemble/passes.h"
+#include "assemble/payload_files.h"
+#include "assemble/setup_file.h"
+#include "orvex/format.h"
+
+namespace orvex::build {
+
+namespace {
+
+constexpr int LAYOUT_ROUNDS = 16;
+
+// Where the parts of the data area end.
+struct PartRoom {
+  bool spanning = false;
+  uint64_t first = 0;   // data-area bytes in setup.exe
+  uint64_t volume = 0;  // data-area bytes in each volume file
+
+  uint64_t part_of(uint64_t offset) const {
+    if (!spanning || offset < first) return 0;
+    return 1 + (offset - first) / volume;
+  }
+};
+
+// The stored entries in data-area order and each record's offsets. An
+// entry is stored once for all records that share it.
+DataAreaPlan place_entries(const Plan& plan, const PartRoom& room) {
+  DataAreaPlan area;
+  std::map<const Bytes*, uint64_t> stored;
+  area.entries.resize(plan.items.size());
+  for (size_t li = 0; li < plan.items.size(); ++li) {
+    uint64_t current_part = 0;
+    for (const PlannedItem& it : plan.items[li]) {
+      writer::ItemEntry e = it.entry;
+      const Bytes* blob = it.source >= 0       ? &plan.packed[plan.unique_of[it.source]].bytes
+                          : it.memory_blob >= 0 ? &plan.packed_memory[it.memory_blob]
+                                                : nullptr;
+      if (blob) {
+        auto found = stored.find(blob);
+        // The engine only moves forward across parts: an entry stored in
+        // an earlier part than the one it reads gets a copy of its own.
+        if (found == stored.end() || room.part_of(found->second) < current_part) {
+          stored[blob] = area.total;
+          area.order.push_back(blob);
+          area.total += blob->size();
+        }
+        uint64_t at = stored[blob];
+        e.data_offset = (uint32_t)at;
+        e.packed_size = (uint32_t)blob->size();
+        current_part = std::max(current_part, room.part_of(at + blob->size() - 1));
+        if (it.memory_blob >= 0) e.file_size = (uint32_t)plan.memory_blobs[it.memory_blob].size();
+      }
+      area.entries[li].push_back(e);
+    }
+  }
+  return area;
+}
+
+writer::DataAreaParts split_area(const DataAreaPlan& area, const PartRoom& room) {
+  Bytes bytes;
+  bytes.reserve(area.total);
+  for (const Bytes* e : area.order) writer::put_bytes(bytes, e->data(), e->size());
+  return writer::split_data_area(bytes, room.spanning ? (uint32_t)room.first : (uint32_t)area.total,
+                                 (uint32_t)room.volume);
+}
+
+}  // namespace
+
+void plan_volumes(Plan& plan, Diagnostics& diag) {
+  const BuildSettings& bs = plan.project.build;
+  const uint64_t first_max = bs.first_part_max ? bs.first_part_max : bs.volume_max;
+  const uint64_t volume_max = bs.volume_max ? bs.volume_max : bs.first_part_max;
+  const uint64_t engine_end = std::max<uint64_t>(plan.stub.size(), FIRST_MAGIC_OFFSET);
+  PartRoom room;
+  room.spanning = volume_max != 0;
+  room.volume = room.spanning ? volume_max - 4 : 0;  // a volume file starts with its u32 length
+  uint64_t assumed_package = 0;
+  for (int round = 0; round < LAYOUT_ROUNDS; ++round) {
+    room.first = 0;
+    if (room.spanning) {
+      uint64_t used = engine_end + assumed_package;
+      if (first_max <= used) {
+        diag.error(bs.volumes_where, "setup.exe needs " + std::to_string(used) +
+                                         " bytes for the engine and the package alone; the first "
+                                         "part may hold only " + std::to_string(first_max));
+        return;
+      }
+      room.first = first_max - used;
+    }
+    plan.area = place_entries(plan, room);
+    if (plan.area.total > 0xFFFFFFFFull) {
+      diag.error("the payload takes " + std::to_string(plan.area.total) +
+                 " bytes compressed; a package holds at most 4 GiB");
+      return;
+    }
+    writer::DataAreaParts parts = split_area(plan.area, room);
+    plan.setup.clear();
+    if (!write_setup_file(plan, plan.area, parts.first_part, &plan.setup, diag)) return;
+    uint64_t package_size = plan.setup.size() - engine_end - parts.first_part.size();
+    if (room.spanning && package_size > assumed_package) {
+      // The item lists grew with their offsets: lay the parts out again.
+      assumed_package = package_size + 64;
+      continue;
+    }
+    if (plan.setup.size() > PART_LIMIT) {
+      diag.error(bs.volumes_where, "setup.exe would be " + std::to_string(plan.setup.size()) +
+                                       " bytes; a part holds at most 2 GiB: set build.volume_max "
+                                       "to spread the payload over volume files");
+      return;
+    }
+    plan.volumes = std::move(parts.volumes);
+    return;
+  }
+  diag.error("the parts could not be laid out (the package keeps growing)");
+}
+
+}  // namespace orvex::build

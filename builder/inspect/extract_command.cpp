@@ -1,0 +1,127 @@
+// extract: the payload of one language written below a folder, each file
+// checked against its record before it is written.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "package/item_list.h"
+#include "inspect/commands.h"
+#include "inspect/extract_paths.h"
+#include "inspect/package_names.h"
+#include "inspect/parsed_language.h"
+#include "orvex/items.h"
+
+namespace fs = std::filesystem;
+
+namespace orvex::build {
+
+namespace {
+
+// The language number given on the command line; false when it names none.
+bool language_number(const std::string& language, size_t count, size_t* li) {
+  *li = 0;
+  if (language.empty()) return true;
+  char* end = nullptr;
+  unsigned long n = std::strtoul(language.c_str(), &end, 10);
+  if (!end || *end || n >= count) return false;
+  *li = n;
+  return true;
+}
+
+// The names below `dir` an item goes to: its destination kind's folder,
+// then its path (or, for kinds that take the file name alone, its name).
+bool item_place(const std::string& path, ItemRecord r, std::vector<std::string>* parts, Diagnostics& diag) {
+  bool is_folder = item_flags(r) & ITEM_FOLDER;
+  std::string rel = item_string(r, ITEM_RELATIVE_PATH);
+  while (is_folder && !rel.empty() && (rel.back() == '\\' || rel.back() == '/')) rel.pop_back();
+  uint32_t kind = item_destination_kind(r);
+  std::string kind_dir = kind_folder(kind, kind == DEST_CUSTOM ? item_string(r, ITEM_CUSTOM_FOLDER) : "");
+  if (!split_safe(rel, parts)) {
+    diag.error(path + ": refusing the unsafe name \"" + latin1(item_string(r, ITEM_RELATIVE_PATH)) + "\"");
+    return false;
+  }
+  if (!destination_keeps_folders(kind)) *parts = {parts->back()};
+  if (!kind_dir.empty()) parts->insert(parts->begin(), kind_dir);
+  return true;
+}
+
+// One item: its folders made and, for a file, its contents decoded, checked
+// and written (the uninstaller with its program in front).
+bool extract_item(const PackageView& v, ItemRecord r, const std::string& dir, bool quiet, Diagnostics& diag) {
+  const bool is_folder = item_flags(r) & ITEM_FOLDER;
+  const std::string shown = latin1(item_string(r, ITEM_RELATIVE_PATH));
+  std::vector<std::string> parts;
+  if (!item_place(v.path, r, &parts, diag)) return false;
+  std::string folder, why;
+  if (!make_folders(dir, parts, is_folder ? parts.size() : parts.size() - 1, &folder, &why)) {
+    diag.error(why);
+    return false;
+  }
+  if (is_folder) return true;
+  std::string target = folder + "/" + parts.back();
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    diag.error(target + " exists and is not a file");
+    return false;
+  }
+  bool uninstaller = item_status(r) & ITEM_UNINSTALLER;
+  writer::Bytes data;
+  if (!v.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &data, &why)) {
+    diag.error(shown + ": " + why);
+    return false;
+  }
+  if (!uninstaller && (data.size() != item_file_size(r) ||
+                       writer::content_checksum(data.data(), data.size()) != item_checksum(r))) {
+    diag.error(shown + ": its size or checksum differs from the record's; not written");
+    return false;
+  }
+  static const writer::Bytes none;
+  if (!write_new_file(target, uninstaller ? v.uninstaller : none, data, &why)) {
+    diag.error(why);
+    return false;
+  }
+  if (!quiet) std::printf("%s\n", (fs::path(target).lexically_relative(dir)).string().c_str());
+  return true;
+}
+
+}  // namespace
+
+int extract_command(const std::string& path, const std::string& dir, const std::string& language, bool quiet,
+                    Diagnostics& diag) {
+  PackageView v;
+  if (!open_package(path, &v, diag)) return 1;
+  if (v.languages.empty()) {
+    diag.error(path + ": the package has no language");
+    return 1;
+  }
+  size_t li = 0;
+  if (!language_number(language, v.languages.size(), &li)) {
+    diag.error("--language takes a language number from 0 to " + std::to_string(v.languages.size() - 1));
+    return 2;
+  }
+  ParsedLanguage p = parse_language(v.languages[li]);
+  if (!p.items_ok) {
+    diag.error(path + ": the item list of language " + std::to_string(li) + " is " +
+               (v.languages[li].has_items ? "malformed" : "missing"));
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
+    diag.error("cannot create the folder " + dir);
+    return 1;
+  }
+  int failures = 0;
+  ItemRecord r = item_list_first(p.items.data());
+  for (uint32_t i = 0; i < item_list_count(p.items.data()); ++i, r = next_record(r))
+    if (!(item_flags(r) & ITEM_IN_SOURCE_FOLDER) && !extract_item(v, r, dir, quiet, diag)) ++failures;
+  if (failures) {
+    diag.error(std::to_string(failures) + " items could not be extracted");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace orvex::build
