@@ -23,5 +23,8 @@ add_library(bz2_static STATIC
   ${ORVEX_BZIP2_DIR}/randtable.c
   ${PROJECT_SOURCE_DIR}/src/package/bzip2_support.cpp)
 target_compile_definitions(bz2_static PRIVATE BZ_NO_STDIO)
-target_compile_options(bz2_static PRIVATE -Os -w -ffunction-sections -fdata-sections)
+# No unwind tables: they would keep the compressor and block sorter,
+# which the engine never calls, alive past --gc-sections.
+target_compile_options(bz2_static PRIVATE -Os -w -ffunction-sections -fdata-sections
+                                          -fno-asynchronous-unwind-tables -fno-unwind-tables)
 target_include_directories(bz2_static PUBLIC ${ORVEX_BZIP2_DIR})

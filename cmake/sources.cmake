@@ -11,6 +11,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/package_scan.cpp
   src/package/stream_decode.cpp
   src/engine/install_paths.cpp
+  src/engine/program_lines.cpp
   src/render/dib_layout.cpp
   src/wizard/markup.cpp
   src/app/version_class.cpp
@@ -28,18 +29,31 @@ set(ORVEX_PLATFORM_SOURCES
   src/package/setup_header.cpp
   src/engine/destination.cpp
   src/engine/existing_files.cpp
+  src/engine/folder_checks.cpp
   src/engine/install_errors.cpp
   src/engine/installation.cpp
+  src/engine/programs.cpp
   src/engine/restart_replace.cpp
   src/system/finish_installation.cpp
   src/render/bitmaps.cpp
   src/render/main_window.cpp
+  src/wizard/button_bar.cpp
+  src/wizard/controls.cpp
+  src/wizard/dialogs.cpp
+  src/wizard/directory_page.cpp
   src/wizard/disk_prompt.cpp
   src/wizard/install_without_progress.cpp
+  src/wizard/installation_pages.cpp
+  src/wizard/markup_display.cpp
   src/wizard/message_box.cpp
   src/wizard/message_pump.cpp
+  src/wizard/page_base.cpp
+  src/wizard/page_loop.cpp
   src/wizard/progress_display.cpp
+  src/wizard/simple_pages.cpp
+  src/wizard/strips.cpp
   src/wizard/window_hooks.cpp
+  src/wizard/wizard_frame.cpp
   src/app/run_setup.cpp
   src/app/run_state.cpp
   src/app/start_up.cpp

@@ -1,35 +1,96 @@
 #include "app/run_flow.h"
 #include "app/run_state.h"
+#include "engine/destination.h"
+#include "engine/programs.h"
 #include "package/package_reader.h"
 #include "render/main_window.h"
+#include "wizard/dialogs.h"
+#include "wizard/markup_display.h"
 #include "wizard/message_pump.h"
+#include "wizard/page_loop.h"
+#include "wizard/wizard_frame.h"
+
+using namespace orvex;
 
 namespace {
 
 constexpr DWORD STAP_ALLOW_NONCLIENT = 1;
+constexpr int RESTART_ACCEPTED = 16;
+constexpr uint32_t SCREEN_SAVER_COMMAND_SIZE = 600;
 
 // Only window frames are themed unless the package asks for themed controls.
 void apply_visual_styles() {
   RunState& s = run_state;
   if (!s.setup_header || !s.set_theme_app_properties) return;
-  if (!(s.header.flags2 & orvex::HDR2_THEMED_CONTROLS))
-    s.set_theme_app_properties(STAP_ALLOW_NONCLIENT);
+  if (!(s.header.flags2 & HDR2_THEMED_CONTROLS)) s.set_theme_app_properties(STAP_ALLOW_NONCLIENT);
+}
+
+void install_screen_saver() {
+  RunState& s = run_state;
+  if (s.single_page_mode || s.result_code != 0 || !s.screen_saver_item) return;
+  resolve_destination((ItemRecord)s.screen_saver_item);
+  if (!s.item_path[0]) return;
+  char command[SCREEN_SAVER_COMMAND_SIZE];
+  // rundll32 hands the rest of the line to the control panel whole: no quotes.
+  wsprintfA(command, "rundll32 desk.cpl,InstallScreenSaver %s", s.item_path);
+  WinExec(command, SW_SHOWNORMAL);
+}
+
+// After the page loop: the screen saver, the restart question.
+void closing_actions() {
+  RunState& s = run_state;
+  install_screen_saver();
+  if (s.main_window) ShowWindow(s.main_window, SW_HIDE);
+  if (s.restart_state != 0 && s.result_code == 0 && ask_for_restart() && !s.single_page_mode)
+    s.restart_state = RESTART_ACCEPTED;
+}
+
+void close_windows() {
+  RunState& s = run_state;
+  if (!s.main_window) return;
+  DestroyWindow(s.main_window);
+  if (s.restart_state != RESTART_ACCEPTED) wait_for_quit();
+  s.main_window = nullptr;
+  s.wizard_dialog = nullptr;
+}
+
+void programs_at_the_end() {
+  const RunState& s = run_state;
+  if (s.single_page_mode || s.restart_state != 0 || s.user_aborted || s.result_code != 0) return;
+  run_programs(STAGE_3, RUN_ALL, true);
+  if (s.launch_at_end) run_programs(STAGE_4, RUN_PROGRAMS, true);
 }
 
 // The run from the package load to the end programs; false when a phase
 // could not start (else the outcome is in result_code).
 bool run_phases() {
-  RunState& s = run_state;
   if (!register_main_window_class()) return false;
   if (!load_package()) return false;
   apply_visual_styles();
-  if (s.main_window) {
-    DestroyWindow(s.main_window);
-    if (s.restart_state != 16) wait_for_quit();
-    s.main_window = nullptr;
-    s.wizard_dialog = nullptr;
-  }
+  if (!create_wizard()) return false;
+  run_wizard();
+  closing_actions();
+  close_windows();
+  programs_at_the_end();
   return true;
+}
+
+// Windows restarts when the user accepted it; on NT the shutdown privilege
+// is enabled first.
+void restart_windows() {
+  if (!run_state.is_nt) {
+    ExitWindowsEx(EWX_REBOOT, 0);
+    return;
+  }
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return;
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid))
+    AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+  CloseHandle(token);
+  ExitWindowsEx(EWX_REBOOT, 0);
 }
 
 }  // namespace
@@ -50,6 +111,7 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   bool ran = run_phases();
   if (s.package_loaded) release_package();
   release_run_state();
+  if (s.restart_state == RESTART_ACCEPTED) restart_windows();
   int exit_code = ran ? s.result_code : -1;
   if (s.restart_state != 0) exit_code = -2;
   return exit_code;

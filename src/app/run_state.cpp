@@ -5,6 +5,7 @@
 
 #include "app/version_class.h"
 #include "base/file_layer.h"
+#include "wizard/markup_display.h"
 
 RunState run_state;
 BaseState& base_state = run_state;
@@ -18,6 +19,7 @@ void reset_run_state() {
   run_state.os_kind = orvex::OS_WIN95;
   run_state.launch_at_end = 1;
   run_state.current_language = -1;
+  run_state.current_page = -1;
   run_state.single_page = 0xFFFF;
   run_state.data_handle = INVALID_HANDLE_VALUE;
 }
@@ -28,6 +30,7 @@ void release_run_state() {
                     &s.item_path,    &s.scratch_path,   &s.error_argument,
                     &s.uninstaller_path, &s.uninstaller_dir};
   for (char** p : paths) free_buffer((void**)p);
+  release_links();
   if (s.rich_edit_module) FreeLibrary(s.rich_edit_module);
   s.rich_edit_module = nullptr;
   if (s.theme_module) FreeLibrary(s.theme_module);

@@ -9,8 +9,10 @@
 
 #include "base/path_ops.h"
 
-// Values of wizard_command.
+// Values of wizard_command: the ids of the buttons that give them.
+constexpr int COMMAND_NEXT = 1;
 constexpr int COMMAND_CANCEL = 2;
+constexpr int COMMAND_BACK = 1045;
 
 struct BaseState {
   // Windows version class (one of orvex::OS_*) and its NT marks.

@@ -17,6 +17,7 @@ struct EngineState : PackageState {
   int directory_accepted;
   char folder_made[PATH_SIZE];  // the last destination folder this installation made
   const uint8_t* screen_saver_item;
+  int readonly_targets;  // the last space check met read-only files to replace
 };
 
 extern EngineState& engine_state;

@@ -11,6 +11,7 @@
 #include "engine/destination.h"
 #include "engine/engine_state.h"
 #include "engine/existing_files.h"
+#include "engine/folder_checks.h"
 #include "engine/install_errors.h"
 #include "engine/install_paths.h"
 #include "engine/restart_replace.h"
@@ -333,9 +334,19 @@ bool start_installation() {
   s.item_index = -1;
   s.volume_number = 0;
   s.folder_made[0] = 0;
+  // A folder that no directory page accepted is checked here.
   if (!s.directory_accepted) {
-    // The directory page's checks of the folder (validate_directory, and
-    // check_disk_space with result 11) run here once they exist.
+    int folder = validate_directory();
+    if (folder != 0) {
+      s.result_code = folder;
+      set_error_argument(s.destination_dir);
+      return false;
+    }
+    if (check_disk_space()) {
+      s.result_code = RESULT_NO_DISK_SPACE;
+      set_error_argument(s.destination_dir);
+      return false;
+    }
     s.directory_accepted = 1;
   }
   // Every question about existing files is asked before the first write.

@@ -7,6 +7,14 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_INSTANCE_QUERY:
       if (wparam == 1 && lparam == 2) return (LRESULT)render_state.instance_key;
       break;
+    case WM_CLOSE: {
+      // A close request is the wizard's Cancel: the wizard dialog is the
+      // child (or, over the background, the popup) that decides.
+      HWND wizard = GetWindow(window, GW_CHILD);
+      if (!wizard) wizard = GetLastActivePopup(window);
+      if (wizard && wizard != window) SendMessageA(wizard, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    }
     case WM_NCDESTROY:
       PostQuitMessage(0);
       break;

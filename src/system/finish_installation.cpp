@@ -2,6 +2,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/installation.h"
+#include "engine/programs.h"
 #include "package/data_area.h"
 
 void finish_installation() {
@@ -11,8 +12,10 @@ void finish_installation() {
   else
     finish_pending_items();
   close_data_area();
-  // The uninstall data, the shortcuts, the uninstall entry, the stored
-  // folder, the programs of the first stage and the move to the finish page
-  // follow here with the system-integration and wizard subsystems.
+  if (s.result_code == 0) {
+    // The uninstall data with the shortcuts, the uninstall entry and the
+    // stored folder are written here with the system-integration subsystem.
+    run_programs(orvex::STAGE_1, RUN_ALL, true);
+  }
   s.installation_running = 0;
 }

@@ -1,6 +1,8 @@
 // The end of an installation: kept temporary files completed or thrown
-// away, the data area closed.
+// away, the data area closed, the programs of the first stage started.
 #pragma once
 
-// Called once after the last install_step (also after a failed one).
+// Called once after the last install_step (also after a failed one, never
+// after the user stopped the installation). The page loop moves on to the
+// finish page itself.
 void finish_installation();

@@ -6,6 +6,6 @@
 
 void install_without_progress() {
   if (!start_installation()) return;
-  while (install_step()) pump_messages();
+  while (install_step()) keep_windows_alive();
   finish_installation();
 }

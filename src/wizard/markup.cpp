@@ -131,6 +131,32 @@ void parse_markup(const char* text, MarkupOutput* out) {
   write_i32(out->links + parser.links_used, -1);
 }
 
+namespace {
+
+uint32_t breaks_before(const char* plain, uint32_t length, uint32_t position) {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i + 1 < length && i < position; ++i)
+    if (plain[i] == '\r' && plain[i + 1] == '\n') ++count;
+  return count;
+}
+
+}  // namespace
+
+void count_line_breaks_once(MarkupOutput* out) {
+  if (!memchr(out->plain, '\r', out->plain_length)) return;
+  for (uint32_t i = 0; i < out->run_count; ++i) {
+    MarkupRun& r = out->runs[i];
+    r.start -= breaks_before(out->plain, out->plain_length, r.start);
+    r.end -= breaks_before(out->plain, out->plain_length, r.end);
+  }
+  for (uint8_t* entry = out->links;;) {
+    int32_t at = read_i32(entry);
+    if (at == -1) return;
+    write_i32(entry, at - (int32_t)breaks_before(out->plain, out->plain_length, (uint32_t)at));
+    entry += link_entry_size((uint32_t)strlen((const char*)entry + 4));
+  }
+}
+
 const char* find_link_target(const uint8_t* links, int32_t position, uint32_t* length) {
   for (const uint8_t* entry = links;;) {
     int32_t at = read_i32(entry);

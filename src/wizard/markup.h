@@ -54,6 +54,10 @@ MarkupRoom markup_room(const char* text);
 // Parses `text` into buffers of at least the sizes markup_room gave.
 void parse_markup(const char* text, MarkupOutput* out);
 
+// Rich edit 2.0 keeps a line break "\r\n" as one character: moves every
+// run and link position of a parsed text to that count.
+void count_line_breaks_once(MarkupOutput* out);
+
 // The target of the link entry that starts at `position` in a link list;
 // null when there is none. `length` receives the target's length.
 const char* find_link_target(const uint8_t* links, int32_t position, uint32_t* length);

@@ -4,29 +4,43 @@
 
 #include "wizard/wizard_state.h"
 
-static void (*pump_hook)(void*);
-static void* pump_hook_context;
+namespace {
+
+void (*pump_hook)(void*);
+void* pump_hook_context;
+
+// The wizard's dialogs, in the order a message is offered to them.
+bool dialog_message(MSG* msg) {
+  const WizardState& s = wizard_state;
+  HWND dialogs[] = {s.wizard_dialog, s.page_window, s.button_bar, s.banner_window,
+                    s.panel_window};
+  for (HWND dialog : dialogs)
+    if (dialog && IsDialogMessageA(dialog, msg)) return true;
+  return false;
+}
+
+}  // namespace
 
 void set_pump_hook(void (*hook)(void* context), void* context) {
   pump_hook = hook;
   pump_hook_context = context;
 }
 
-void pump_messages() {
+void pump_messages(bool wait) {
   if (pump_hook) pump_hook(pump_hook_context);
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      // Leave the quit for the loop that waits for it.
-      PostQuitMessage((int)msg.wParam);
-      return;
+  if (!wait && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+  do {
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+      wizard_state.wizard_command = COMMAND_CANCEL;
+    } else if (!dialog_message(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
     }
-    HWND dialog = wizard_state.wizard_dialog;
-    if (dialog && IsDialogMessageA(dialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  } while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
 }
+
+void keep_windows_alive() { pump_messages(false); }
 
 void wait_for_quit() {
   MSG msg;

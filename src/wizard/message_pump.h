@@ -1,10 +1,13 @@
 // The message loops of the engine, all in this file.
 #pragma once
 
-// Processes the messages waiting for the program's windows and returns at
-// once (the wizard stays responsive during long operations). A quit is
-// left for wait_for_quit.
-void pump_messages();
+// Processes the thread's pending messages; with `wait` it first waits for
+// one. A quit ends the running page as Cancel (it is consumed). Messages go
+// through the dialog navigation of the wizard's windows.
+void pump_messages(bool wait);
+
+// The pump of long operations below the wizard: it never waits.
+void keep_windows_alive();
 
 // Dispatches messages until the quit that ends the run.
 void wait_for_quit();

@@ -19,6 +19,10 @@ HWND progress_page() {
 
 }  // namespace
 
+void init_progress(HWND page) {
+  SendDlgItemMessageA(page, CONTROL_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+}
+
 void show_progress(int percent) {
   HWND page = progress_page();
   if (!page) return;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const DataAreaHooks data_area_hooks = {pump_messages, ask_for_disk};
+const DataAreaHooks data_area_hooks = {keep_windows_alive, ask_for_disk};
 const InstallDisplay install_display = {show_progress, show_current_file};
 
 }  // namespace

@@ -1,13 +1,30 @@
-// The wizard's part of RunState: its windows and the libraries its
-// controls come from.
+// The wizard's part of RunState: its windows, the page loop's position and
+// the libraries its controls come from.
 #pragma once
 #include <windows.h>
+#include <stdint.h>
 
 #include "render/render_state.h"
 
+// Bits of button_mask.
+constexpr uint32_t BUTTON_BACK = 0x1;
+constexpr uint32_t BUTTON_NEXT = 0x2;
+constexpr uint32_t BUTTON_CANCEL = 0x4;
+constexpr uint32_t CANCEL_WITHOUT_CONFIRMATION = 0x100;
+
 struct WizardState : RenderState {
   HWND wizard_dialog;
+  HWND banner_window;
+  HWND panel_window;
+  HWND button_bar;
   HWND page_window;  // the current page; the progress display writes into it
+  HFONT wizard_font;
+  int current_page;   // page kind shown; -1 once the loop has ended
+  int page_position;  // index into the active page sequence
+  uint32_t button_mask;
+  int center_x;  // the screen centre, kept when the main window is made
+  int center_y;
+
   HMODULE rich_edit_module;
   int rich_edit_v2;
   HMODULE theme_module;
@@ -15,3 +32,8 @@ struct WizardState : RenderState {
 };
 
 extern WizardState& wizard_state;
+
+// The package shows one page only (its single-page chunk names it).
+inline bool in_single_page() {
+  return wizard_state.single_page_mode && wizard_state.single_page != 0xFFFF;
+}

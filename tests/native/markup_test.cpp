@@ -102,6 +102,23 @@ TEST(Markup, Links) {
   EXPECT_EQ(find_link_target(none, 0, &length), nullptr);
 }
 
+TEST(Markup, LineBreaksCountOnceForRichEdit) {
+  std::string text = "a\r\n<b>bold</b>\r\n\r\n<link=x>l</link>";
+  MarkupRoom room = markup_room(text.c_str());
+  std::vector<char> plain(room.plain_room);
+  std::vector<MarkupRun> runs(room.run_room);
+  std::vector<uint8_t> links(room.link_room);
+  MarkupOutput out = {plain.data(), 0, runs.data(), 0, links.data(), 0};
+  parse_markup(text.c_str(), &out);
+  count_line_breaks_once(&out);
+  ASSERT_EQ(out.run_count, 2u);
+  EXPECT_EQ(out.runs[0].start, 2u);  // "a" and one line break
+  EXPECT_EQ(out.runs[0].end, 6u);
+  EXPECT_EQ(out.runs[1].start, 8u);
+  uint32_t length = 0;
+  EXPECT_NE(find_link_target(links.data(), 8, &length), nullptr);
+}
+
 // Random texts of tag fragments: the parse stays inside its buffers, and
 // every run lies inside the plain text.
 TEST(Markup, RandomTextsStayInsideTheirBuffers) {

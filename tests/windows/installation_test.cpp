@@ -165,15 +165,11 @@ TEST_F(InstallInProcess, WithoutAProgressPage) {
   TestFolder out("without-progress");
   ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
   strcpy(run_state.destination_dir, out.path().c_str());
-  PostQuitMessage(7);  // the end of the run waits for it
   install_without_progress();
   EXPECT_EQ(run_state.result_code, 0);
   EXPECT_EQ(run_state.installation_running, 0);
   EXPECT_EQ(run_state.data_handle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(read_bytes(out / "bin\\app.exe").size(), 70000u);
-  MSG msg;
-  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is kept";
-  EXPECT_EQ(msg.wParam, 7u);
 }
 
 TEST(CreateFolderPath, DriveAndRelativeRoots) {

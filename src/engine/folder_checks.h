@@ -1,0 +1,33 @@
+// The checks of the destination folder before files are written: that it
+// is usable, and that its drive has room for what the installation adds.
+#pragma once
+#include <stdint.h>
+
+// Free space in KB: these two values are not counts.
+constexpr uint32_t SPACE_UNKNOWN = 0xFFFFFFFF;
+constexpr uint32_t SPACE_PLENTY = 0xFFFFFFFE;  // 4 TiB or more
+
+// Results of validate_directory besides RESULT_OK.
+constexpr int FOLDER_INVALID = 5;     // empty, or it cannot be made
+constexpr int FOLDER_DECLINED = -1;   // the user did not want it made
+
+// Makes destination_dir absolute with a trailing backslash, creates it when
+// missing (asking (7, 6) first unless it is empty) and makes it the current
+// folder. 0 when usable; FOLDER_INVALID; FOLDER_DECLINED. In single-page
+// mode a missing folder is accepted without being made.
+int validate_directory();
+
+// True when the destination drive has less room than the installation
+// adds (existing files of the same size count only once); false also when
+// the free space cannot be read. Sets readonly_targets.
+bool check_disk_space();
+
+// Free KB of the drive of `path` (SPACE_UNKNOWN, SPACE_PLENTY); the cluster
+// size in KB, at least 1, into `cluster_kb` when asked.
+uint32_t free_space_kb(const char* path, uint32_t* cluster_kb);
+
+// The sum of every item's size rounded up to the cluster size, in bytes.
+uint64_t required_bytes(uint32_t cluster_kb);
+
+// A size rounded up to a multiple of `unit` bytes.
+inline uint64_t round_up(uint64_t size, uint64_t unit) { return (size + unit - 1) / unit * unit; }

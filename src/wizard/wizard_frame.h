@@ -1,0 +1,13 @@
+// The wizard's windows: the main window and the wizard dialog with its
+// banner, side panel and button bar.
+#pragma once
+
+// Creates and shows them; false when the main window or the wizard dialog
+// cannot be made (nothing is left behind).
+bool create_wizard();
+
+// Dialog templates of the program.
+constexpr int TEMPLATE_CHILD = 112;
+constexpr int TEMPLATE_BACKGROUND_WIZARD = 113;
+constexpr int TEMPLATE_RESTART = 131;
+constexpr int TEMPLATE_STRIP = 132;
