@@ -11,6 +11,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/package_scan.cpp
   src/package/stream_decode.cpp
   src/engine/install_paths.cpp
+  src/engine/program_lines.cpp
   src/render/dib_layout.cpp
   src/wizard/markup.cpp
   src/app/version_class.cpp
