@@ -31,6 +31,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/existing_files.cpp
   src/engine/install_errors.cpp
   src/engine/installation.cpp
+  src/engine/programs.cpp
   src/engine/restart_replace.cpp
   src/system/finish_installation.cpp
   src/render/bitmaps.cpp

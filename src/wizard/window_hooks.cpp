@@ -2,6 +2,7 @@
 
 #include "base/user_prompt.h"
 #include "engine/installation.h"
+#include "engine/programs.h"
 #include "package/data_area.h"
 #include "wizard/disk_prompt.h"
 #include "wizard/message_box.h"
@@ -12,6 +13,8 @@ namespace {
 
 const DataAreaHooks data_area_hooks = {pump_messages, ask_for_disk};
 const InstallDisplay install_display = {show_progress, show_current_file};
+// The buttons are disabled during the wait once the frame has a button bar.
+const ProgramWait program_wait = {pump_messages, nullptr};
 
 }  // namespace
 
@@ -19,4 +22,5 @@ void install_window_hooks() {
   set_message_box_hook(wizard_message_box);
   set_data_area_hooks(&data_area_hooks);
   set_install_display(&install_display);
+  set_program_wait(&program_wait);
 }
