@@ -86,3 +86,15 @@ orvex_version_dll(version-1.2.0.9 1 2 0 9 0x0409)
 orvex_version_dll(version-2.0.0.0 2 0 0 0 0x0409)
 orvex_version_dll(language-0409 1 0 0 0 0x0409)
 target_compile_definitions(orvex-windows-tests PRIVATE ORVEX_TEST_DATA="${ORVEX_TEST_DATA}")
+
+# A small Windows Installer package for the msiexec test, made with wixl.
+find_program(ORVEX_WIXL wixl REQUIRED)
+set(ORVEX_MSI_SOURCE ${PROJECT_SOURCE_DIR}/tests/windows/data)
+add_custom_command(OUTPUT ${ORVEX_TEST_DATA}/probe.msi
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_TEST_DATA}
+  COMMAND ${ORVEX_WIXL} -o ${ORVEX_TEST_DATA}/probe.msi ${ORVEX_MSI_SOURCE}/probe.wxs
+  WORKING_DIRECTORY ${ORVEX_MSI_SOURCE}
+  DEPENDS ${ORVEX_MSI_SOURCE}/probe.wxs ${ORVEX_MSI_SOURCE}/marker.txt
+  COMMENT "Building probe.msi with wixl")
+add_custom_target(probe-msi DEPENDS ${ORVEX_TEST_DATA}/probe.msi)
+add_dependencies(orvex-windows-tests probe-msi)

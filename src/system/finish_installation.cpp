@@ -7,15 +7,17 @@
 
 void finish_installation() {
   EngineState& s = engine_state;
+  // A run the user stopped ends here too, without a result code; it did not
+  // install, so its programs must not start.
+  bool ran_to_end = s.installation_running && !s.user_aborted;
   if (s.result_code != 0 || !s.installation_running)
     discard_temporary_files();
   else
     finish_pending_items();
   close_data_area();
-  if (s.result_code == 0) {
-    // The uninstall data with the shortcuts, the uninstall entry and the
-    // stored folder are written here with the system-integration subsystem.
-    run_programs(orvex::STAGE_1, RUN_ALL, true);
-  }
+  // The uninstall data, the shortcuts, the uninstall entry and the stored
+  // folder come here with the system-integration subsystem, before the
+  // programs of the first stage; the page loop then moves to the finish page.
+  if (ran_to_end && s.result_code == 0) run_programs(orvex::STAGE_1, RUN_ALL, true);
   s.installation_running = 0;
 }

@@ -90,6 +90,10 @@ INT_PTR CALLBACK button_bar_procedure(HWND window, UINT message, WPARAM wparam, 
   return handle_text_notifications(window, message, wparam, lparam);
 }
 
+void enable_button_bar(bool enabled) {
+  if (wizard_state.button_bar) EnableWindow(wizard_state.button_bar, enabled);
+}
+
 HWND bar_button(int id) {
   return wizard_state.button_bar ? GetDlgItem(wizard_state.button_bar, id) : nullptr;
 }

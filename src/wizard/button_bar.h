@@ -15,5 +15,8 @@ void set_buttons(uint32_t mask);
 // Caption of a button (1 Back, 2 Next, 4 Cancel) from message (8, index).
 void set_button_text(uint32_t which, uint32_t index);
 
+// The whole bar on or off (while the engine waits for a program).
+void enable_button_bar(bool enabled);
+
 // A button of the bar (null when the layout has none).
 HWND bar_button(int id);

@@ -2,6 +2,8 @@
 //   orvex-probe version                        exit code: os_kind | is_nt
 //   orvex-probe hold FILE [--share-read]       holds FILE open without sharing
 //                                              (or for reading, sharing reads)
+//   orvex-probe record FOLDER ARG... [--until FILE]
+//                                              records how it was started
 //   orvex-probe at-restart REQUEST...          schedules replacements at restart
 //   orvex-probe PACKAGE resolve [--language N] JSON report of the package
 //   orvex-probe PACKAGE install [options]      installs the package, JSON report
@@ -25,6 +27,7 @@ struct PackageMode {
 const Mode modes[] = {
     {"version", probe_version},
     {"hold", probe_hold},
+    {"record", probe_record},
     {"at-restart", probe_at_restart},
 };
 
@@ -37,6 +40,7 @@ int usage() {
   fprintf(stderr,
           "usage: orvex-probe version\n"
           "       orvex-probe hold FILE [--share-read]\n"
+          "       orvex-probe record FOLDER ARG... [--until FILE]\n"
           "       orvex-probe at-restart SOURCE[>TARGET]...\n"
           "       orvex-probe PACKAGE resolve [--language N]\n"
           "       orvex-probe PACKAGE install [--language N] [--dir FOLDER] [--answers LIST]\n"

@@ -38,3 +38,28 @@ int probe_hold(int argc, char** argv) {
   CloseHandle(file);
   return 0;
 }
+
+int probe_record(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const char* until = nullptr;
+  if (argc >= 4 && strcmp(argv[argc - 2], "--until") == 0) {
+    until = argv[argc - 1];
+    argc -= 2;
+  }
+  // The test releases a waiting probe by making the file; a probe left
+  // alone ends after a minute.
+  for (int waited = 0; until && GetFileAttributesA(until) == INVALID_FILE_ATTRIBUTES; ++waited) {
+    if (waited == 6000) return 3;
+    Sleep(10);
+  }
+  char name[MAX_PATH];
+  snprintf(name, sizeof name, "%s\\%lu.rec", argv[0], GetCurrentProcessId());
+  FILE* out = fopen(name, "wb");
+  if (!out) return 1;
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof folder, folder);
+  fprintf(out, "%s\n%s\n", folder, GetCommandLineA());
+  for (int i = 1; i < argc; ++i) fprintf(out, "%s\n", argv[i]);
+  fclose(out);
+  return 0;
+}

@@ -193,6 +193,7 @@ int probe_install(const char* package, int argc, char** argv) {
   if (options.dir) {
     if (strlen(options.dir) >= PATH_SIZE) return 2;
     strcpy(run_state.destination_dir, options.dir);
+    run_state.directory_accepted = 1;  // as the directory page leaves it
   }
   run_state.accept_damaged = options.accept_damaged ? 1 : 0;
   set_pump_hook(count_pump, &run);

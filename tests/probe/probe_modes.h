@@ -9,6 +9,10 @@ int probe_version(int argc, char** argv);
 // running program holds its file), prints "held" (or "failed"), and keeps it
 // open until standard input ends.
 int probe_hold(int argc, char** argv);
+// orvex-probe record FOLDER ARG... [--until FILE]: writes FOLDER\<pid>.rec
+// with its current folder, its command line and its arguments after FOLDER,
+// one a line; with --until, first waits until FILE exists.
+int probe_record(int argc, char** argv);
 // orvex-probe at-restart REQUEST...: replace_at_restart for each SOURCE (a
 // deletion) or SOURCE>TARGET; one JSON object with is_nt and the results.
 int probe_at_restart(int argc, char** argv);

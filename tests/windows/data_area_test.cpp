@@ -200,6 +200,7 @@ TEST(DataArea, PackageFileThatDoesNotOpen) {
   ASSERT_TRUE(load_fixture(folder / "install-basic.pkg"));
   ASSERT_TRUE(DeleteFileA((folder / "install-basic.pkg").c_str()));
   strcpy(run_state.destination_dir, (folder / "out").c_str());
+  run_state.directory_accepted = 1;
   EXPECT_FALSE(start_installation());
   EXPECT_EQ(run_state.result_code, 16);
   EXPECT_EQ(std::string(run_state.error_argument), folder / "install-basic.pkg");

@@ -170,6 +170,7 @@ std::string nt_path(const std::string& path) { return "\\??\\" + path; }
 int install_loaded(const std::string& folder) {
   RunState& s = run_state;
   snprintf(s.destination_dir, PATH_SIZE, "%s", folder.c_str());
+  s.directory_accepted = 1;  // as the directory page leaves it
   if (start_installation()) {
     while (install_step()) {
     }

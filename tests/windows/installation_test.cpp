@@ -67,6 +67,7 @@ TEST_F(InstallInProcess, ProgressRunsFromZeroToOneHundred) {
   ASSERT_EQ(run_state.item_count, 178u);
   ProgressPage page;
   strcpy(run_state.destination_dir, (out / "a rather long folder name\\and another one").c_str());
+  run_state.directory_accepted = 1;
   ASSERT_TRUE(start_installation());
   ASSERT_TRUE(install_step());
   EXPECT_EQ(page.text(1010), "0%") << "1 * 100 / 178";
@@ -170,6 +171,37 @@ TEST_F(InstallInProcess, WithoutAProgressPage) {
   EXPECT_EQ(run_state.installation_running, 0);
   EXPECT_EQ(run_state.data_handle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(read_bytes(out / "bin\\app.exe").size(), 70000u);
+}
+
+// Without a directory page that accepted it, the folder is checked when the
+// installation starts: made absolute, made on Yes, refused on No.
+TEST_F(InstallInProcess, AFolderNoPageAcceptedIsCheckedFirst) {
+  struct Case {
+    const char* what;
+    int answer;
+    int result;
+  } cases[] = {{"made on Yes", IDYES, 0}, {"declined", IDNO, -1}};
+  for (const Case& c : cases) {
+    TestFolder parent("unaccepted");
+    ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+    ASSERT_TRUE(SetCurrentDirectoryA(parent.path().c_str()));
+    strcpy(run_state.destination_dir, "new\\..\\made");  // relative, with ".."
+    ScriptedBoxes boxes({c.answer});
+    bool started = start_installation();
+    EXPECT_EQ(started, c.result == 0) << c.what;
+    EXPECT_EQ(run_state.result_code, c.result) << c.what;
+    ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+    EXPECT_EQ(boxes.shown[0].text, "message 6") << c.what << ": the question to make it";
+    if (started) {
+      EXPECT_EQ(std::string(run_state.destination_dir), parent / "made\\") << "absolute, with its backslash";
+      EXPECT_TRUE(exists(parent / "made"));
+      abort_installation();
+    } else {
+      EXPECT_FALSE(exists(parent / "made")) << c.what;
+    }
+    SetCurrentDirectoryA("C:\\");
+    release_package();
+  }
 }
 
 TEST(CreateFolderPath, DriveAndRelativeRoots) {
