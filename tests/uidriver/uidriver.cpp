@@ -45,6 +45,7 @@ struct Line {
   // Everything after word n-1 and the one blank that follows it, verbatim.
   std::string rest(size_t n) const {
     if (n == 0) return text;
+    if (n > words.size()) return std::string();
     size_t end = words[n - 1].first + words[n - 1].second;
     return end < text.size() ? text.substr(end + 1) : std::string();
   }
@@ -231,9 +232,14 @@ bool cmd_timeout(const Line& line, std::string* out, std::string* why) {
 bool cmd_wait_wizard(const Line& line, std::string* out, std::string* why) {
   DWORD timeout;
   if (!optional_timeout(line, 1, &timeout, why)) return false;
+  // Shown means shown with a page: the dialog may appear before its first page.
   HWND wizard = nullptr;
-  if (!wait_for(timeout, why, [&] { return (wizard = find_wizard()) && IsWindowVisible(wizard); })) {
-    *why = "no wizard shown; " + *why;
+  bool shown = false;
+  if (!wait_for(timeout, why, [&] {
+        shown = (wizard = find_wizard()) && IsWindowVisible(wizard);
+        return shown && find_page(wizard, nullptr);
+      })) {
+    *why = (shown ? "the wizard shows no page; " : "no wizard shown; ") + *why;
     return false;
   }
   DWORD pid = 0;
@@ -535,7 +541,10 @@ bool cmd_shot(const Line& line, std::string* out, std::string* why) {
                            : find_box();
     if (!window) return *why = std::string("no ") + targets[target] + " shown", false;
     if (!IsWindowVisible(window)) return *why = std::string("the ") + targets[target] + " is hidden", false;
-    await_paint(window);
+    // Other programs' windows may cover it; raising it changes no focus.
+    SetWindowPos(GetAncestor(window, GA_ROOT), HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    await_paint(GetAncestor(window, GA_ROOT));
     GetWindowRect(window, &area);
   }
   if (!shoot(area, file.c_str(), why)) return false;
