@@ -70,6 +70,21 @@ target_link_libraries(orvex-probe PRIVATE orvex_engine)
 target_link_options(orvex-probe PRIVATE -static)
 add_dependencies(orvex-windows-tests orvex-probe)
 
+# The UI driver that end-to-end scenarios script, and the stand-in wizard
+# its own tests drive.
+add_executable(orvex-uidriver tests/uidriver/uidriver.cpp tests/uidriver/windows.cpp
+                              tests/uidriver/shot.cpp)
+target_include_directories(orvex-uidriver PRIVATE ${ORVEX_ZLIB_INCLUDE})
+target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra)
+target_compile_definitions(orvex-uidriver PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
+target_link_libraries(orvex-uidriver PRIVATE ${ORVEX_ZLIB_STATIC} user32 gdi32 kernel32)
+target_link_options(orvex-uidriver PRIVATE -static)
+add_executable(orvex-uidriver-target WIN32 tests/uidriver/driver_target.cpp
+                                           tests/uidriver/driver_target.rc)
+target_compile_options(orvex-uidriver-target PRIVATE -O2 -Wall)
+target_link_options(orvex-uidriver-target PRIVATE -static -mwindows)
+add_dependencies(orvex-windows-tests orvex-uidriver orvex-uidriver-target)
+
 # DLLs with chosen file versions and languages for the existing-file tests.
 set(ORVEX_TEST_DATA ${CMAKE_BINARY_DIR}/testdata)
 function(orvex_version_dll name major minor build revision language)

@@ -32,6 +32,9 @@ case "$action" in
     DISPLAY=$(cat "$state/display"); export DISPLAY
     wineserver -p </dev/null >/dev/null 2>&1
     wine wineboot </dev/null >/dev/null 2>&1
+    # No window manager runs on the display: unmanaged windows draw their own
+    # frames, and hiding one does not wait 2 s for a manager to withdraw it.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     echo "wine-harness: prefix $prefix ready on display $DISPLAY"
     ;;
   stop)

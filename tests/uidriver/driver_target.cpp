@@ -1,0 +1,156 @@
+// A stand-in for the wizard that orvex-uidriver's tests drive. It keeps the
+// contract the engine's wizard keeps: a main window of class OrvexClass, the
+// wizard dialog in it (or, with --popup, a popup it owns) holding a banner,
+// a button bar (Back 1045, Next 1, Cancel 2) and the current page, a child
+// dialog marked with the property OrvexPageKind = kind + 1.
+//   orvex-uidriver-target.exe [--popup] [CODE]
+// Page 0 (welcome) -> Next -> page 3 (folder 1004, mirrored in 1001 on every
+// change; Next enabled once it is not empty; check box 1015). Next on page 3
+// ends with CODE + 1 when the box is checked, else CODE. Cancel, Escape or
+// closing asks in a message box; yes ends with 2.
+#include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+const char* const CLASS_NAME = "OrvexClass";
+const char* const KIND_PROPERTY = "OrvexPageKind";
+// Away from where other tests' windows open, so photographs see this one.
+const int WINDOW_X = 500, WINDOW_Y = 380, WINDOW_WIDTH = 500, WINDOW_HEIGHT = 370;
+
+HWND main_window, wizard, banner, bar, page;
+int page_kind = -1;
+int exit_code = 0;
+HBRUSH red;
+
+void ask_to_leave() {
+  if (MessageBoxA(wizard, "Leave the target setup?", "Target Setup", MB_YESNO | MB_ICONQUESTION) ==
+      IDYES) {
+    exit_code = 2;
+    DestroyWindow(main_window);
+  }
+}
+
+INT_PTR CALLBACK page_proc(HWND dialog, UINT message, WPARAM w, LPARAM) {
+  if (message == WM_COMMAND && LOWORD(w) == 1004 && HIWORD(w) == EN_CHANGE) {
+    char folder[MAX_PATH] = "";
+    GetDlgItemTextA(dialog, 1004, folder, sizeof folder);
+    SetDlgItemTextA(dialog, 1001, folder);
+    EnableWindow(GetDlgItem(bar, IDOK), folder[0] != 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Keys go to the focus: keep it on Next, or on the folder while Next is off.
+void focus_default() {
+  HWND next = GetDlgItem(bar, IDOK);
+  SetFocus(IsWindowEnabled(next) ? next : GetDlgItem(page, 1004));
+}
+
+void show_page(int kind) {
+  if (page) {
+    RemovePropA(page, KIND_PROPERTY);
+    DestroyWindow(page);
+  }
+  page_kind = kind;
+  page = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(20 + kind), wizard,
+                            page_proc, 0);
+  SetPropA(page, KIND_PROPERTY, (HANDLE)(INT_PTR)(kind + 1));
+  SetDlgItemTextA(banner, 1046, kind == 0 ? "Welcome" : "Choose a folder");
+  EnableWindow(GetDlgItem(bar, 1045), kind != 0);
+  EnableWindow(GetDlgItem(bar, IDOK), kind == 0);
+  if (kind == 0)
+    SetDlgItemTextA(page, 1000, "Welcome to the \"target\".\r\nPress Next \\ go.");
+  ShowWindow(page, SW_SHOW);
+  focus_default();
+}
+
+void command(int id) {
+  if (id == IDCANCEL) {
+    ask_to_leave();
+  } else if (id == 1045 && page_kind == 3) {
+    show_page(0);
+  } else if (id == IDOK && page_kind == 0) {
+    show_page(3);
+  } else if (id == IDOK && page_kind == 3) {
+    exit_code += IsDlgButtonChecked(page, 1015) == BST_CHECKED ? 1 : 0;
+    DestroyWindow(main_window);
+  }
+}
+
+INT_PTR CALLBACK wizard_proc(HWND, UINT message, WPARAM w, LPARAM) {
+  if (message == WM_COMMAND) {
+    command(LOWORD(w));
+    return TRUE;
+  }
+  if (message == WM_CLOSE) {
+    ask_to_leave();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The bar's buttons act for the wizard; the banner is red for photographs.
+INT_PTR CALLBACK part_proc(HWND dialog, UINT message, WPARAM w, LPARAM) {
+  if (message == WM_COMMAND && dialog == bar) {
+    command(LOWORD(w));
+    return TRUE;
+  }
+  if ((message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC) && dialog == banner) {
+    SetBkColor((HDC)w, RGB(255, 0, 0));
+    return (INT_PTR)red;
+  }
+  return FALSE;
+}
+
+LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_CLOSE:
+      ask_to_leave();
+      return 0;
+    case WM_SETFOCUS:
+      focus_default();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(exit_code);
+      return 0;
+  }
+  return DefWindowProcA(window, message, w, l);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
+  bool popup = strstr(command_line, "--popup") != nullptr;
+  const char* code = strrchr(command_line, ' ');
+  exit_code = atoi(code ? code + 1 : command_line);
+  LoadLibraryA("riched20.dll");
+  red = CreateSolidBrush(RGB(255, 0, 0));
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = main_proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+  wc.lpszClassName = CLASS_NAME;
+  RegisterClassA(&wc);
+  main_window = CreateWindowExA(0, CLASS_NAME, "Target Setup",
+                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+                                WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr,
+                                instance, nullptr);
+  wizard = CreateDialogParamA(instance, MAKEINTRESOURCEA(popup ? 13 : 10), main_window,
+                              wizard_proc, 0);
+  banner = CreateDialogParamA(instance, MAKEINTRESOURCEA(11), wizard, part_proc, 0);
+  bar = CreateDialogParamA(instance, MAKEINTRESOURCEA(12), wizard, part_proc, 0);
+  show_page(0);
+  ShowWindow(main_window, SW_SHOW);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageA(wizard, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return (int)msg.wParam;
+}
