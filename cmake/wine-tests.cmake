@@ -63,6 +63,15 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   endif()
 endforeach()
 
+# Tests that open windows of the main class, or run a setup that does, run
+# one at a time: the single-instance query would find the other's window
+# (and a setup started twice from one file ends as a second instance).
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver)\\.")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK main-window)
+  endif()
+endforeach()
+
 # The probe runs parts of the engine in a process of its own.
 file(GLOB ORVEX_PROBE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
 add_executable(orvex-probe ${ORVEX_PROBE_SOURCES})

@@ -7,6 +7,12 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_INSTANCE_QUERY:
       if (wparam == 1 && lparam == 2) return (LRESULT)render_state.instance_key;
       break;
+    case WM_SETFOCUS: {
+      // The keyboard belongs to the wizard inside.
+      HWND child = GetWindow(window, GW_CHILD);
+      if (child) SetFocus(child);
+      return 0;
+    }
     case WM_CLOSE: {
       // A close request is the wizard's Cancel: the wizard dialog is the
       // child (or, over the background, the popup) that decides.

@@ -21,10 +21,6 @@ JsonValue resolve(const std::string& options) {
 
 }  // namespace
 
-TEST(BuiltSetup, EngineLoadsTheDemoAndExitsCleanly) {
-  EXPECT_EQ(run_program("\"" + demo_setup() + "\""), 0);
-}
-
 TEST(BuiltSetup, EachLanguageResolvesItsTextsAndItems) {
   JsonValue en = resolve("");
   ASSERT_TRUE(en["loaded"].boolean);

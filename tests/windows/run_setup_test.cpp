@@ -3,6 +3,7 @@
 #include "app/run_state.h"
 #include "app/version_class.h"
 #include "render/main_window.h"
+#include "driver_support.h"
 #include "test_support.h"
 
 namespace {
@@ -21,9 +22,15 @@ TEST(RunSetup, ExitCodes) {
   struct Case {
     const char* fixture;
     int exit_code;
-  } cases[] = {{"good.exe", 0}, {"no-package.exe", -1}, {"damaged.exe", -1}};
+  } cases[] = {{"no-package.exe", -1}, {"damaged.exe", -1}};
   for (const Case& c : cases)
     EXPECT_EQ(run_program("\"" + fixture_path(c.fixture) + "\""), c.exit_code) << c.fixture;
+  // A package without layouts of its own still ends on the built-in
+  // closing page, where Escape ends the run.
+  DriverRun run = drive({"start \"" + fixture_path("good.exe") + "\"", "wait-page 10",
+                         "key escape", "wait-exit"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit 0");
 }
 
 TEST(RunSetup, SecondInstanceOfTheSameFileReturnsAtOnce) {

@@ -1,0 +1,156 @@
+// The demo setup's wizard, driven as a user would: every page of the walk,
+// the installed tree compared with the payload, and the ways out (Cancel,
+// a folder that cannot be made). Each page kind is photographed into the
+// build tree's gallery.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "driver_support.h"
+#include "install_support.h"
+#include "test_support.h"
+
+namespace {
+
+std::string built(const std::string& rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
+std::string demo_setup() { return built("demo/setup.exe"); }
+std::string start_demo() { return "start \"" + demo_setup() + "\""; }
+
+std::string gallery(const char* name) {
+  CreateDirectoryA(built("gallery").c_str(), nullptr);
+  return built(std::string("gallery/") + name + ".png");
+}
+
+std::string last_line(const DriverRun& run) { return run.lines.empty() ? "" : run.lines.back(); }
+
+// Every file below `folder`, as paths relative to it.
+void list_files(const std::string& folder, const std::string& prefix, std::vector<std::string>* out) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      list_files(folder + "\\" + name, prefix + name + "\\", out);
+    else
+      out->push_back(prefix + name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
+// Welcome to closing page: Back is off on the first page, the licence must
+// be accepted again after Back, the folder is made on Yes, and the tree
+// installed is the payload byte for byte.
+TEST(Wizard, TheDemoInstallsPageByPage) {
+  TestFolder out("wizard-demo");
+  std::string folder = out / "Orvex Demo";
+  DriverRun run = drive({start_demo(),
+                         "wait-page 0",
+                         "wait-state bar:1045 disabled",
+                         "shot wizard " + gallery("en-0-welcome"),
+                         "click bar:1",
+                         "wait-page 1",
+                         "wait-text page:1000 Orvex Demo",
+                         "shot wizard " + gallery("en-1-information"),
+                         "click bar:1",
+                         "wait-page 2",
+                         "wait-state bar:1 disabled",
+                         "click page:1002",
+                         "wait-state bar:1 enabled",
+                         "shot wizard " + gallery("en-2-licence"),
+                         "click bar:1045",
+                         "wait-page 1",
+                         "click bar:1",
+                         "wait-page 2",
+                         "wait-state bar:1 disabled",
+                         "click page:1002",
+                         "click bar:1",
+                         "wait-page 3",
+                         "type page:1004 " + folder,
+                         "shot wizard " + gallery("en-3-directory"),
+                         "click bar:1",
+                         "wait-box",
+                         "answer yes",
+                         "wait-page 4",
+                         "wait-text page:1001 " + folder,
+                         "shot wizard " + gallery("en-4-confirmation"),
+                         "click bar:1",
+                         "wait-page 6",
+                         "wait-state page:1015 visible",
+                         "shot wizard " + gallery("en-6-finish"),
+                         "uncheck page:1015",
+                         "click bar:1",
+                         "wait-page 10",
+                         "shot wizard " + gallery("en-10-closing"),
+                         "key enter",
+                         "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(last_line(run), "ok exit 0");
+  std::vector<std::string> files;
+  list_files(folder, "", &files);
+  EXPECT_EQ(files, (std::vector<std::string>{"bin\\orvex-demo.exe", "docs\\manual.txt", "readme.txt"}));
+  for (const std::string& f : files) {
+    std::string source = f;
+    for (char& c : source) c = c == '\\' ? '/' : c;
+    EXPECT_EQ(read_bytes(folder + "\\" + f), read_bytes(built("demo/payload/" + source))) << f;
+  }
+}
+
+TEST(Wizard, CancelAsksAndEndsOnTheClosingPage) {
+  DriverRun run = drive({start_demo(),
+                         "wait-page 0",
+                         "click bar:2",
+                         "wait-box",
+                         "answer no",
+                         "wait-page 0",
+                         "click bar:1",
+                         "wait-page 1",
+                         "key escape",
+                         "wait-box",
+                         "answer yes",
+                         "wait-box",
+                         "answer ok",
+                         "wait-page 10",
+                         "wait-state bar:1 hidden",
+                         "click bar:2",
+                         "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(last_line(run), "ok exit 0") << "a cancelled run has no failure to report";
+}
+
+// The directory page keeps a folder that cannot be made, and says so.
+TEST(Wizard, AFolderThatCannotBeMadeKeepsThePage) {
+  TestFolder out("wizard-bad-folder");
+  ASSERT_TRUE(write_bytes(out / "a-file", "x"));
+  DriverRun run = drive({start_demo(),
+                         "wait-page 0",
+                         "click bar:1",
+                         "wait-page 1",
+                         "click bar:1",
+                         "wait-page 2",
+                         "click page:1002",
+                         "click bar:1",
+                         "wait-page 3",
+                         "type page:1004 " + out / "a-file\\below",
+                         "click bar:1",
+                         "wait-box",
+                         "answer yes",
+                         "wait-box",
+                         "answer ok",
+                         "wait-page 3",
+                         "click bar:2",
+                         "wait-box",
+                         "answer yes",
+                         "wait-box",
+                         "answer ok",
+                         "wait-page 10",
+                         "click bar:2",
+                         "wait-exit"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_FALSE(exists(out / "a-file\\below"));
+}
