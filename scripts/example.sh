@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything, makes the demo setup with orvex-build from
-# examples/demo, checks it and runs it under Wine.
+# examples/demo, checks it, and runs it under Wine: the UI driver walks the
+# wizard page by page to a finished installation and photographs it.
 #   scripts/example.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,9 +13,22 @@ build=${1:-$root/build}
 harness=("$root/scripts/wine-harness.sh" "$build/windows/wine" "$build/windows/harness")
 "${harness[0]}" start "${harness[@]:1}" >/dev/null
 trap '"${harness[0]}" stop "${harness[@]:1}" >/dev/null' EXIT
+win() { printf 'Z:%s' "${1//\//\\}"; }
+folder='C:\Program Files\Orvex Demo'
+# A fresh folder each time: the wizard then asks to make it.
+rm -rf "$build/windows/wine/drive_c/Program Files/Orvex Demo"
 set +e
-"$build/windows/wine-run" "$build/setup.exe"
+"$build/windows/wine-run" "$build/windows/orvex-uidriver.exe" \
+  "start \"$(win "$build/setup.exe")\"" \
+  "wait-page 0" "shot wizard $(win "$build/setup-welcome.png")" "click bar:1" \
+  "wait-page 1" "click bar:1" \
+  "wait-page 2" "click page:1002" "click bar:1" \
+  "wait-page 3" "type page:1004 $folder" "click bar:1" \
+  "wait-box" "answer yes" \
+  "wait-page 4" "click bar:1" \
+  "wait-page 6" "shot wizard $(win "$build/setup-finish.png")" "uncheck page:1015" "click bar:1" \
+  "wait-page 10" "click bar:2" "wait-exit"
 code=$?
 set -e
-echo "setup.exe exited with $code"
+echo "the wizard installed the demo into $folder (screenshots: $build/setup-welcome.png, $build/setup-finish.png)"
 exit $code
