@@ -154,3 +154,32 @@ TEST(Wizard, AFolderThatCannotBeMadeKeepsThePage) {
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_FALSE(exists(out / "a-file\\below"));
 }
+
+// A file where the installation needs a folder: the finish page reports the
+// failure with the file named, offers nothing to start, and the run's exit
+// code is the result code.
+TEST(Wizard, AFailedInstallationIsReportedOnTheFinishPage) {
+  TestFolder out("wizard-failure");
+  ASSERT_TRUE(write_bytes(out / "bin", "a file, not a folder"));
+  DriverRun run = drive({start_demo(),
+                         "wait-page 0", "click bar:1",
+                         "wait-page 1", "click bar:1",
+                         "wait-page 2", "click page:1002", "click bar:1",
+                         "wait-page 3", "type page:1004 " + out.path(), "click bar:1",
+                         "wait-page 4", "click bar:1",
+                         "wait-page 6",
+                         "wait-text page:1000 could not be installed",
+                         "text page:1000",
+                         "state page:1015",
+                         "shot wizard " + gallery("en-6-finish-failure"),
+                         "click bar:1",
+                         "wait-page 10", "click bar:2",
+                         "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("cannot be created"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("orvex-demo.$$A"), std::string::npos) << "the file is named";
+  EXPECT_NE(run.output.find("ok state page:1015 enabled=1 visible=0"), std::string::npos)
+      << "no launch option after a failure: " << run.output;
+  EXPECT_EQ(last_line(run), "ok exit 17");
+  EXPECT_EQ(read_bytes(out / "bin"), "a file, not a folder") << "nothing already there is touched";
+}
