@@ -49,7 +49,8 @@ class PayloadMatcher {
   void match_rule(const FileRule& rule) {
     GlobResult g = expand_glob(root_, rule.source, rule.exclude);
     for (const std::string& p : g.problems) diag_.error(rule.source_where, p);
-    if (g.paths.empty() && !rule.optional) {
+    for (const std::string& p : g.skipped) diag_.warning(rule.source_where, "skipped " + p);
+    if (g.paths.empty() && !rule.optional && g.problems.empty()) {
       diag_.error(rule.source_where, has_wildcards(rule.source)
                                          ? "the pattern \"" + rule.source + "\" matches no file in " + root_
                                          : "no such file: " + (fs::path(root_) / rule.source).string());

@@ -1,6 +1,7 @@
 // Each kind of project error names the file, the line and the key, fails the
 // build, and leaves nothing on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -80,6 +81,10 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
       {"installed twice", "[product]\nname = \"X\"\n[[files]]\nsource = \"a.txt\"\n[[files]]\nsource = \"b.txt\"\n"
                           "destination = \"\"\n[[files]]\nsource = \"sub/a.txt\"\n",
        "files[2]: \"a.txt\" (from sub/a.txt) is installed twice", 8},
+      {"FIFO named", "[product]\nname = \"X\"\n[[files]]\nsource = \"pipe\"\n",
+       "files[0].source: pipe is a FIFO (named pipe), not a regular file", 4},
+      {"link to a device named", "[product]\nname = \"X\"\n[[files]]\nsource = \"null\"\n",
+       "files[0].source: null is a symbolic link to a character device, not a regular file", 4},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -87,6 +92,8 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
     write_file(dir / "a.txt", std::string("a"));
     write_file(dir / "b.txt", std::string("b"));
     write_file(dir / "sub/a.txt", std::string("a2"));
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "null");
     Built b = build_project(dir, c.toml);
     EXPECT_FALSE(b.ok) << c.what;
     ASSERT_FALSE(b.errors.empty()) << c.what;
