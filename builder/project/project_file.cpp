@@ -757,6 +757,7 @@ void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
   if (auto s = r.string("payload")) {
     b.payload_root = absolute(dir, *s);
     b.payload_root_where = r.where("payload");
+    b.payload_given = true;
   }
   if (auto v = size_value(r, "first_part_max")) b.first_part_max = *v;
   if (auto v = size_value(r, "volume_max")) b.volume_max = *v;

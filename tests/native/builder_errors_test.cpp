@@ -85,6 +85,8 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "files[0].source: pipe is a FIFO (named pipe), not a regular file", 4},
       {"link to a device named", "[product]\nname = \"X\"\n[[files]]\nsource = \"null\"\n",
        "files[0].source: null is a symbolic link to a character device, not a regular file", 4},
+      {"project file named", "[product]\nname = \"X\"\n[[files]]\nsource = \"project.toml\"\n",
+       "files[0].source: project.toml is the project file; the build's own files are never packed", 4},
   };
   for (const Case& c : cases) {
     TempDir dir;
