@@ -87,6 +87,10 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "files[0].source: null is a symbolic link to a character device, not a regular file", 4},
       {"project file named", "[product]\nname = \"X\"\n[[files]]\nsource = \"project.toml\"\n",
        "files[0].source: project.toml is the project file; the build's own files are never packed", 4},
+      {"first part of 0 bytes", "[product]\nname = \"X\"\n[build]\nvolume_max = \"1MB\"\nfirst_part_max = 0\n" + FILES,
+       "build.first_part_max: a part of 0 bytes holds nothing; leave the key out for no limit", 5},
+      {"volumes of 0 bytes", "[product]\nname = \"X\"\n[build]\nvolume_max = \"0KiB\"\n" + FILES,
+       "build.volume_max: a part of 0 bytes holds nothing", 4},
   };
   for (const Case& c : cases) {
     TempDir dir;

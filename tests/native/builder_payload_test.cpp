@@ -124,6 +124,7 @@ TEST(BuilderPayload, WarningsNameFileAndLine) {
     std::string files;
     std::string expected;  // after "project.toml"
   } cases[] = {
+      {"no file rules", "", ": the project has no [[files]]: setup.exe installs no files"},
       {"FIFO", "[[files]]\nsource = \"*\"\n", ":7:10: files[0].source: skipped pipe: a FIFO (named pipe), not a regular file"},
       {"link to a device", "[[files]]\nsource = \"*\"\n",
        ":7:10: files[0].source: skipped null: a symbolic link to a character device, not a regular file"},
@@ -138,6 +139,6 @@ TEST(BuilderPayload, WarningsNameFileAndLine) {
     Built b = build_project(dir, "[product]\nname = \"X\"\n[build]\npayload = \"payload\"\n\n" + c.files);
     ASSERT_TRUE(b.ok) << c.what << ": " << b.all_errors();
     EXPECT_TRUE(has_message(b.warnings, dir / "project.toml" + c.expected, "")) << c.what << ":\n" << listing(b.warnings);
-    EXPECT_EQ(b.summary.files, 1u) << c.what;
+    EXPECT_EQ(b.summary.files, c.files.empty() ? 0u : 1u) << c.what;
   }
 }
