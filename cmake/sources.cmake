@@ -76,6 +76,7 @@ set(ORVEX_BUILDER_SOURCES
   builder/assemble/item_records.cpp
   builder/assemble/language_pass.cpp
   builder/assemble/output_files.cpp
+  builder/assemble/own_files.cpp
   builder/assemble/path_checks.cpp
   builder/assemble/payload_files.cpp
   builder/assemble/picture_pass.cpp

@@ -22,6 +22,7 @@ constexpr Pass PASSES[] = {plan_languages, plan_items, plan_entries, plan_pictur
 void sum_up(const Plan& plan, const std::string& output, std::vector<std::string> volume_paths,
             BuildSummary* summary) {
   summary->output = output;
+  summary->payload = plan.project.build.payload_root;
   summary->output_size = plan.setup.size();
   summary->volumes = std::move(volume_paths);
   for (const Bytes& v : plan.volumes) summary->volume_sizes.push_back(v.size());
@@ -56,14 +57,14 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
   if (diag.failed()) return;
   const int threads = options.threads > 0 ? options.threads : (int)std::max(1u, std::thread::hardware_concurrency());
   Plan plan(project, options, threads);
+  plan.output = options.output.empty() ? (fs::path(project.dir) / project.build.output).string() : options.output;
   for (Pass pass : PASSES) {
     pass(plan, diag);
     if (diag.failed()) return;
   }
-  std::string output = options.output.empty() ? (fs::path(project.dir) / project.build.output).string() : options.output;
   std::vector<std::string> volume_paths;
-  if (!write_output_files(plan, output, &volume_paths, diag)) return;
-  if (summary) sum_up(plan, output, std::move(volume_paths), summary);
+  if (!write_output_files(plan, plan.output, &volume_paths, diag)) return;
+  if (summary) sum_up(plan, plan.output, std::move(volume_paths), summary);
 }
 
 }  // namespace orvex::build

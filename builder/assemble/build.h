@@ -23,6 +23,7 @@ struct BuildOptions {
 
 struct BuildSummary {
   std::string output;
+  std::string payload;  // the folder the file patterns were matched in
   uint64_t output_size = 0;
   std::vector<std::string> volumes;
   std::vector<uint64_t> volume_sizes;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include "assemble/output_files.h"
+#include "assemble/own_files.h"
 #include "assemble/progress.h"
 #include "orvex/items.h"
 #include "payload/glob.h"
@@ -44,15 +46,23 @@ std::string installed_name_problem(const std::string& tail) {
 
 class PayloadMatcher {
  public:
-  PayloadMatcher(Plan& plan, Diagnostics& diag) : plan_(plan), diag_(diag), root_(plan.project.build.payload_root) {}
+  PayloadMatcher(Plan& plan, Diagnostics& diag)
+      : plan_(plan), diag_(diag), root_(plan.project.build.payload_root), own_(plan.project.file, plan.output) {}
 
   void match_rule(const FileRule& rule) {
     GlobResult g = expand_glob(root_, rule.source, rule.exclude);
     for (const std::string& p : g.problems) diag_.error(rule.source_where, p);
-    if (g.paths.empty() && !rule.optional) {
-      diag_.error(rule.source_where, has_wildcards(rule.source)
-                                         ? "the pattern \"" + rule.source + "\" matches no file in " + root_
-                                         : "no such file: " + (fs::path(root_) / rule.source).string());
+    for (const std::string& p : g.skipped) diag_.warning(rule.source_where, "skipped " + p);
+    std::error_code ec;
+    const bool names_one = !has_wildcards(rule.source) && !fs::is_directory(fs::path(root_) / rule.source, ec);
+    size_t own = drop_own_files(rule, names_one, &g.paths);
+    if (own && names_one) return;
+    if (g.paths.empty() && !rule.optional && g.problems.empty()) {
+      diag_.error(rule.source_where,
+                  !names_one
+                      ? "the pattern \"" + rule.source + "\" matches no file in " + root_ +
+                            (own ? " besides the build's own files" : "")
+                      : "no such file: " + (fs::path(root_) / rule.source).string());
       return;
     }
     if (g.paths.size() > 1 && (rule.options.shortcuts.any() || rule.options.run.stage)) {
@@ -65,6 +75,23 @@ class PayloadMatcher {
   }
 
  private:
+  // The project file and what builds write are never payload: a pattern
+  // that names one is an error, a wildcard passes over them. Returns how
+  // many were dropped.
+  size_t drop_own_files(const FileRule& rule, bool names_one, std::vector<std::string>* paths) {
+    size_t before = paths->size();
+    paths->erase(std::remove_if(paths->begin(), paths->end(),
+                                [&](const std::string& path) {
+                                  std::string what = own_.what((fs::path(root_) / path).string());
+                                  if (!what.empty() && names_one)
+                                    diag_.error(rule.source_where, path + " is " + what +
+                                                                       "; the build's own files are never packed");
+                                  return !what.empty();
+                                }),
+                 paths->end());
+    return before - paths->size();
+  }
+
   void match_file(const FileRule& rule, const std::string& path, const std::string& prefix) {
     std::string tail = path.substr(std::min(prefix.size(), path.size()));
     std::replace(tail.begin(), tail.end(), '/', '\\');
@@ -99,6 +126,7 @@ class PayloadMatcher {
   Plan& plan_;
   Diagnostics& diag_;
   const std::string& root_;
+  OwnFiles own_;
   std::map<std::string, int> source_index_;
 };
 
@@ -109,12 +137,18 @@ void match_payload_files(Plan& plan, Diagnostics& diag) {
   std::error_code ec;
   if (!fs::is_directory(root, ec))
     diag.error(plan.project.build.payload_root_where, "the payload folder " + root + " does not exist");
+  if (!plan.project.build.payload_given && !plan.project.files.empty())
+    diag.warning(Where{}, "build.payload is not set: packing the project folder " + root +
+                              " (set payload = \".\" in [build] to keep it so)");
   PayloadMatcher matcher(plan, diag);
   for (const FileRule& rule : plan.project.files) {
     if (diag.failed() && !fs::is_directory(root, ec)) break;
     matcher.match_rule(rule);
   }
   if (diag.failed()) return;
+  // Early, before the payload is read; the volume files are checked once
+  // their number is known.
+  if (!outputs_spare_inputs(plan, {plan.output}, diag)) return;
 
   for (const Match& m : plan.matches) {
     uint64_t size = fs::file_size(plan.source_paths[m.source], ec);

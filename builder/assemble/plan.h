@@ -60,6 +60,7 @@ struct Plan {
   const Project& project;
   const BuildOptions& options;
   const int threads;
+  std::string output;  // the setup file to write
 
   // Languages: message tables, page sequences, uninstaller texts.
   std::vector<LanguagePlan> languages;

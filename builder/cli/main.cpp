@@ -59,6 +59,7 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
     } else {
       j["output"] = s.output;
       j["size"] = s.output_size;
+      j["payload"] = s.payload;
       nlohmann::ordered_json vols = nlohmann::ordered_json::array();
       for (size_t i = 0; i < s.volumes.size(); ++i) vols.push_back({{"path", s.volumes[i]}, {"size", s.volume_sizes[i]}});
       j["volumes"] = vols;

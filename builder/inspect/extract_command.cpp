@@ -48,42 +48,39 @@ bool item_place(const std::string& path, ItemRecord r, std::vector<std::string>*
 }
 
 // One item: its folders made and, for a file, its contents decoded, checked
-// and written (the uninstaller with its program in front).
-bool extract_item(const PackageView& v, ItemRecord r, const std::string& dir, bool quiet, Diagnostics& diag) {
+// and written (the uninstaller with its program in front). A failed write
+// is returned with its message in `why`, not reported.
+Placed extract_item(const PackageView& v, ItemRecord r, const std::string& dir, bool quiet, Diagnostics& diag,
+                    std::string* why) {
   const bool is_folder = item_flags(r) & ITEM_FOLDER;
   const std::string shown = latin1(item_string(r, ITEM_RELATIVE_PATH));
   std::vector<std::string> parts;
-  if (!item_place(v.path, r, &parts, diag)) return false;
-  std::string folder, why;
-  if (!make_folders(dir, parts, is_folder ? parts.size() : parts.size() - 1, &folder, &why)) {
-    diag.error(why);
-    return false;
-  }
-  if (is_folder) return true;
+  if (!item_place(v.path, r, &parts, diag)) return Placed::in_the_way;
+  std::string folder;
+  Placed placed = make_folders(dir, parts, is_folder ? parts.size() : parts.size() - 1, &folder, why);
+  if (placed == Placed::in_the_way) diag.error(*why);
+  if (placed != Placed::ok || is_folder) return placed;
   std::string target = folder + "/" + parts.back();
   struct stat st;
   if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     diag.error(target + " exists and is not a file");
-    return false;
+    return Placed::in_the_way;
   }
   bool uninstaller = item_status(r) & ITEM_UNINSTALLER;
   writer::Bytes data;
-  if (!v.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &data, &why)) {
-    diag.error(shown + ": " + why);
-    return false;
+  if (!v.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &data, why)) {
+    diag.error(shown + ": " + *why);
+    return Placed::in_the_way;
   }
   if (!uninstaller && (data.size() != item_file_size(r) ||
                        writer::content_checksum(data.data(), data.size()) != item_checksum(r))) {
     diag.error(shown + ": its size or checksum differs from the record's; not written");
-    return false;
+    return Placed::in_the_way;
   }
   static const writer::Bytes none;
-  if (!write_new_file(target, uninstaller ? v.uninstaller : none, data, &why)) {
-    diag.error(why);
-    return false;
-  }
+  if (!write_new_file(target, uninstaller ? v.uninstaller : none, data, why)) return Placed::write_failed;
   if (!quiet) std::printf("%s\n", (fs::path(target).lexically_relative(dir)).string().c_str());
-  return true;
+  return Placed::ok;
 }
 
 }  // namespace
@@ -113,10 +110,23 @@ int extract_command(const std::string& path, const std::string& dir, const std::
     diag.error("cannot create the folder " + dir);
     return 1;
   }
-  int failures = 0;
+  int failures = 0, written = 0;
+  const uint32_t count = item_list_count(p.items.data());
   ItemRecord r = item_list_first(p.items.data());
-  for (uint32_t i = 0; i < item_list_count(p.items.data()); ++i, r = next_record(r))
-    if (!(item_flags(r) & ITEM_IN_SOURCE_FOLDER) && !extract_item(v, r, dir, quiet, diag)) ++failures;
+  for (uint32_t i = 0; i < count; ++i, r = next_record(r)) {
+    if (item_flags(r) & ITEM_IN_SOURCE_FOLDER) continue;
+    std::string why;
+    Placed placed = extract_item(v, r, dir, quiet, diag, &why);
+    // The next writes would fail alike (a full or read-only disk): one
+    // message, not one per item.
+    if (placed == Placed::write_failed) {
+      diag.error(why + "; extract stopped after " + std::to_string(written) + " of " + std::to_string(count) +
+                 " items");
+      return 1;
+    }
+    if (placed == Placed::in_the_way) ++failures;
+    else ++written;
+  }
   if (failures) {
     diag.error(std::to_string(failures) + " items could not be extracted");
     return 1;

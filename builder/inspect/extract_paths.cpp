@@ -42,8 +42,8 @@ bool split_safe(const std::string& path, std::vector<std::string>* parts) {
   return true;
 }
 
-bool make_folders(const std::string& dir, const std::vector<std::string>& parts, size_t count,
-                  std::string* at, std::string* error) {
+Placed make_folders(const std::string& dir, const std::vector<std::string>& parts, size_t count,
+                    std::string* at, std::string* error) {
   std::string p = dir;
   for (size_t i = 0; i < count; ++i) {
     p += "/" + parts[i];
@@ -51,17 +51,17 @@ bool make_folders(const std::string& dir, const std::vector<std::string>& parts,
     if (lstat(p.c_str(), &st) == 0) {
       if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
         *error = p + " exists and is not a folder";
-        return false;
+        return Placed::in_the_way;
       }
       continue;
     }
     if (mkdir(p.c_str(), 0777) != 0) {
       *error = "cannot create " + p + ": " + std::strerror(errno);
-      return false;
+      return Placed::write_failed;
     }
   }
   *at = p;
-  return true;
+  return Placed::ok;
 }
 
 bool write_new_file(const std::string& path, const writer::Bytes& a, const writer::Bytes& b,
@@ -72,19 +72,21 @@ bool write_new_file(const std::string& path, const writer::Bytes& a, const write
     *error = "cannot create " + temp + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = true;
+  int failure = 0;  // errno of the first failure
   for (const writer::Bytes* part : {&a, &b}) {
     size_t done = 0;
-    while (ok && done < part->size()) {
+    while (!failure && done < part->size()) {
       ssize_t n = ::write(fd, part->data() + done, part->size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
+      if (n < 0) failure = errno;
+      else if (n == 0) failure = ENOSPC;
       else done += (size_t)n;
     }
   }
-  if (::close(fd) != 0) ok = false;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
+  if (::close(fd) != 0 && !failure) failure = errno;
+  if (!failure && std::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure) {
+    *error = "cannot write " + path + ": " + std::strerror(failure);
     std::remove(temp.c_str());
     return false;
   }

@@ -14,12 +14,17 @@ namespace orvex::build {
 // is empty, "." or "..", or could name another place.
 bool split_safe(const std::string& path, std::vector<std::string>* parts);
 
+// What came of making a place below the target folder: something in the
+// way spoils one item, a refused write (a full disk) every one after it.
+enum class Placed { ok, in_the_way, write_failed };
+
 // Creates dir/parts[0]/.../parts[count - 1], refusing symbolic links and
 // anything else that is no folder; `at` is the last folder.
-bool make_folders(const std::string& dir, const std::vector<std::string>& parts, size_t count,
-                  std::string* at, std::string* error);
+Placed make_folders(const std::string& dir, const std::vector<std::string>& parts, size_t count,
+                    std::string* at, std::string* error);
 
-// Writes a then b to a new file at `path` (never through a link).
+// Writes a then b to a new file at `path` (never through a link); on a
+// failure nothing is left at `path` or beside it.
 bool write_new_file(const std::string& path, const writer::Bytes& a, const writer::Bytes& b,
                     std::string* error);
 

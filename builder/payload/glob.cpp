@@ -84,6 +84,17 @@ bool inside(const fs::path& root, const fs::path& p) {
   return true;
 }
 
+// What a file that is not a regular one is, for a message.
+std::string kind_name(const fs::file_status& st) {
+  switch (st.type()) {
+    case fs::file_type::fifo: return "a FIFO (named pipe)";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::character: return "a character device";
+    case fs::file_type::block: return "a block device";
+    default: return "something else";
+  }
+}
+
 }  // namespace
 
 bool has_wildcards(const std::string& pattern) {
@@ -121,22 +132,31 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
     }
     return false;
   };
+  // A pattern that names one file expects it; a wildcard may pass over what
+  // it cannot pack, but says so.
+  const bool named = !has_wildcards(pattern);
+  auto not_a_file = [&](const std::string& rel, const std::string& what) {
+    if (named) result.problems.push_back(rel + " is " + what + ", not a regular file");
+    else result.skipped.push_back(rel + ": " + what + ", not a regular file");
+  };
   auto consider = [&](const fs::path& full, const std::string& rel) {
     std::error_code e;
     fs::file_status link = fs::symlink_status(full, e);
-    if (e) return;
+    if (e || excluded(rel)) return;
     if (fs::is_symlink(link)) {
       fs::path target = fs::canonical(full, e);
-      if (e || !fs::is_regular_file(target, e)) return;  // dangling or a folder
+      if (e) return not_a_file(rel, "a symbolic link to nothing");
+      fs::file_status st = fs::status(target, e);
+      if (fs::is_directory(st)) return;  // links to folders are not followed
+      if (!fs::is_regular_file(st)) return not_a_file(rel, "a symbolic link to " + kind_name(st));
       if (!inside(root, target)) {
         result.problems.push_back(rel + " is a symbolic link to " + target.string() +
                                   ", outside the payload folder");
         return;
       }
     } else if (!fs::is_regular_file(link)) {
-      return;
+      return not_a_file(rel, kind_name(link));
     }
-    if (excluded(rel)) return;
     result.paths.push_back(rel);
   };
 

@@ -17,10 +17,13 @@ std::string static_prefix(const std::string& pattern);
 struct GlobResult {
   std::vector<std::string> paths;  // relative to the root, '/'-separated, sorted
   std::vector<std::string> problems;  // links leading outside the root and the like
+  std::vector<std::string> skipped;   // matched, but not regular files (FIFOs, devices ...)
 };
 
 // Regular files below `root` that match. Symbolic links to files count when
 // they lead to a file inside the root; links to folders are not followed.
+// What a wildcard matches that is no regular file goes to `skipped`; a
+// pattern without wildcards that names one is a problem.
 GlobResult expand_glob(const std::string& root, const std::string& pattern,
                        const std::vector<std::string>& exclude);
 

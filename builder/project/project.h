@@ -255,6 +255,7 @@ struct BuildSettings {
   Where output_where;
   std::string payload_root;          // absolute
   Where payload_root_where;
+  bool payload_given = false;        // false: the project folder
   uint64_t first_part_max = 0;       // 0 = no limit below 2 GiB
   uint64_t volume_max = 0;
   Where volumes_where;

@@ -757,9 +757,15 @@ void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
   if (auto s = r.string("payload")) {
     b.payload_root = absolute(dir, *s);
     b.payload_root_where = r.where("payload");
+    b.payload_given = true;
   }
-  if (auto v = size_value(r, "first_part_max")) b.first_part_max = *v;
-  if (auto v = size_value(r, "volume_max")) b.volume_max = *v;
+  // 0 stands for "no limit" inside the builder; given in a project it asks
+  // for parts that hold nothing.
+  for (auto [key, field] : {std::pair{"first_part_max", &b.first_part_max}, std::pair{"volume_max", &b.volume_max}})
+    if (auto v = size_value(r, key)) {
+      if (*v == 0) r.error(key, "a part of 0 bytes holds nothing; leave the key out for no limit");
+      *field = *v;
+    }
   b.volumes_where = r.where(r.get("volume_max") ? "volume_max" : "first_part_max");
   constexpr uint64_t limit = 0x7FFFFFFF;
   if (b.first_part_max > limit) r.error("first_part_max", "a part holds at most 2 GiB");
@@ -837,6 +843,9 @@ Project parse_project(const std::string& text, const std::string& path, const st
   }
   read_files(root, p);
   root.finish();
+  if (p.files.empty())
+    diag.warning(Where{}, "the project has no [[files]]: setup.exe installs no files (add a [[files]] "
+                          "table with a source pattern)");
 
   // Rules naming languages must name languages of the project.
   auto check_languages = [&](const ItemOptions& o, const Where& w) {

@@ -40,6 +40,10 @@ TEST(BuilderCommand, ExitCodesAndJsonSummary) {
   EXPECT_EQ(j["files"], 2);
   EXPECT_EQ(j["entries"], 1);
   EXPECT_EQ(j["output"], dir / "setup.exe");
+  EXPECT_EQ(j["payload"], dir.path());
+  ASSERT_EQ(j["warnings"].size(), 1u) << out;
+  EXPECT_NE(j["warnings"][0].get<std::string>().find("build.payload is not set: packing the project folder"),
+            std::string::npos);
   EXPECT_EQ(run("verify -q " + dir / "setup.exe", &out), 0);
   EXPECT_EQ(run("inspect --json " + dir / "setup.exe", &out), 0);
   EXPECT_EQ(nlohmann::json::parse(out)["languages"].size(), 1u);

@@ -1,6 +1,7 @@
 // Each kind of project error names the file, the line and the key, fails the
 // build, and leaves nothing on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -80,6 +81,16 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
       {"installed twice", "[product]\nname = \"X\"\n[[files]]\nsource = \"a.txt\"\n[[files]]\nsource = \"b.txt\"\n"
                           "destination = \"\"\n[[files]]\nsource = \"sub/a.txt\"\n",
        "files[2]: \"a.txt\" (from sub/a.txt) is installed twice", 8},
+      {"FIFO named", "[product]\nname = \"X\"\n[[files]]\nsource = \"pipe\"\n",
+       "files[0].source: pipe is a FIFO (named pipe), not a regular file", 4},
+      {"link to a device named", "[product]\nname = \"X\"\n[[files]]\nsource = \"null\"\n",
+       "files[0].source: null is a symbolic link to a character device, not a regular file", 4},
+      {"project file named", "[product]\nname = \"X\"\n[[files]]\nsource = \"project.toml\"\n",
+       "files[0].source: project.toml is the project file; the build's own files are never packed", 4},
+      {"first part of 0 bytes", "[product]\nname = \"X\"\n[build]\nvolume_max = \"1MB\"\nfirst_part_max = 0\n" + FILES,
+       "build.first_part_max: a part of 0 bytes holds nothing; leave the key out for no limit", 5},
+      {"volumes of 0 bytes", "[product]\nname = \"X\"\n[build]\nvolume_max = \"0KiB\"\n" + FILES,
+       "build.volume_max: a part of 0 bytes holds nothing", 4},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -87,6 +98,8 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
     write_file(dir / "a.txt", std::string("a"));
     write_file(dir / "b.txt", std::string("b"));
     write_file(dir / "sub/a.txt", std::string("a2"));
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "null");
     Built b = build_project(dir, c.toml);
     EXPECT_FALSE(b.ok) << c.what;
     ASSERT_FALSE(b.errors.empty()) << c.what;

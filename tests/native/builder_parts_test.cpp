@@ -1,6 +1,7 @@
 // The builder's own parts: the classic layout, pictures, version resources,
 // file patterns and text checks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -125,10 +126,14 @@ TEST(BuilderPatterns, MatchAndStaticPrefix) {
   write_file(dir / "outside.txt", std::string("secret"));
   fs::create_symlink(dir / "outside.txt", dir / "root/link.txt");
   fs::create_symlink(dir / "root/a.txt", dir / "root/inner-link.txt");
+  ASSERT_EQ(mkfifo((dir / "root/sub/pipe").c_str(), 0600), 0);
   GlobResult g = expand_glob(dir / "root", "**", {"*.pdb"});
   EXPECT_EQ(g.paths, (std::vector<std::string>{"a.txt", "inner-link.txt", "sub/b.txt"}));
   ASSERT_EQ(g.problems.size(), 1u);
   EXPECT_NE(g.problems[0].find("outside the payload folder"), std::string::npos);
+  EXPECT_EQ(g.skipped, (std::vector<std::string>{"sub/pipe: a FIFO (named pipe), not a regular file"}));
+  g = expand_glob(dir / "root", "**", {"*.pdb", "pipe", "link.txt"});
+  EXPECT_TRUE(g.skipped.empty() && g.problems.empty()) << "what is excluded is neither reported nor refused";
   EXPECT_EQ(expand_glob(dir / "root", "sub", {}).paths, (std::vector<std::string>{"sub/b.txt", "sub/skip.pdb"}));
 }
 

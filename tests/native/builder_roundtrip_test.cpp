@@ -1,6 +1,7 @@
 // Packages made by orvex-build, read back with the engine's own readers and
 // with inspect/verify/extract.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -411,6 +412,45 @@ TEST(BuilderRoundTrip, ExtractWritesThePayloadAndRefusesUnsafeNames) {
   EXPECT_FALSE(fs::exists(out / "evil.txt"));
   EXPECT_FALSE(fs::exists(out / "evil2.txt"));
   EXPECT_TRUE(fs::is_empty(out / "inside"));
+}
+
+// A folder of its own small file system, for as long as the test runs.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& dir, const char* size) : dir_(dir) {
+    fs::create_directories(dir);
+    mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+TEST(BuilderRoundTrip, ExtractStopsAtTheFirstWriteError) {
+  TempDir dir;
+  for (int i = 0; i < 8; ++i) write_file(dir / ("payload/f" + std::to_string(i) + ".bin"), noise(20000, i + 1));
+  ASSERT_TRUE(build_project(dir, "[product]\nname = \"F\"\n[build]\npayload = \"payload\"\n"
+                                 "[[files]]\nsource = \"*.bin\"\n").ok);
+  SmallDisk disk(dir / "disk", "64k");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  Diagnostics diag;
+  EXPECT_EQ(extract_command(dir / "setup.exe", dir / "disk/out", "", true, diag), 1);
+  ASSERT_EQ(diag.errors().size(), 1u) << "one message for a full disk, not one per file";
+  EXPECT_NE(diag.errors()[0].find("No space left on device; extract stopped after "), std::string::npos)
+      << diag.errors()[0];
+  size_t written = 0;
+  for (const auto& e : fs::directory_iterator(dir / "disk/out")) {
+    EXPECT_EQ(e.path().string().find("partial"), std::string::npos) << e.path();
+    EXPECT_EQ(read_bytes(e.path().string()), read_bytes(dir / ("payload/" + e.path().filename().string())));
+    ++written;
+  }
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, 8u);
 }
 
 TEST(BuilderRoundTrip, DamagedSetupFilesEndInErrors) {
