@@ -46,12 +46,10 @@ void show_megabytes(HWND page, int id, uint64_t megabytes) {
 
 // The folder shown in the field: without its trailing backslash.
 void show_folder(HWND page) {
-  char* folder = wizard_state.destination_dir;
-  size_t n = strlen(folder);
-  bool cut = n > 3 && folder[n - 1] == '\\';
-  if (cut) folder[n - 1] = 0;
+  char folder[PATH_SIZE];
+  memcpy(folder, wizard_state.destination_dir, PATH_SIZE);
+  strip_backslash(folder);
   SetDlgItemTextA(page, CONTROL_FOLDER, folder);
-  if (cut) folder[n - 1] = '\\';
 }
 
 void read_folder(HWND page) {

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/message_format.h"
+#include "base/path_ops.h"
 #include "base/user_prompt.h"
 #include "orvex/message_table_format.h"
 #include "orvex/pages.h"
@@ -45,13 +46,11 @@ void focus(HWND page, int id, bool bar) {
 
 // Shows the destination folder without its backslash in the confirmation.
 void show_destination(HWND page) {
-  char* folder = wizard_state.destination_dir;
-  size_t n = strlen(folder);
-  bool cut = n > 3 && folder[n - 1] == '\\';
-  if (cut) folder[n - 1] = 0;
+  char folder[PATH_SIZE];
+  memcpy(folder, wizard_state.destination_dir, PATH_SIZE);
+  strip_backslash(folder);
   char text[TEXT_SIZE];
   fill_message(text, sizeof text, message_text(PAGE_CONFIRMATION, MSG_FOLDER_TEMPLATE), folder);
-  if (cut) folder[n - 1] = '\\';
   set_markup_item(page, CONTROL_CONFIRMATION_TEXT, text);
 }
 

@@ -16,27 +16,7 @@
 
 namespace {
 
-// Every file and folder below `folder`, as paths relative to it.
-void list_tree(const std::string& folder, const std::string& prefix,
-               std::vector<std::string>* out) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    out->push_back(prefix + name);
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      list_tree(folder + "\\" + name, prefix + name + "\\", out);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
-std::vector<std::string> tree(const std::string& folder) {
-  std::vector<std::string> names;
-  list_tree(folder, "", &names);
-  return names;
-}
+std::vector<std::string> tree(const std::string& folder) { return tree_below(folder, true); }
 
 class HostilePackage : public testing::Test {
  protected:

@@ -185,3 +185,28 @@ int install_loaded(const std::string& folder) {
   }
   return s.result_code;
 }
+
+namespace {
+
+void list_tree(const std::string& folder, const std::string& prefix, bool with_folders,
+               std::vector<std::string>* out) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    bool is_folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!is_folder || with_folders) out->push_back(prefix + name);
+    if (is_folder) list_tree(folder + "\\" + name, prefix + name + "\\", with_folders, out);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
+std::vector<std::string> tree_below(const std::string& folder, bool with_folders) {
+  std::vector<std::string> names;
+  list_tree(folder, "", with_folders, &names);
+  return names;
+}

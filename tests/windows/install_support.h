@@ -30,6 +30,9 @@ bool write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 bool exists(const std::string& path);
 bool is_read_only(const std::string& path);
+// Everything below a folder, as paths relative to it (folders too when
+// `with_folders`), in the order the folders list them.
+std::vector<std::string> tree_below(const std::string& folder, bool with_folders);
 // Names in a folder matching a pattern such as "*.$$?".
 std::vector<std::string> matching(const std::string& folder, const char* pattern);
 

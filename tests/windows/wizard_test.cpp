@@ -25,22 +25,6 @@ std::string gallery(const char* name) {
 
 std::string last_line(const DriverRun& run) { return run.lines.empty() ? "" : run.lines.back(); }
 
-// Every file below `folder`, as paths relative to it.
-void list_files(const std::string& folder, const std::string& prefix, std::vector<std::string>* out) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      list_files(folder + "\\" + name, prefix + name + "\\", out);
-    else
-      out->push_back(prefix + name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
 }  // namespace
 
 // Welcome to closing page: Back is off on the first page, the licence must
@@ -91,8 +75,7 @@ TEST(Wizard, TheDemoInstallsPageByPage) {
                          "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(last_line(run), "ok exit 0");
-  std::vector<std::string> files;
-  list_files(folder, "", &files);
+  std::vector<std::string> files = tree_below(folder, false);
   EXPECT_EQ(files, (std::vector<std::string>{"bin\\orvex-demo.exe", "docs\\manual.txt", "readme.txt"}));
   for (const std::string& f : files) {
     std::string source = f;
