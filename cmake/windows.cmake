@@ -54,6 +54,18 @@ add_custom_command(OUTPUT ${ORVEX_SPANNED_DIR}/setup.exe
   COMMENT "Building a setup over volume files with orvex-build")
 add_custom_target(spanned ALL DEPENDS ${ORVEX_SPANNED_DIR}/setup.exe)
 
+# A wizard without an installation page.
+set(ORVEX_SHORT_DIR ${CMAKE_BINARY_DIR}/short-wizard)
+add_custom_command(OUTPUT ${ORVEX_SHORT_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_SHORT_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_SHORT_DIR}/payload/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/short-wizard.toml ${ORVEX_SHORT_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_SHORT_DIR}/payload/bin/demo.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SHORT_DIR}/short-wizard.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/short-wizard.toml
+  COMMENT "Building a setup without an installation page with orvex-build")
+add_custom_target(short-wizard ALL DEPENDS ${ORVEX_SHORT_DIR}/setup.exe)
+
 include(cmake/wine-tests.cmake)
 
 # The plain decoding loop the install-throughput benchmark compares with.

@@ -357,3 +357,17 @@ TEST(DiskFull, WriteFailureLeavesNoPartialFile) {
   EXPECT_TRUE(matching("T:\\orvex", "*.*").size() == 2u) << "only . and ..: no partial file";
   remove_tree("T:\\orvex");
 }
+
+// A quit that reaches the pump ends the running page as Cancel; the quit is
+// consumed, and a pump that finds nothing returns at once.
+TEST(MessagePump, AQuitIsCancel) {
+  fresh_run_state();
+  pump_messages(false);
+  EXPECT_EQ(run_state.wizard_command, 0);
+  PostQuitMessage(3);
+  pump_messages(false);
+  EXPECT_EQ(run_state.wizard_command, COMMAND_CANCEL);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "consumed";
+  release_run_state();
+}

@@ -166,3 +166,48 @@ TEST(Wizard, AFailedInstallationIsReportedOnTheFinishPage) {
   EXPECT_EQ(last_line(run), "ok exit 17");
   EXPECT_EQ(read_bytes(out / "bin"), "a file, not a folder") << "nothing already there is touched";
 }
+
+// Next on the confirmation page of a sequence without an installation page
+// installs at once and shows the finish page.
+TEST(Wizard, WithoutAnInstallationPageNextInstalls) {
+  TestFolder out("wizard-short");
+  DriverRun run = drive({"start \"" + built("short-wizard/setup.exe") + "\"",
+                         "wait-page 0", "click bar:1",
+                         "wait-page 3", "type page:1004 " + out.path(), "click bar:1",
+                         "wait-page 4", "click bar:1",
+                         "wait-page 6", "click bar:1",
+                         "wait-page 10", "click bar:2",
+                         "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(last_line(run), "ok exit 0");
+  EXPECT_EQ(run.output.find("ok page 5"), std::string::npos);
+  EXPECT_EQ(read_bytes(out / "bin\\demo.exe"), read_bytes(built("short-wizard/payload/bin/demo.exe")));
+}
+
+// A damaged stream: the finish page names the file, the reason and the
+// decoder's detail code; the exit code is 31.
+TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
+  TestFolder out("wizard-damaged");
+  std::string setup = out / "damaged-setup.exe";
+  ASSERT_TRUE(copy_file(demo_setup(), setup));
+  std::string bytes = read_bytes(setup);
+  for (size_t i = bytes.size() - 6000; i < bytes.size() - 5970; ++i) bytes[i] ^= (char)0xA5;
+  ASSERT_TRUE(write_bytes(setup, bytes));
+  std::string folder = out / "Orvex Demo";
+  DriverRun run = drive({"start \"" + setup + "\"",
+                         "wait-page 0", "click bar:1",
+                         "wait-page 1", "click bar:1",
+                         "wait-page 2", "click page:1002", "click bar:1",
+                         "wait-page 3", "type page:1004 " + folder, "click bar:1",
+                         "wait-box", "answer yes",
+                         "wait-page 4", "click bar:1",
+                         "wait-page 6", "text page:1000", "click bar:1",
+                         "wait-page 10", "click bar:2",
+                         "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("bin\\\\orvex-demo.exe: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("(error 11FD)"), std::string::npos) << run.output;
+  EXPECT_EQ(last_line(run), "ok exit 31");
+  EXPECT_TRUE(tree_below(folder, false).empty() || !exists(folder + "\\bin\\orvex-demo.exe"))
+      << "the damaged file is not left in place";
+}
