@@ -29,12 +29,14 @@ target_compile_options(orvex-demo PRIVATE -Os)
 target_link_options(orvex-demo PRIVATE -static -s -mwindows)
 set(ORVEX_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
 file(GLOB_RECURSE ORVEX_DEMO_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/demo/*)
-add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe
+add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de.exe
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_DEMO_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples/demo ${ORVEX_DEMO_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/bin
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/payload/bin/orvex-demo.exe
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo-de.toml -o ${ORVEX_DEMO_DIR}/setup-de.exe
+          --stub $<TARGET_FILE:orvex-stub> --quiet
   DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
   COMMENT "Building the demo setup with orvex-build")
 add_custom_target(demo ALL DEPENDS ${ORVEX_DEMO_DIR}/setup.exe)

@@ -84,6 +84,26 @@ TEST(Wizard, TheDemoInstallsPageByPage) {
   }
 }
 
+// The German demo, photographed page by page for the gallery.
+TEST(Wizard, TheGermanDemoShowsItsPages) {
+  TestFolder out("wizard-demo-de");
+  DriverRun run = drive({"start \"" + built("demo/setup-de.exe") + "\"",
+                         "wait-page 0", "shot wizard " + gallery("de-0-welcome"), "click bar:1",
+                         "wait-page 1", "shot wizard " + gallery("de-1-information"), "click bar:1",
+                         "wait-page 2", "click page:1002", "shot wizard " + gallery("de-2-licence"),
+                         "click bar:1",
+                         "wait-page 3", "shot wizard " + gallery("de-3-directory"),
+                         "type page:1004 " + out / "Orvex Demo", "click bar:1",
+                         "wait-box", "answer yes",
+                         "wait-page 4", "shot wizard " + gallery("de-4-confirmation"), "click bar:1",
+                         "wait-page 6", "shot wizard " + gallery("de-6-finish"), "uncheck page:1015",
+                         "click bar:1",
+                         "wait-page 10", "shot wizard " + gallery("de-10-closing"), "click bar:2",
+                         "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(exists(out / "Orvex Demo\\docs\\handbuch.txt"));
+}
+
 TEST(Wizard, CancelAsksAndEndsOnTheClosingPage) {
   DriverRun run = drive({start_demo(),
                          "wait-page 0",
