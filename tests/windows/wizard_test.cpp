@@ -231,3 +231,41 @@ TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
   EXPECT_TRUE(tree_below(folder, false).empty() || !exists(folder + "\\bin\\orvex-demo.exe"))
       << "the damaged file is not left in place";
 }
+
+namespace {
+
+uint32_t u32_at(const std::string& b, size_t at) {
+  return (uint8_t)b[at] | (uint8_t)b[at + 1] << 8 | (uint8_t)b[at + 2] << 16 |
+         (uint32_t)(uint8_t)b[at + 3] << 24;
+}
+
+// The setup with a single-page chunk put in front of its end chunk: the
+// data area's offsets count from its own start, so nothing else moves.
+std::string single_page_setup(const std::string& setup, uint16_t page) {
+  std::string b = read_bytes(setup);
+  const char magic[] = {'w', 'w', 'g', 'T', ')', 'H'};
+  size_t at = b.find(std::string(magic, 6), 1020);
+  if (at == std::string::npos) return "";
+  size_t chunk = at + 6;
+  while (chunk + 8 <= b.size() && !((uint8_t)b[chunk] == 0x7F && (uint8_t)b[chunk + 1] == 0x7F))
+    chunk += 8 + u32_at(b, chunk + 4);
+  const char inserted[] = {0x3B, 0x14, 0, 0, 4, 0, 0, 0, (char)page, (char)(page >> 8), 0, 0};
+  b.insert(chunk, inserted, sizeof inserted);
+  return b;
+}
+
+}  // namespace
+
+// A package that shows one page: only that page, and Cancel ends the run
+// without asking.
+TEST(Wizard, SinglePageModeShowsOnePageAndCancelsWithoutAsking) {
+  TestFolder out("wizard-single");
+  std::string setup = out / "single.exe";
+  std::string bytes = single_page_setup(demo_setup(), 0);
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_TRUE(write_bytes(setup, bytes));
+  DriverRun run = drive({"start \"" + setup + "\"", "wait-page 0", "click bar:2", "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(last_line(run), "ok exit 0");
+  EXPECT_EQ(run.output.find("ok box"), std::string::npos);
+}
