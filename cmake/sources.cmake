@@ -30,6 +30,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/destination.cpp
   src/engine/existing_files.cpp
   src/engine/folder_checks.cpp
+  src/engine/folders.cpp
   src/engine/install_errors.cpp
   src/engine/installation.cpp
   src/engine/programs.cpp

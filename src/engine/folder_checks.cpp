@@ -8,7 +8,7 @@
 #include "base/user_prompt.h"
 #include "engine/destination.h"
 #include "engine/engine_state.h"
-#include "engine/installation.h"
+#include "engine/folders.h"
 #include "orvex/items.h"
 #include "orvex/message_table_format.h"
 #include "package/languages.h"

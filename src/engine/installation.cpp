@@ -12,6 +12,7 @@
 #include "engine/engine_state.h"
 #include "engine/existing_files.h"
 #include "engine/folder_checks.h"
+#include "engine/folders.h"
 #include "engine/install_errors.h"
 #include "engine/install_paths.h"
 #include "engine/restart_replace.h"
@@ -37,14 +38,6 @@ bool fail(ResultCode code, const char* argument) {
   engine_state.result_code = code;
   set_error_argument(argument);
   return false;
-}
-
-// The folder exists or is made. Its attributes answer without opening it,
-// which under a busy file system costs far less than entering it.
-bool ensure_folder(const char* folder) {
-  DWORD attributes = GetFileAttributesA(folder);
-  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return CreateDirectoryA(folder, nullptr) != 0;
 }
 
 // The folders of the item's destination. Consecutive items usually share a
@@ -431,52 +424,4 @@ void abort_installation() {
   close_data_area();
   discard_temporary_files();
   engine_state.installation_running = 0;
-}
-
-bool create_folder_path(const char* path) {
-  char* copy = nullptr;
-  if (!alloc_buffer(ITEM_PATH_SIZE, &copy)) return false;
-  bool made = false;
-  size_t n = strnlen(path, ITEM_PATH_SIZE);
-  const char* last = n < ITEM_PATH_SIZE ? strrchr(path, '\\') : nullptr;
-  if (last) {
-    size_t kept = (size_t)(last + 1 - path);
-    memcpy(copy, path, kept);
-    copy[kept] = 0;
-    // The walk moves the current folder, so a relative path is made whole
-    // against the current folder before it starts.
-    if (!is_absolute_path(copy)) {
-      char* whole = nullptr;
-      if (alloc_buffer(ITEM_PATH_SIZE, &whole)) {
-        DWORD got = GetFullPathNameA(copy, ITEM_PATH_SIZE, whole, nullptr);
-        if (got > 0 && got < ITEM_PATH_SIZE) memcpy(copy, whole, got + 1);
-        free_buffer(&whole);
-      }
-    }
-    size_t length = strlen(copy);
-    size_t start = folder_walk_start(copy);
-    if (length > 3 && copy[length - 1] == '\\') copy[--length] = 0;
-    // Every level up to the last must exist or be made; the current folder
-    // is left at the last level reached.
-    char* reached = nullptr;
-    made = true;
-    for (char* p = copy + (start < length ? start : length); (p = strchr(p, '\\')) != nullptr;
-         ++p) {
-      *p = 0;
-      bool level = ensure_folder(copy);
-      *p = '\\';
-      if (!level) {
-        made = false;
-        break;
-      }
-      reached = p;
-    }
-    if (made && !(ensure_folder(copy) && SetCurrentDirectoryA(copy))) made = false;
-    if (!made && reached) {
-      *reached = 0;
-      SetCurrentDirectoryA(copy);
-    }
-  }
-  free_buffer(&copy);
-  return made;
 }

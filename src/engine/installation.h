@@ -29,7 +29,3 @@ void discard_temporary_files();
 // A confirmed stop: closes the data area, deletes the kept temporary files,
 // ends the installation. Files already in place stay.
 void abort_installation();
-
-// Creates the folders of a path; the text after its last backslash is taken
-// for a file name. True when every folder exists or was made.
-bool create_folder_path(const char* path);

@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "orvex/setup_header_format.h"
-#include "wizard/markup_display.h"
 #include "wizard/wizard_state.h"
 
 using namespace orvex;
@@ -109,22 +108,4 @@ bool is_rich_text(HWND control) {
   char name[32];
   if (!GetClassNameA(control, name, sizeof name)) return false;
   return lstrcmpiA(name, "RichEdit20A") == 0 || lstrcmpiA(name, "RICHEDIT") == 0;
-}
-
-INT_PTR handle_text_notifications(HWND, UINT message, WPARAM, LPARAM lparam) {
-  if (message != WM_NOTIFY) return FALSE;
-  const NMHDR* header = (const NMHDR*)lparam;
-  if (!header || !header->hwndFrom) return FALSE;
-  if (header->code != EN_SELCHANGE && header->code != EN_LINK) return FALSE;
-  char name[16] = "";
-  GetClassNameA(header->hwndFrom, name, sizeof name);
-  name[8] = 0;
-  if (lstrcmpiA(name, "RichEdit") != 0) return FALSE;
-  if (header->code == EN_SELCHANGE) {
-    SendMessageA(header->hwndFrom, EM_SETSEL, (WPARAM)-1, 0);
-    SendMessageA(header->hwndFrom, EM_HIDESELECTION, TRUE, 0);
-  } else {
-    handle_link_click(header->hwndFrom, (const ENLINK*)lparam);
-  }
-  return FALSE;
 }

@@ -30,10 +30,6 @@ void destroy_children(HWND window);
 // Gives `font` to every child (no redraw); nothing when either is null.
 void set_font_on_children(HWND window, HFONT font);
 
-// The common end of every wizard dialog procedure: rich text labels undo
-// any selection, link clicks open their targets. Always FALSE.
-INT_PTR handle_text_notifications(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-
 // True for the classes of the rich text controls ("RichEdit20A", "RICHEDIT").
 bool is_rich_text(HWND control);
 

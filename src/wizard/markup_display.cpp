@@ -140,6 +140,8 @@ void release_links() {
   }
 }
 
+namespace {
+
 void handle_link_click(HWND control, const ENLINK* link) {
   if (link->msg != WM_LBUTTONUP) return;
   char text[LINK_TEXT_SIZE];
@@ -161,4 +163,24 @@ void handle_link_click(HWND control, const ENLINK* link) {
   if (n == 0) return;
   const char* extension = n >= 4 && text[n - 4] == '.' ? text + n - 4 : ".htm";
   open_document(text, extension);
+}
+
+}  // namespace
+
+INT_PTR handle_text_notifications(HWND, UINT message, WPARAM, LPARAM lparam) {
+  if (message != WM_NOTIFY) return FALSE;
+  const NMHDR* header = (const NMHDR*)lparam;
+  if (!header || !header->hwndFrom) return FALSE;
+  if (header->code != EN_SELCHANGE && header->code != EN_LINK) return FALSE;
+  char name[16] = "";
+  GetClassNameA(header->hwndFrom, name, sizeof name);
+  name[8] = 0;
+  if (lstrcmpiA(name, "RichEdit") != 0) return FALSE;
+  if (header->code == EN_SELCHANGE) {
+    SendMessageA(header->hwndFrom, EM_SETSEL, (WPARAM)-1, 0);
+    SendMessageA(header->hwndFrom, EM_HIDESELECTION, TRUE, 0);
+  } else {
+    handle_link_click(header->hwndFrom, (const ENLINK*)lparam);
+  }
+  return FALSE;
 }

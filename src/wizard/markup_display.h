@@ -15,5 +15,6 @@ void set_markup_item(HWND window, int id, const char* text);
 // Frees every registered link list (at every page change and at the end).
 void release_links();
 
-// A link notification of a rich text control.
-void handle_link_click(HWND control, const ENLINK* link);
+// The common end of every wizard dialog procedure: rich text labels undo
+// any selection, link clicks open their targets. Always FALSE.
+INT_PTR handle_text_notifications(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

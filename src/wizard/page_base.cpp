@@ -1,7 +1,6 @@
 #include <string.h>
 
 #include "orvex/message_table_format.h"
-#include "orvex/pages.h"
 #include "package/languages.h"
 #include "wizard/button_bar.h"
 #include "wizard/controls.h"
@@ -115,18 +114,4 @@ void init_page(HWND page, uint32_t buttons) {
 INT_PTR consume_command(HWND page) {
   SetWindowLongPtrA(page, DWLP_MSGRESULT, 1);
   return TRUE;
-}
-
-DLGPROC page_procedure(int kind) {
-  switch (kind) {
-    case PAGE_WELCOME: return welcome_page;
-    case PAGE_INFORMATION: return information_page;
-    case PAGE_LICENCE: return licence_page;
-    case PAGE_DIRECTORY: return directory_page;
-    case PAGE_CONFIRMATION: return confirmation_page;
-    case PAGE_INSTALLATION: return installation_page;
-    case PAGE_FINISH: return finish_page;
-    case BUILTIN_PAGE: return closing_page;
-    default: return nullptr;
-  }
 }

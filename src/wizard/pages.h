@@ -22,9 +22,6 @@ void init_page(HWND page, uint32_t buttons);
 // A page procedure returns it for a button-bar command it handled itself.
 INT_PTR consume_command(HWND page);
 
-// The procedure of a page kind; null for kinds without one.
-DLGPROC page_procedure(int kind);
-
 // The directory page's space figures, and the shell's folder browser (true
 // when a folder was chosen into `path`, PATH_SIZE bytes).
 void show_disk_space(HWND page);

@@ -8,6 +8,7 @@
 #include "render/main_window.h"
 #include "wizard/button_bar.h"
 #include "wizard/controls.h"
+#include "wizard/markup_display.h"
 #include "wizard/strips.h"
 #include "wizard/wizard_state.h"
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/run_state.h"
+#include "engine/folders.h"
 #include "engine/installation.h"
 #include "package/item_list.h"
 #include "install_support.h"
