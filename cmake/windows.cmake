@@ -56,17 +56,22 @@ add_custom_command(OUTPUT ${ORVEX_SPANNED_DIR}/setup.exe
   COMMENT "Building a setup over volume files with orvex-build")
 add_custom_target(spanned ALL DEPENDS ${ORVEX_SPANNED_DIR}/setup.exe)
 
-# A wizard without an installation page.
-set(ORVEX_SHORT_DIR ${CMAKE_BINARY_DIR}/short-wizard)
-add_custom_command(OUTPUT ${ORVEX_SHORT_DIR}/setup.exe
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_SHORT_DIR}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_SHORT_DIR}/payload/bin
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/short-wizard.toml ${ORVEX_SHORT_DIR}/
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_SHORT_DIR}/payload/bin/demo.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SHORT_DIR}/short-wizard.toml --stub $<TARGET_FILE:orvex-stub> --quiet
-  DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/short-wizard.toml
-  COMMENT "Building a setup without an installation page with orvex-build")
-add_custom_target(short-wizard ALL DEPENDS ${ORVEX_SHORT_DIR}/setup.exe)
+# Setups of the wizard tests, from tests/projects/NAME.toml with the demo
+# program as their payload.
+function(orvex_test_setup name)
+  set(dir ${CMAKE_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${dir}/setup.exe
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/payload/bin
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml ${dir}/
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${dir}/payload/bin/demo.exe
+    COMMAND ${ORVEX_BUILD_TOOL} ${dir}/${name}.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+    DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
+    COMMENT "Building the test setup ${name} with orvex-build")
+  add_custom_target(${name} ALL DEPENDS ${dir}/setup.exe)
+endfunction()
+orvex_test_setup(short-wizard)    # no installation page
+orvex_test_setup(restart-wizard)  # asks for a restart at its end
 
 include(cmake/wine-tests.cmake)
 

@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t SHOWN_PATH_LENGTH = 30;
 
+// Every change repaints: the figure is written only when it changes.
+int shown_percent = -1;
+
 HWND progress_page() {
   HWND page = wizard_state.page_window;
   return page && IsWindow(page) ? page : nullptr;
@@ -20,6 +23,7 @@ HWND progress_page() {
 }  // namespace
 
 void init_progress(HWND page) {
+  shown_percent = -1;
   SendDlgItemMessageA(page, CONTROL_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
 }
 
@@ -27,6 +31,8 @@ void show_progress(int percent) {
   HWND page = progress_page();
   if (!page) return;
   if (percent > 100) percent = 100;
+  if (percent == shown_percent) return;
+  shown_percent = percent;
   char text[16];
   wsprintfA(text, "%d%%", percent);
   SetDlgItemTextA(page, CONTROL_PERCENT, text);

@@ -269,3 +269,20 @@ TEST(Wizard, SinglePageModeShowsOnePageAndCancelsWithoutAsking) {
   EXPECT_EQ(last_line(run), "ok exit 0");
   EXPECT_EQ(run.output.find("ok box"), std::string::npos);
 }
+
+// A package that asks for a restart: no launch option on the finish page,
+// the restart question after the wizard, and -2 as the exit code whatever
+// the answer (Cancel here: the test must not restart the prefix).
+TEST(Wizard, ARunThatNeedsARestartAsksAfterTheWizard) {
+  DriverRun run = drive({"start \"" + built("restart-wizard/setup.exe") + "\"",
+                         "wait-page 0", "click bar:1",
+                         "wait-box", "answer yes",  // the installation page makes the folder
+                         "wait-page 6", "state page:1015", "click bar:1",
+                         "wait-page 10", "click bar:2",
+                         "wait-box", "answer cancel",
+                         "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("ok state page:1015 enabled=1 visible=0"), std::string::npos) << run.output;
+  EXPECT_EQ(last_line(run), "ok exit -2");
+  remove_tree("C:\\Program Files\\Orvex Restart");
+}
