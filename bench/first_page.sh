@@ -24,7 +24,7 @@ driver=$build/windows/orvex-uidriver.exe
 for f in "$orvex_build" "$stub" "$driver"; do
   [ -e "$f" ] || { echo "first_page: $f is missing; run scripts/build.sh $build first" >&2; exit 1; }
 done
-for tool in wine Xvfb python3 timeout; do
+for tool in wine Xvfb python3 timeout bc; do
   command -v "$tool" >/dev/null || { echo "first_page: $tool is missing; run scripts/bootstrap.sh" >&2; exit 1; }
 done
 ((BASH_VERSINFO[0] >= 5)) || { echo "first_page: needs bash 5 (EPOCHREALTIME)" >&2; exit 1; }
@@ -119,15 +119,16 @@ echo "== warm-up"
 first_page large >/dev/null
 first_page small >/dev/null
 echo "== $rounds rounds"
-large_times=() small_times=()
+large_times=() small_times=() ratios=()
 for round in $(seq "$rounds"); do
   # Alternate which goes first, so neither always follows the other.
   if ((round % 2)); then l=$(first_page large); s=$(first_page small)
   else s=$(first_page small); l=$(first_page large); fi
-  large_times+=("$l") small_times+=("$s")
-  printf '  round %d: 16 languages x 5,000 items %.3f s, 1 language x 10 items %.3f s\n' "$round" "$l" "$s"
+  large_times+=("$l") small_times+=("$s") ratios+=("$(echo "$l / $s" | bc -l)")
+  printf '  round %d: 16 languages x 5,000 items %.3f s, 1 language x 10 items %.3f s, ratio %.3f\n' "$round" "$l" "$s" "${ratios[-1]}"
 done
 large=$(printf '%s\n' "${large_times[@]}" | median)
 small=$(printf '%s\n' "${small_times[@]}" | median)
 printf 'time to the first page, medians: 16 languages x 5,000 items %.3f s, 1 language x 10 items %.3f s\n' "$large" "$small"
-printf 'ratio large/small: %.3f  (difference %.0f ms)\n' "$(echo "$large / $small" | bc -l)" "$(echo "($large - $small) * 1000" | bc -l)"
+printf 'ratio large/small: %.3f of the medians, %.3f the median of the rounds'"'"' ratios  (difference %.0f ms)\n' \
+  "$(echo "$large / $small" | bc -l)" "$(printf '%s\n' "${ratios[@]}" | median)" "$(echo "($large - $small) * 1000" | bc -l)"
