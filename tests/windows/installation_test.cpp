@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/run_state.h"
+#include "engine/folder_checks.h"
 #include "engine/folders.h"
 #include "engine/installation.h"
 #include "package/item_list.h"
@@ -371,4 +372,28 @@ TEST(MessagePump, AQuitIsCancel) {
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "consumed";
   release_run_state();
+}
+
+// The space check on drive T: (a 1 MB tmpfs): a 4 MB file does not fit, so
+// an installation that no directory page checked stops with 11 before it
+// writes anything; the free space is read in KB with its cluster size.
+TEST(DiskFull, TheSpaceCheckStopsAnInstallationThatDoesNotFit) {
+  if (GetDriveTypeA("T:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no drive T: (no tmpfs)";
+  remove_tree("T:\\orvex-space");
+  ASSERT_TRUE(CreateDirectoryA("T:\\orvex-space", nullptr));
+  ASSERT_TRUE(load_fixture(fixture_path("install-large.pkg")));
+  uint32_t cluster = 0;
+  uint32_t free = free_space_kb("T:\\orvex-space\\", &cluster);
+  EXPECT_GT(free, 0u);
+  EXPECT_LE(free, 1024u);
+  EXPECT_GE(cluster, 1u);
+  strcpy(run_state.destination_dir, "T:\\orvex-space");
+  EXPECT_TRUE(check_disk_space());
+  EXPECT_FALSE(start_installation());
+  EXPECT_EQ(run_state.result_code, 11);
+  EXPECT_TRUE(matching("T:\\orvex-space", "*.*").size() == 2u) << "nothing written";
+  release_package();
+  release_run_state();
+  SetCurrentDirectoryA("C:\\");
+  remove_tree("T:\\orvex-space");
 }
