@@ -17,6 +17,8 @@ using namespace orvex;
 
 namespace {
 
+constexpr DWORD PUMP_PERIOD = 15;
+
 // The procedure of a page kind; null for kinds without one.
 DLGPROC page_procedure(int kind) {
   switch (kind) {
@@ -68,8 +70,16 @@ int run_page(DLGPROC procedure) {
                                  procedure, 0);
   if (!page) return COMMAND_CANCEL;
   bool repainted = false;
+  DWORD pumped_at = GetTickCount();
   while (s.wizard_command == 0) {
-    pump_messages(!s.installation_running);
+    // Between installation steps the windows are served every PUMP_PERIOD
+    // ms, which keeps them as alive as a pump per step at far fewer calls
+    // (each is a round trip to the window system).
+    DWORD now = GetTickCount();
+    if (!s.installation_running || now - pumped_at >= PUMP_PERIOD) {
+      pump_messages(!s.installation_running);
+      pumped_at = now;
+    }
     if (s.wizard_command != 0 || !s.installation_running) continue;
     if (!repainted) {
       RedrawWindow(page, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

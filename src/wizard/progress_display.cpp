@@ -12,8 +12,12 @@ namespace {
 
 constexpr size_t SHOWN_PATH_LENGTH = 30;
 
-// Every change repaints: the figure is written only when it changes.
+// Every change repaints: the figure is written only when it changes, and
+// the file's name at most every SHOW_FILE_INTERVAL ms (nobody reads faster).
+constexpr DWORD SHOW_FILE_INTERVAL = 100;
 int shown_percent = -1;
+DWORD file_shown_at;
+bool file_shown;
 
 HWND progress_page() {
   HWND page = wizard_state.page_window;
@@ -24,6 +28,7 @@ HWND progress_page() {
 
 void init_progress(HWND page) {
   shown_percent = -1;
+  file_shown = false;
   SendDlgItemMessageA(page, CONTROL_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
 }
 
@@ -42,6 +47,10 @@ void show_progress(int percent) {
 void show_current_file(const char* path) {
   HWND page = progress_page();
   if (!page) return;
+  DWORD now = GetTickCount();
+  if (file_shown && now - file_shown_at < SHOW_FILE_INTERVAL) return;
+  file_shown = true;
+  file_shown_at = now;
   char shown[PATH_SIZE];
   size_t n = strnlen(path, PATH_SIZE - 1);
   memcpy(shown, path, n);
