@@ -77,18 +77,31 @@ int run_program(const std::string& command_line, DWORD timeout_ms) {
 namespace {
 
 // Starts a program with the given standard handles (null: inherit none).
+// Its errors go to ours, or nowhere (`quiet_errors`): a program that starts
+// others (a setup, and the desktop process that Wine starts for its first
+// window) must not hold the test runner's pipe, or the runner waits for it
+// after the test has ended.
 bool start_with_handles(const std::string& command_line, HANDLE input, HANDLE output,
-                        PROCESS_INFORMATION* pi) {
+                        PROCESS_INFORMATION* pi, bool quiet_errors = false) {
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = input;
   si.hStdOutput = output;
   si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE nowhere = INVALID_HANDLE_VALUE;
+  if (quiet_errors) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    nowhere = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                          OPEN_EXISTING, 0, nullptr);
+    si.hStdError = nowhere;
+  }
   std::vector<char> line(command_line.begin(), command_line.end());
   line.push_back(0);
-  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                        pi) != 0;
+  bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                &si, pi) != 0;
+  if (nowhere != INVALID_HANDLE_VALUE) CloseHandle(nowhere);
+  return started;
 }
 
 // A pipe whose end for the child is inheritable.
@@ -122,7 +135,7 @@ int run_capture(const std::string& command_line, std::string* output, DWORD time
   HANDLE read_end, write_end;
   if (!child_pipe(&read_end, &write_end, false)) return -1000;
   PROCESS_INFORMATION pi = {};
-  bool started = start_with_handles(command_line, nullptr, write_end, &pi);
+  bool started = start_with_handles(command_line, nullptr, write_end, &pi, true);
   CloseHandle(write_end);
   if (!started) {
     CloseHandle(read_end);
