@@ -15,14 +15,28 @@ struct Parsed {
   std::vector<std::pair<int32_t, std::string>> links;
 };
 
+// Buffers of exactly the room asked for: AddressSanitizer sees any write
+// past them.
+struct Buffers {
+  std::vector<char> plain;
+  std::vector<MarkupRun> runs;
+  std::vector<uint8_t> links;
+  MarkupOutput out;
+  explicit Buffers(const std::string& text) {
+    MarkupRoom room = markup_room(text.c_str());
+    plain.resize(room.plain_room);
+    runs.resize(room.run_room);
+    links.resize(room.link_room);
+    out = {plain.data(), 0, runs.data(), 0, links.data(), 0};
+    parse_markup(text.c_str(), &out);
+  }
+};
+
 Parsed parse(const std::string& text) {
-  MarkupRoom room = markup_room(text.c_str());
-  // Exactly the room asked for: AddressSanitizer sees any write past it.
-  std::vector<char> plain(room.plain_room);
-  std::vector<MarkupRun> runs(room.run_room);
-  std::vector<uint8_t> links(room.link_room);
-  MarkupOutput out = {plain.data(), 0, runs.data(), 0, links.data(), 0};
-  parse_markup(text.c_str(), &out);
+  Buffers b(text);
+  const MarkupOutput& out = b.out;
+  const std::vector<MarkupRun>& runs = b.runs;
+  const std::vector<uint8_t>& links = b.links;
   Parsed p;
   p.plain.assign(out.plain, out.plain_length);
   EXPECT_EQ(out.plain[out.plain_length], 0);
@@ -103,20 +117,15 @@ TEST(Markup, Links) {
 }
 
 TEST(Markup, LineBreaksCountOnceForRichEdit) {
-  std::string text = "a\r\n<b>bold</b>\r\n\r\n<link=x>l</link>";
-  MarkupRoom room = markup_room(text.c_str());
-  std::vector<char> plain(room.plain_room);
-  std::vector<MarkupRun> runs(room.run_room);
-  std::vector<uint8_t> links(room.link_room);
-  MarkupOutput out = {plain.data(), 0, runs.data(), 0, links.data(), 0};
-  parse_markup(text.c_str(), &out);
+  Buffers b("a\r\n<b>bold</b>\r\n\r\n<link=x>l</link>");
+  MarkupOutput& out = b.out;
   count_line_breaks_once(&out);
   ASSERT_EQ(out.run_count, 2u);
   EXPECT_EQ(out.runs[0].start, 2u);  // "a" and one line break
   EXPECT_EQ(out.runs[0].end, 6u);
   EXPECT_EQ(out.runs[1].start, 8u);
   uint32_t length = 0;
-  EXPECT_NE(find_link_target(links.data(), 8, &length), nullptr);
+  EXPECT_NE(find_link_target(b.links.data(), 8, &length), nullptr);
 }
 
 // Random texts of tag fragments: the parse stays inside its buffers, and
