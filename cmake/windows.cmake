@@ -72,6 +72,7 @@ function(orvex_test_setup name)
 endfunction()
 orvex_test_setup(short-wizard)    # no installation page
 orvex_test_setup(restart-wizard)  # asks for a restart at its end
+orvex_test_setup(fixed-folder-wizard)  # folder not editable, launch option moved up
 
 include(cmake/wine-tests.cmake)
 

@@ -25,6 +25,12 @@ std::string gallery(const char* name) {
 
 std::string last_line(const DriverRun& run) { return run.lines.empty() ? "" : run.lines.back(); }
 
+bool has_line(const DriverRun& run, const std::string& line) {
+  for (const std::string& l : run.lines)
+    if (l == line) return true;
+  return false;
+}
+
 }  // namespace
 
 // Welcome to closing page: Back is off on the first page, the licence must
@@ -285,4 +291,23 @@ TEST(Wizard, ARunThatNeedsARestartAsksAfterTheWizard) {
   EXPECT_NE(run.output.find("ok state page:1015 enabled=1 visible=0"), std::string::npos) << run.output;
   EXPECT_EQ(last_line(run), "ok exit -2");
   remove_tree("C:\\Program Files\\Orvex Restart");
+}
+
+// Without an editable folder the field is read-only and browsing is off,
+// yet Next still checks and makes the preset folder. A finish page without
+// its second text moves its third text up beside the launch option.
+TEST(Wizard, AFixedFolderAndAShortFinishPage) {
+  DriverRun run = drive({"start \"" + built("fixed-folder-wizard/setup.exe") + "\"",
+                         "wait-page 0", "click bar:1",
+                         "wait-page 3", "wait-state page:1005 disabled", "text page:1004",
+                         "click bar:1", "wait-box", "answer yes",
+                         "wait-page 6", "wait-state page:1015 visible", "text page:1001",
+                         "text page:1002", "uncheck page:1015", "click bar:1",
+                         "wait-page 10", "click bar:2", "wait-exit"});
+  remove_tree("C:\\Program Files\\Orvex Fixed");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(has_line(run, "ok text page:1004 C:\\\\Program Files\\\\Orvex Fixed")) << run.output;
+  EXPECT_TRUE(has_line(run, "ok text page:1001 Click Next to close this wizard.")) << run.output;
+  EXPECT_TRUE(has_line(run, "ok text page:1002 ")) << "the second text is cleared: " << run.output;
+  EXPECT_EQ(last_line(run), "ok exit 0");
 }
