@@ -15,20 +15,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 rounds=${2:-15}
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "first_page: ROUNDS must be a positive number" >&2; exit 2; }
-work=$build/bench/first-page
-prefix=$work/wine
-state=$work/harness
-orvex_build=$build/orvex-build
-stub=$build/windows/orvex-stub.exe
-driver=$build/windows/orvex-uidriver.exe
-for f in "$orvex_build" "$stub" "$driver"; do
-  [ -e "$f" ] || { echo "first_page: $f is missing; run scripts/build.sh $build first" >&2; exit 1; }
-done
-for tool in wine Xvfb python3 timeout bc; do
-  command -v "$tool" >/dev/null || { echo "first_page: $tool is missing; run scripts/bootstrap.sh" >&2; exit 1; }
-done
-((BASH_VERSINFO[0] >= 5)) || { echo "first_page: needs bash 5 (EPOCHREALTIME)" >&2; exit 1; }
-mkdir -p "$work"
+# shellcheck source=bench/wizard_bench.sh
+. "$root/bench/wizard_bench.sh"
+wizard_bench_setup first_page "$build/bench/first-page" wine Xvfb python3 timeout bc
 
 # Projects: the same wizard, differing only in languages and items. The
 # payload files have distinct contents so that every item has its own entry.

@@ -22,20 +22,9 @@ rounds=${2:-5}
 megabytes=${3:-60}
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "wizard_vs_nsis: ROUNDS must be a positive number" >&2; exit 2; }
 [[ $megabytes =~ ^[1-9][0-9]*$ ]] || { echo "wizard_vs_nsis: MEGABYTES must be a positive number" >&2; exit 2; }
-work=$build/bench/wizard-nsis
-prefix=$work/wine
-state=$work/harness
-orvex_build=$build/orvex-build
-stub=$build/windows/orvex-stub.exe
-driver=$build/windows/orvex-uidriver.exe
-for f in "$orvex_build" "$stub" "$driver"; do
-  [ -e "$f" ] || { echo "wizard_vs_nsis: $f is missing; run scripts/build.sh $build first" >&2; exit 1; }
-done
-for tool in makensis wine Xvfb timeout bc; do
-  command -v "$tool" >/dev/null || { echo "wizard_vs_nsis: $tool is missing; run scripts/bootstrap.sh (Debian packages nsis, wine, xvfb)" >&2; exit 1; }
-done
-((BASH_VERSINFO[0] >= 5)) || { echo "wizard_vs_nsis: needs bash 5 (EPOCHREALTIME)" >&2; exit 1; }
-mkdir -p "$work"
+# shellcheck source=bench/wizard_bench.sh
+. "$root/bench/wizard_bench.sh"
+wizard_bench_setup wizard_vs_nsis "$build/bench/wizard-nsis" makensis wine Xvfb timeout bc
 out=$work/out
 rm -rf "$out"
 

@@ -21,12 +21,6 @@ constexpr uint32_t MSG_CREATE_FOLDER = 6;  // (7, 6)
 
 typedef BOOL(WINAPI* FreeSpaceEx)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
 
-bool enter_folder(char* folder) {
-  strip_backslash(folder);
-  bool entered = SetCurrentDirectoryA(folder) != 0;
-  return entered;
-}
-
 // The drive's free space through GetDiskFreeSpaceExA, where the system has it.
 uint32_t free_space_ex(const char* path) {
   HMODULE kernel = LoadLibraryA("KERNEL32.DLL");
@@ -95,9 +89,10 @@ int validate_directory() {
   if (*question && message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
     return FOLDER_DECLINED;
   add_backslash(folder, PATH_SIZE);
-  if (s.single_page_mode && s.single_page != 0xFFFF) return 0;
+  if (in_single_page()) return 0;
   create_folder_path(folder);
-  if (!enter_folder(folder)) return FOLDER_INVALID;
+  strip_backslash(folder);
+  if (!SetCurrentDirectoryA(folder)) return FOLDER_INVALID;
   add_backslash(folder, PATH_SIZE);
   return 0;
 }
@@ -136,7 +131,8 @@ uint32_t free_space_kb(const char* path, uint32_t* cluster_kb) {
   if (!GetDiskFreeSpaceA(root, &sectors, &bytes, &free_clusters, &clusters)) return answer;
   uint32_t cluster_bytes = sectors * bytes;
   if (answer == SPACE_UNKNOWN) answer = (cluster_bytes / 256) * free_clusters / 4;
-  if (cluster_kb) *cluster_kb = (cluster_bytes + 1023) / 1024 ? (cluster_bytes + 1023) / 1024 : 1;
+  uint32_t kb = (cluster_bytes + 1023) / 1024;
+  if (cluster_kb) *cluster_kb = kb ? kb : 1;
   return answer;
 }
 

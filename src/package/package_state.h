@@ -67,3 +67,8 @@ struct PackageState : BaseState {
 };
 
 extern PackageState& package_state;
+
+// The package shows one page only (its single-page chunk names it).
+inline bool in_single_page() {
+  return package_state.single_page_mode && package_state.single_page != 0xFFFF;
+}

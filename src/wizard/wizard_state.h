@@ -32,8 +32,3 @@ struct WizardState : RenderState {
 };
 
 extern WizardState& wizard_state;
-
-// The package shows one page only (its single-page chunk names it).
-inline bool in_single_page() {
-  return wizard_state.single_page_mode && wizard_state.single_page != 0xFFFF;
-}
