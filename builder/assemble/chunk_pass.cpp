@@ -14,15 +14,12 @@ using writer::put_u32;
 
 namespace {
 
-constexpr uint32_t HKEY_CURRENT_USER = 0x80000001;
-constexpr uint32_t HKEY_LOCAL_MACHINE = 0x80000002;
-
 // The keys the uninstaller deletes: its own registration, then the project's.
 Bytes registry_block(const Project& project, const LanguagePlan& lp, Diagnostics& diag) {
   std::vector<std::pair<uint32_t, std::string>> keys;
   if (project.product.register_uninstall) {
-    keys.push_back({HKEY_LOCAL_MACHINE, UNINSTALL_KEY + lp.product_encoded});
-    keys.push_back({HKEY_CURRENT_USER, UNINSTALL_KEY + lp.product_encoded});
+    keys.push_back({ROOT_HKLM, UNINSTALL_KEY + lp.product_encoded});
+    keys.push_back({ROOT_HKCU, UNINSTALL_KEY + lp.product_encoded});
   }
   Encoder enc{diag, lp.lang->code_page, lp.product_utf8, ""};
   for (const RegistryKey& k : project.uninstaller.registry_keys) keys.push_back({k.root, enc(k.key, k.where)});

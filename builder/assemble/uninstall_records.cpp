@@ -1,6 +1,7 @@
 #include "assemble/uninstall_records.h"
 
 #include "orvex/format.h"
+#include "orvex/uninstall_format.h"
 
 namespace orvex::build {
 
@@ -11,18 +12,12 @@ using writer::put_u32;
 
 namespace {
 
-constexpr uint32_t UNINSTALL_TEXTS = 0x1234;
-constexpr uint32_t UNINSTALL_REGISTRY_KEYS = 0x1237;
-constexpr uint32_t UNINSTALL_OPTIONS = 0x123A;
-
 void put_counted(Bytes& b, const std::string& s) {
   put_u16(b, (uint16_t)s.size());
   put_bytes(b, s.data(), s.size());
 }
 
 }  // namespace
-
-const char* const UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 Bytes uninstaller_data(const std::vector<std::string>& texts) {
   Bytes body;
@@ -43,7 +38,7 @@ Bytes uninstall_registry_block(uint32_t option_bits, const std::vector<std::pair
   Bytes b;
   put_u16(b, UNINSTALL_OPTIONS);
   put_u16(b, 0);
-  put_u32(b, 12);
+  put_u32(b, UNINSTALL_OPTIONS_SIZE);
   put_u32(b, option_bits);
   put_u32(b, 0);
   put_u32(b, 0);

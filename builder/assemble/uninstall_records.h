@@ -6,12 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "orvex/uninstall_format.h"
 #include "writer/package_writer.h"
 
 namespace orvex::build {
-
-// The registry key below which a product registers its uninstaller.
-extern const char* const UNINSTALL_KEY;
 
 // The uninstaller's own data: its texts chunk and an open end.
 writer::Bytes uninstaller_data(const std::vector<std::string>& texts);

@@ -1,0 +1,46 @@
+// The uninstall chain appended to the uninstaller's file: chunk types,
+// record flag bits and the registry places it names. Written by the builder
+// (texts, options, keys) and the engine (files, shortcuts, end chunk), read
+// by the uninstaller. Only numbers and fixed texts live here.
+#pragma once
+#include <stdint.h>
+
+namespace orvex {
+
+// Chunk types of the chain; every chunk has the package's 8-byte header.
+constexpr uint16_t UNINSTALL_TEXTS = 0x1234;
+constexpr uint16_t UNINSTALL_FILES = 0x1235;
+constexpr uint16_t UNINSTALL_SHORTCUTS = 0x1236;
+constexpr uint16_t UNINSTALL_REGISTRY_KEYS = 0x1237;
+constexpr uint16_t UNINSTALL_OPTIONS = 0x123A;
+
+// Flags of the end chunk (type CHUNK_END): an installation completed the chain.
+constexpr uint16_t UNINSTALL_DATA_COMPLETE = 0x0002;
+
+// The UNINSTALL_OPTIONS body: u32 option bits, two u32 text offsets.
+constexpr uint32_t UNINSTALL_OPTIONS_SIZE = 12;
+
+// Bits of the flags byte of a file record.
+constexpr uint8_t UNINSTALL_SHARED = 0x01;
+constexpr uint8_t UNINSTALL_FONT = 0x02;
+constexpr uint8_t UNINSTALL_UNREGISTER = 0x04;
+constexpr uint8_t UNINSTALL_CHECK_IN_USE = 0x08;
+
+// A counted string: u16 length, then that many ANSI bytes, no zero.
+constexpr uint32_t COUNTED_STRING_MAX = 0xFFFF;
+
+// Predefined root key values as stored in UNINSTALL_REGISTRY_KEYS.
+constexpr uint32_t ROOT_HKCU = 0x80000001u;
+constexpr uint32_t ROOT_HKLM = 0x80000002u;
+
+// Registry places the engine writes and the uninstaller undoes.
+constexpr const char* UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr const char* SHARED_DLLS_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+constexpr const char* RUN_ONCE_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr const char* FONTS_KEY_NT = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+constexpr const char* FONTS_KEY_9X = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
+// RunOnce value names: this prefix and a three-digit number, 000 to 099.
+constexpr const char* RUN_ONCE_PREFIX = "OXLaunch";
+constexpr int RUN_ONCE_LIMIT = 100;
+
+}  // namespace orvex
