@@ -35,6 +35,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/installation.cpp
   src/engine/programs.cpp
   src/engine/restart_replace.cpp
+  src/engine/run_once.cpp
   src/system/finish_installation.cpp
   src/render/bitmaps.cpp
   src/render/main_window.cpp

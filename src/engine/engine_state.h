@@ -18,6 +18,7 @@ struct EngineState : PackageState {
   char folder_made[PATH_SIZE];  // the last destination folder this installation made
   const uint8_t* screen_saver_item;
   int readonly_targets;  // the last space check met read-only files to replace
+  int launch_counter;    // the next RunOnce value number to try; only grows
 };
 
 extern EngineState& engine_state;

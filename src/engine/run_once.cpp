@@ -1,0 +1,46 @@
+#include "engine/run_once.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/engine_state.h"
+#include "orvex/uninstall_format.h"
+
+namespace {
+
+HKEY open_run_once_key() {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS)
+    return key;
+  if (RegCreateKeyA(HKEY_CURRENT_USER, orvex::RUN_ONCE_KEY, &key) == ERROR_SUCCESS) return key;
+  return nullptr;
+}
+
+bool value_exists(HKEY key, const char* name) {
+  BYTE data[360];
+  DWORD size = sizeof data;
+  LONG r = RegQueryValueExA(key, name, nullptr, nullptr, data, &size);
+  return r == ERROR_SUCCESS || r == ERROR_MORE_DATA;
+}
+
+}  // namespace
+
+RunOnceResult store_run_once_command(const char* command) {
+  EngineState& s = engine_state;
+  HKEY key = open_run_once_key();
+  if (!key) return RUN_ONCE_NO_KEY;
+  RunOnceResult result = RUN_ONCE_NAMES_TAKEN;
+  while (s.launch_counter < orvex::RUN_ONCE_LIMIT) {
+    char name[16];
+    snprintf(name, sizeof name, "%s%3.3d", orvex::RUN_ONCE_PREFIX, s.launch_counter++);
+    if (value_exists(key, name)) continue;
+    LONG r = RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)command, (DWORD)strlen(command));
+    result = r == ERROR_SUCCESS ? RUN_ONCE_STORED : RUN_ONCE_WRITE_FAILED;
+    break;
+  }
+  RegCloseKey(key);
+  return result;
+}
