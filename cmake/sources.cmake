@@ -12,6 +12,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/stream_decode.cpp
   src/engine/install_paths.cpp
   src/engine/program_lines.cpp
+  src/system/uninstall_records.cpp
   src/render/dib_layout.cpp
   src/wizard/markup.cpp
   src/app/version_class.cpp
@@ -37,6 +38,11 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/restart_replace.cpp
   src/engine/run_once.cpp
   src/system/finish_installation.cpp
+  src/system/folder_store.cpp
+  src/system/shell_link.cpp
+  src/system/shortcuts.cpp
+  src/system/uninstall_data.cpp
+  src/system/uninstall_entry.cpp
   src/render/bitmaps.cpp
   src/render/main_window.cpp
   src/wizard/button_bar.cpp
