@@ -34,6 +34,9 @@ add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples/demo ${ORVEX_DEMO_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/bin
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/payload/bin/orvex-demo.exe
+  # Until the uninstaller program is built here, the demo program stands in
+  # for it: the engine only writes it out and appends the uninstall data.
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/orvex-uninstall.exe
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --quiet
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo-de.toml -o ${ORVEX_DEMO_DIR}/setup-de.exe
           --stub $<TARGET_FILE:orvex-stub> --quiet

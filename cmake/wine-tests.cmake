@@ -73,10 +73,13 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
 endforeach()
 
 # Tests that make shortcuts in the prefix's shell folders and write the
-# uninstall entries of their products run one at a time.
+# uninstall entries of their products (the demo's wizard walks too) run one
+# at a time.
 foreach(case IN LISTS ORVEX_WINE_CASES)
   if(case MATCHES "^windows\\.(UninstallChain|BuiltSetup)\\.")
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK shell-folders)
+  elseif(case MATCHES "^windows\\.Wizard\\.")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "main-window;shell-folders")
   endif()
 endforeach()
 

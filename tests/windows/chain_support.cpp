@@ -7,7 +7,9 @@
 
 #include <ostream>
 
+#include "install_support.h"
 #include "orvex/format.h"
+#include "orvex/uninstall_format.h"
 
 namespace {
 
@@ -50,15 +52,7 @@ std::string read_file_start(const std::string& path, size_t n) {
   return bytes;
 }
 
-}  // namespace
-
-std::string shell_folder(int csidl) {
-  char path[MAX_PATH] = "";
-  SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE);
-  return path;
-}
-
-Link read_link(const std::string& path) {
+Link load_link(const std::string& path) {
   Link l;
   IShellLinkA* link = nullptr;
   if (FAILED(CoCreateInstance(SHELL_LINK_CLASS, nullptr, CLSCTX_INPROC_SERVER, SHELL_LINK_ANSI, (void**)&link)))
@@ -80,6 +74,22 @@ Link read_link(const std::string& path) {
   }
   if (file) file->Release();
   link->Release();
+  return l;
+}
+
+}  // namespace
+
+std::string shell_folder(int csidl) {
+  char path[MAX_PATH] = "";
+  SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE);
+  return path;
+}
+
+Link read_link(const std::string& path) {
+  // The tests that run a setup in another process have no COM of their own.
+  HRESULT com = CoInitialize(nullptr);
+  Link l = load_link(path);
+  if (SUCCEEDED(com)) CoUninitialize();
   return l;
 }
 
@@ -163,4 +173,15 @@ std::string registry_text(HKEY root, const std::string& key, const char* name) {
   if (rc != ERROR_SUCCESS || type != REG_SZ) return "<missing>";
   value[size] = 0;
   return value;
+}
+
+void remove_demo_traces() {
+  remove_tree(shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo");
+  DeleteFileA((shell_folder(CSIDL_DESKTOPDIRECTORY) + "\\Orvex Demo.lnk").c_str());
+  std::string entry = std::string(orvex::UNINSTALL_KEY) + "Orvex Demo";
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    RegDeleteKeyA(root, entry.c_str());
+    RegDeleteKeyA(root, "Software\\Orvex\\Demo");
+    RegDeleteKeyA(root, "Software\\Orvex");  // only when nothing else is left in it
+  }
 }

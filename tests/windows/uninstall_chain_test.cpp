@@ -34,6 +34,7 @@ void clean_system() {
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
     RegDeleteKeyA(root, PRODUCT_KEY.c_str());
     RegDeleteKeyA(root, FOLDER_KEY);
+    RegDeleteKeyA(root, "Software\\Orvex");  // only when nothing else is left in it
   }
 }
 
