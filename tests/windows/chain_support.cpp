@@ -122,37 +122,41 @@ std::vector<int> chunk_types(const std::vector<Chunk>& chain) {
   return types;
 }
 
-std::vector<FileRecord> file_records(const Chunk& chunk) {
-  std::vector<FileRecord> records;
+namespace {
+
+// The count, then that many records read by `one`; the size must end there.
+template <typename Record, typename ReadOne>
+std::vector<Record> records_of(const Chunk& chunk, ReadOne one) {
+  std::vector<Record> records;
   if (chunk.body.size() < 4) return ADD_FAILURE() << "no count", records;
   BodyReader r{chunk.body, 4};
   uint32_t count = u32_at(chunk.body, 0);
-  for (uint32_t i = 0; i < count && r.ok; ++i) {
-    FileRecord f;
-    f.folder = r.counted();
-    f.name = r.counted();
-    f.flags = (int)r.u8();
-    records.push_back(f);
-  }
+  for (uint32_t i = 0; i < count && r.ok; ++i) records.push_back(one(r));
   EXPECT_TRUE(r.ok && r.at == chunk.body.size()) << "the size is the count and the records";
   return records;
 }
 
+}  // namespace
+
+std::vector<FileRecord> file_records(const Chunk& chunk) {
+  return records_of<FileRecord>(chunk, [](BodyReader& r) {
+    FileRecord f;
+    f.folder = r.counted();
+    f.name = r.counted();
+    f.flags = (int)r.u8();
+    return f;
+  });
+}
+
 std::vector<ShortcutRecord> shortcut_records(const Chunk& chunk) {
-  std::vector<ShortcutRecord> records;
-  if (chunk.body.size() < 4) return ADD_FAILURE() << "no count", records;
-  BodyReader r{chunk.body, 4};
-  uint32_t count = u32_at(chunk.body, 0);
-  for (uint32_t i = 0; i < count && r.ok; ++i) {
+  return records_of<ShortcutRecord>(chunk, [](BodyReader& r) {
     ShortcutRecord s;
     s.depth = (int)r.u8();
     s.folder = r.counted();
     s.saved_folder = r.counted();
     s.name = r.counted();
-    records.push_back(s);
-  }
-  EXPECT_TRUE(r.ok && r.at == chunk.body.size()) << "the size is the count and the records";
-  return records;
+    return s;
+  });
 }
 
 void PrintTo(const FileRecord& r, std::ostream* os) {
