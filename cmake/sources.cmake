@@ -12,6 +12,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/stream_decode.cpp
   src/engine/install_paths.cpp
   src/engine/program_lines.cpp
+  src/system/font_name.cpp
   src/render/dib_layout.cpp
   src/wizard/markup.cpp
   src/app/version_class.cpp
@@ -36,7 +37,12 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/programs.cpp
   src/engine/restart_replace.cpp
   src/engine/run_once.cpp
+  src/system/components.cpp
   src/system/finish_installation.cpp
+  src/system/fonts.cpp
+  src/system/guarded_call.cpp
+  src/system/integration_hooks.cpp
+  src/system/self_register.cpp
   src/render/bitmaps.cpp
   src/render/main_window.cpp
   src/wizard/button_bar.cpp
