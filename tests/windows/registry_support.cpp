@@ -1,0 +1,65 @@
+#include "registry_support.h"
+
+bool read_value(HKEY root, const std::string& key, const std::string& name, std::string* data,
+                DWORD* type) {
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  char buffer[2048];
+  DWORD size = sizeof buffer, t = 0;
+  bool ok = RegQueryValueExA(k, name.c_str(), nullptr, &t, (BYTE*)buffer, &size) == ERROR_SUCCESS;
+  RegCloseKey(k);
+  if (!ok) return false;
+  if ((t == REG_SZ || t == REG_EXPAND_SZ) && size > 0 && buffer[size - 1] == 0) --size;
+  data->assign(buffer, size);
+  if (type) *type = t;
+  return true;
+}
+
+std::string read_text(HKEY root, const std::string& key, const std::string& name) {
+  std::string data;
+  return read_value(root, key, name, &data) ? data : "<missing>";
+}
+
+bool key_exists(HKEY root, const std::string& key) {
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  RegCloseKey(k);
+  return true;
+}
+
+void delete_key_tree(HKEY root, const std::string& key) {
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k) == ERROR_SUCCESS) {
+    char name[256];
+    for (;;) {
+      DWORD size = sizeof name;
+      if (RegEnumKeyExA(k, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        break;
+      delete_key_tree(k, name);
+    }
+    RegCloseKey(k);
+  }
+  RegDeleteKeyA(root, key.c_str());
+}
+
+void delete_value(HKEY root, const std::string& key, const std::string& name) {
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return;
+  RegDeleteValueA(k, name.c_str());
+  RegCloseKey(k);
+}
+
+std::vector<std::string> value_names(HKEY root, const std::string& key) {
+  std::vector<std::string> names;
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return names;
+  char name[1024];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name;
+    if (RegEnumValueA(k, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    names.push_back(name);
+  }
+  RegCloseKey(k);
+  return names;
+}

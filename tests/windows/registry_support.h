@@ -1,0 +1,18 @@
+// Registry helpers of the Windows tests: values read back, keys removed.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A value's data (strings without their terminator) and type; false when
+// the key or the value is missing.
+bool read_value(HKEY root, const std::string& key, const std::string& name, std::string* data,
+                DWORD* type = nullptr);
+std::string read_text(HKEY root, const std::string& key, const std::string& name);  // "<missing>"
+bool key_exists(HKEY root, const std::string& key);
+// Deletes a key with everything below it.
+void delete_key_tree(HKEY root, const std::string& key);
+void delete_value(HKEY root, const std::string& key, const std::string& name);
+// The names of a key's values.
+std::vector<std::string> value_names(HKEY root, const std::string& key);
