@@ -69,6 +69,9 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts)\\.")
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK registration)
   endif()
+  if(case MATCHES "^windows\\.ComponentsSetup\\.AComponentInUse")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "registration;restart-requests")
+  endif()
 endforeach()
 
 # Tests that open windows of the main class, or run a setup that does, run

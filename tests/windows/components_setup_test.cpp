@@ -82,6 +82,33 @@ TEST_F(ComponentsSetup, EachComponentIsMadeKnownToTheSystem) {
   }
 }
 
+TEST_F(ComponentsSetup, AComponentInUseIsRegisteredAtTheNextStart) {
+  PendingRenamesGuard restart_requests;
+  ASSERT_EQ(install()["result_code"].number, 0);
+  std::string dll = out / "register-dll.dll";
+  std::string registration = TESTS_KEY + "\\Registration\\register-dll.dll";
+  ASSERT_TRUE(key_exists(HKEY_CURRENT_USER, registration));
+  JsonValue r;
+  {
+    HeldFile held(dll, true);  // as a running program holds it
+    ASSERT_TRUE(held.held());
+    r = install();
+  }
+  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["restart_state"].number, 1);
+  EXPECT_EQ(status_of(r, 0), 500);
+  std::vector<std::string> commands;
+  for (const std::string& name : value_names(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY)) {
+    std::string command = read_text(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, name);
+    if (command.find(dll) == std::string::npos) continue;
+    commands.push_back(command);
+    EXPECT_EQ(name.substr(0, 8), "OXLaunch");
+    delete_value(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, name);
+  }
+  EXPECT_EQ(commands, std::vector<std::string>{"regsvr32 /s \"" + dll + "\""});
+  EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, registration)) << "the copy in use is unregistered";
+}
+
 TEST_F(ComponentsSetup, AStoppedInstallationRegistersNothing) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, orvex::SHARED_DLLS_KEY, &key), ERROR_SUCCESS);

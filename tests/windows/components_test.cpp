@@ -103,6 +103,26 @@ TEST_F(Components, SelfRegistrationThroughRegsvr32OnVistaElseInProcess) {
   EXPECT_EQ(read_u32((const uint8_t*)mode.data()) & 0x8001, 0x8001u);
 }
 
+TEST_F(Components, WhenRegsvr32DoesNotStartTheComponentRegistersInProcess) {
+  // Wine starts no program of a disabled built-in.
+  const char* overrides = "Software\\Wine\\DllOverrides";
+  std::string before;
+  bool had = read_value(HKEY_CURRENT_USER, overrides, "regsvr32.exe", &before);
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, overrides, &key), ERROR_SUCCESS);
+  RegSetValueExA(key, "regsvr32.exe", 0, REG_SZ, (const BYTE*)"", 1);
+  std::string dll = place("register-dll.dll", "fallback.dll");
+  run_state.is_nt6 = 1;
+  self_register(dll.c_str(), true);
+  if (had)
+    RegSetValueExA(key, "regsvr32.exe", 0, REG_SZ, (const BYTE*)before.c_str(), (DWORD)before.size() + 1);
+  else
+    RegDeleteValueA(key, "regsvr32.exe");
+  RegCloseKey(key);
+  EXPECT_TRUE(contains(registered_by("fallback.dll"), "\\orvex-windows-tests.exe"))
+      << registered_by("fallback.dll");
+}
+
 TEST_F(Components, AFaultInsideRegistrationEndsOnlyTheCall) {
   std::string dll = place("register-crash.dll", "crash.dll");
   run_state.is_nt6 = 0;
