@@ -63,23 +63,27 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   endif()
 endforeach()
 
-# Tests that register components, fonts and shared counts share registry
-# places and the fonts folder: one at a time.
-foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts)\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK registration)
-  endif()
-  if(case MATCHES "^windows\\.ComponentsSetup\\.AComponentInUse")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "registration;restart-requests")
-  endif()
-endforeach()
-
 # Tests that open windows of the main class, or run a setup that does, run
 # one at a time: the single-instance query would find the other's window
 # (and a setup started twice from one file ends as a second instance).
 foreach(case IN LISTS ORVEX_WINE_CASES)
   if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver)\\.")
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK main-window)
+  endif()
+endforeach()
+
+# Tests that register components, fonts and shared counts (the demo's
+# installations too) share registry places and the fonts folder: one at a
+# time.
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts)\\.|^windows\\.BuiltSetup\\.DemoInstalls")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK registration)
+  endif()
+  if(case MATCHES "^windows\\.ComponentsSetup\\.AComponentInUse")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "registration;restart-requests")
+  endif()
+  if(case MATCHES "^windows\\.Wizard\\.TheDemoInstalls")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "main-window;registration")
   endif()
 endforeach()
 

@@ -4,6 +4,7 @@
 
 #include "install_support.h"
 #include "json_reader.h"
+#include "registry_support.h"
 #include "test_support.h"
 
 namespace {
@@ -33,16 +34,17 @@ TEST(BuiltSetup, EachLanguageResolvesItsTextsAndItems) {
   EXPECT_EQ(en["general_messages"].at(0).text, "Orvex Demo 1.0 Setup");
   EXPECT_NE(en["destination_dir"].text.find("Orvex Demo"), std::string::npos);
   const JsonValue& items = en["items"];
-  ASSERT_EQ(items.items.size(), 3u);
+  ASSERT_EQ(items.items.size(), 5u);
   EXPECT_EQ(items.at(0)["relative_path"].text, "bin\\orvex-demo.exe");
   EXPECT_EQ(items.at(0)["path"].text, en["destination_dir"].text + "\\bin\\orvex-demo.exe");
-  EXPECT_EQ(items.at(2)["relative_path"].text, "docs\\manual.txt");
+  EXPECT_EQ(items.at(2)["path"].text, DemoSystemChanges::font_path());
+  EXPECT_EQ(items.at(4)["relative_path"].text, "docs\\manual.txt");
 
   JsonValue de = resolve(" --language 1");
   EXPECT_EQ(de["current_language"].number, 1);
   EXPECT_EQ(de["general_messages"].at(14).text.substr(0, 30), "Das Setup ist nicht abgeschlos");
-  ASSERT_EQ(de["items"].items.size(), 3u);
-  EXPECT_EQ(de["items"].at(2)["relative_path"].text, "docs\\handbuch.txt");
+  ASSERT_EQ(de["items"].items.size(), 5u);
+  EXPECT_EQ(de["items"].at(4)["relative_path"].text, "docs\\handbuch.txt");
 }
 
 namespace {
@@ -52,12 +54,21 @@ std::string built(const char* rel) { return build_path((std::string(ORVEX_BIN_DI
 }  // namespace
 
 TEST(BuiltSetup, DemoInstallsItsFiles) {
+  DemoSystemChanges changes;
   TestFolder out("built-demo");
   JsonValue r = probe_install(demo_setup(), "--dir \"" + out.path() + "\"");
   EXPECT_EQ(r["result_code"].number, 0);
-  ASSERT_EQ(r["items"].items.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
+  ASSERT_EQ(r["items"].items.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
   EXPECT_EQ(read_bytes(out / "bin\\orvex-demo.exe"), read_bytes(built("demo/payload/bin/orvex-demo.exe")));
+  // Its component registered itself where it was installed, and its font is
+  // listed under the font's own name.
+  EXPECT_EQ(read_text(HKEY_CURRENT_USER, "Software\\Orvex Demo\\Component", "Path"),
+            out / "bin\\orvex-demo-component.dll");
+  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                      "DejaVu Sans Mono (TrueType)"),
+            "DejaVuSansMono.ttf");
+  EXPECT_EQ(read_bytes(DemoSystemChanges::font_path()), read_bytes(built("demo/payload/fonts/DejaVuSansMono.ttf")));
   EXPECT_EQ(read_bytes(out / "readme.txt"), read_bytes(built("demo/payload/readme.txt")));
   EXPECT_EQ(read_bytes(out / "docs\\manual.txt"), read_bytes(built("demo/payload/docs/manual.txt")));
 }

@@ -63,3 +63,16 @@ std::vector<std::string> value_names(HKEY root, const std::string& key) {
   RegCloseKey(k);
   return names;
 }
+
+std::string DemoSystemChanges::font_path() {
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, sizeof windows);
+  return std::string(windows) + "\\Fonts\\DejaVuSansMono.ttf";
+}
+
+void DemoSystemChanges::remove() {
+  delete_key_tree(HKEY_CURRENT_USER, "Software\\Orvex Demo\\Component");
+  delete_value(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+               "DejaVu Sans Mono (TrueType)");
+  DeleteFileA(font_path().c_str());
+}

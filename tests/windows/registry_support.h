@@ -16,3 +16,15 @@ void delete_key_tree(HKEY root, const std::string& key);
 void delete_value(HKEY root, const std::string& key, const std::string& name);
 // The names of a key's values.
 std::vector<std::string> value_names(HKEY root, const std::string& key);
+
+// What an installation of the demo leaves outside its folder (its
+// component's registration, its font and the font's listing), removed when
+// the object is made and when it goes.
+class DemoSystemChanges {
+ public:
+  DemoSystemChanges() { remove(); }
+  ~DemoSystemChanges() { remove(); }
+  static void remove();
+  // The demo's font file in the fonts folder.
+  static std::string font_path();
+};

@@ -10,6 +10,7 @@
 
 #include "driver_support.h"
 #include "install_support.h"
+#include "registry_support.h"
 #include "test_support.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool has_line(const DriverRun& run, const std::string& line) {
 // be accepted again after Back, the folder is made on Yes, and the tree
 // installed is the payload byte for byte.
 TEST(Wizard, TheDemoInstallsPageByPage) {
+  DemoSystemChanges changes;
   TestFolder out("wizard-demo");
   std::string folder = out / "Orvex Demo";
   DriverRun run = drive({start_demo(),
@@ -82,7 +84,8 @@ TEST(Wizard, TheDemoInstallsPageByPage) {
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(last_line(run), "ok exit 0");
   std::vector<std::string> files = tree_below(folder, false);
-  EXPECT_EQ(files, (std::vector<std::string>{"bin\\orvex-demo.exe", "docs\\manual.txt", "readme.txt"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"bin\\orvex-demo-component.dll", "bin\\orvex-demo.exe",
+                                             "docs\\manual.txt", "readme.txt"}));
   for (const std::string& f : files) {
     std::string source = f;
     for (char& c : source) c = c == '\\' ? '/' : c;
