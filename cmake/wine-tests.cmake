@@ -171,6 +171,7 @@ add_custom_command(OUTPUT ${ORVEX_COMPONENTS_DIR}/setup.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:register-dll> ${ORVEX_TEST_DATA}/registration.tlb
           ${ORVEX_TEST_DATA}/registration.reg ${ORVEX_FONT_DIR}/DejaVuSerif.ttf ${ORVEX_COMPONENTS_DIR}/payload/
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:register-dll> ${ORVEX_COMPONENTS_DIR}/payload/orvex-shared-component.dll
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:register-dll> ${ORVEX_COMPONENTS_DIR}/payload/register-kept.dll
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_COMPONENTS_DIR}/components.toml --stub $<TARGET_FILE:orvex-stub> --quiet
   DEPENDS orvex-stub register-dll registration-data ${ORVEX_BUILD_TOOL}
           ${PROJECT_SOURCE_DIR}/tests/projects/components.toml

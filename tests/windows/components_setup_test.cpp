@@ -66,7 +66,7 @@ TEST_F(ComponentsSetup, EachComponentIsMadeKnownToTheSystem) {
   for (int run = 1; run <= 2; ++run) {
     JsonValue r = install();
     ASSERT_EQ(r["result_code"].number, 0) << run;
-    ASSERT_EQ(r["items"].items.size(), 5u);
+    ASSERT_EQ(r["items"].items.size(), 6u);
     std::string dll = out / "register-dll.dll";
     EXPECT_EQ(read_text(HKEY_CURRENT_USER, TESTS_KEY + "\\Registration\\register-dll.dll", "path"),
               dll);
@@ -96,6 +96,7 @@ TEST_F(ComponentsSetup, AComponentInUseIsRegisteredAtTheNextStart) {
   }
   EXPECT_EQ(r["result_code"].number, 0);
   EXPECT_EQ(r["restart_state"].number, 1);
+  EXPECT_EQ(status_of(r, 1), 501) << "the kept copy is not touched";
   EXPECT_EQ(status_of(r, 0), 500);
   std::vector<std::string> commands;
   for (const std::string& name : value_names(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY)) {
@@ -107,6 +108,22 @@ TEST_F(ComponentsSetup, AComponentInUseIsRegisteredAtTheNextStart) {
   }
   EXPECT_EQ(commands, std::vector<std::string>{"regsvr32 /s \"" + dll + "\""});
   EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, registration)) << "the copy in use is unregistered";
+}
+
+TEST_F(ComponentsSetup, AKeptComponentIsRegisteredAgainOnlyWithTheSwitch) {
+  ASSERT_EQ(install()["result_code"].number, 0);
+  std::string registration = TESTS_KEY + "\\Registration\\register-kept.dll";
+  ASSERT_TRUE(key_exists(HKEY_CURRENT_USER, registration)) << "installed: registered";
+  struct Case {
+    const char* options;
+    bool registered;
+  } cases[] = {{"", false}, {" --register-unchanged", true}};
+  for (const Case& c : cases) {
+    delete_key_tree(HKEY_CURRENT_USER, registration);
+    JsonValue r = install(c.options);
+    EXPECT_EQ(status_of(r, 1), 501) << c.options;
+    EXPECT_EQ(key_exists(HKEY_CURRENT_USER, registration), c.registered) << c.options;
+  }
 }
 
 TEST_F(ComponentsSetup, AStoppedInstallationRegistersNothing) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -220,7 +222,17 @@ TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
   std::string setup = out / "damaged-setup.exe";
   ASSERT_TRUE(copy_file(demo_setup(), setup));
   std::string bytes = read_bytes(setup);
-  for (size_t i = bytes.size() - 6000; i < bytes.size() - 5970; ++i) bytes[i] ^= (char)0xA5;
+  // The data area runs to the end of the file behind the end chunk, whose
+  // size field gives its length; the program is its first entry.
+  size_t data = 0;
+  for (size_t p = bytes.size() - 12; p > 0 && !data; --p) {
+    uint32_t size;
+    memcpy(&size, &bytes[p + 4], 4);
+    if ((uint8_t)bytes[p] == 0x7F && (uint8_t)bytes[p + 1] == 0x7F && size == bytes.size() - p - 12)
+      data = p + 12;
+  }
+  ASSERT_NE(data, 0u);
+  for (size_t i = data + 600; i < data + 630; ++i) bytes[i] ^= (char)0xA5;
   ASSERT_TRUE(write_bytes(setup, bytes));
   std::string folder = out / "Orvex Demo";
   DriverRun run = drive({"start \"" + setup + "\"",
