@@ -76,7 +76,7 @@ endforeach()
 # installations too) share registry places and the fonts folder: one at a
 # time.
 foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts)\\.|^windows\\.BuiltSetup\\.DemoInstalls")
+  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls)\\.|^windows\\.BuiltSetup\\.DemoInstalls")
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK registration)
   endif()
   if(case MATCHES "^windows\\.ComponentsSetup\\.AComponentInUse")
