@@ -27,6 +27,7 @@ std::string setup() { return build_path(ORVEX_BIN_DIR "/components/setup.exe"); 
 
 class ComponentsSetup : public testing::Test {
  protected:
+  SavedValue font_value{HKEY_LOCAL_MACHINE, orvex::FONTS_KEY_NT, FONT_VALUE};
   TestFolder out{"components-setup"};
   std::string shared = windows_folder("\\system32\\orvex-shared-component.dll");
   std::string font = windows_folder("\\Fonts\\DejaVuSerif.ttf");
@@ -50,10 +51,12 @@ class ComponentsSetup : public testing::Test {
       return -1;
     return read_u32((const uint8_t*)data.data());
   }
+  // (Wine may list the host's copy of the font under the same name, with
+  // its full path: the value is ours when it names the file alone.)
   bool anything_registered() {
     return key_exists(HKEY_CURRENT_USER, TESTS_KEY) ||
            key_exists(HKEY_CLASSES_ROOT, TYPE_LIBRARY_KEY) || shared_count() != -1 ||
-           read_text(HKEY_LOCAL_MACHINE, orvex::FONTS_KEY_NT, FONT_VALUE) != "<missing>";
+           read_text(HKEY_LOCAL_MACHINE, orvex::FONTS_KEY_NT, FONT_VALUE) == "DejaVuSerif.ttf";
   }
 };
 

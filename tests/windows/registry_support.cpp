@@ -1,5 +1,7 @@
 #include "registry_support.h"
 
+#include <utility>
+
 bool read_value(HKEY root, const std::string& key, const std::string& name, std::string* data,
                 DWORD* type) {
   HKEY k;
@@ -62,6 +64,22 @@ std::vector<std::string> value_names(HKEY root, const std::string& key) {
   }
   RegCloseKey(k);
   return names;
+}
+
+SavedValue::SavedValue(HKEY root, std::string key, std::string name)
+    : root_(root), key_(std::move(key)), name_(std::move(name)) {
+  existed_ = read_value(root_, key_, name_, &data_, &type_);
+}
+
+SavedValue::~SavedValue() {
+  delete_value(root_, key_, name_);
+  if (!existed_) return;
+  HKEY k;
+  if (RegOpenKeyExA(root_, key_.c_str(), 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return;
+  std::string data = data_;
+  if (type_ == REG_SZ || type_ == REG_EXPAND_SZ) data.push_back('\0');
+  RegSetValueExA(k, name_.c_str(), 0, type_, (const BYTE*)data.data(), (DWORD)data.size());
+  RegCloseKey(k);
 }
 
 std::string DemoSystemChanges::font_path() {

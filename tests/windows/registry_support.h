@@ -17,6 +17,22 @@ void delete_value(HKEY root, const std::string& key, const std::string& name);
 // The names of a key's values.
 std::vector<std::string> value_names(HKEY root, const std::string& key);
 
+// A value as it was when the object was made, put back when it goes (Wine
+// lists the host's fonts under the names our fonts take).
+class SavedValue {
+ public:
+  SavedValue(HKEY root, std::string key, std::string name);
+  ~SavedValue();
+  SavedValue(const SavedValue&) = delete;
+  SavedValue& operator=(const SavedValue&) = delete;
+
+ private:
+  HKEY root_;
+  std::string key_, name_, data_;
+  DWORD type_ = 0;
+  bool existed_;
+};
+
 // What an installation of the demo leaves outside its folder (its
 // component's registration, its font and the font's listing), removed when
 // the object is made and when it goes.
@@ -27,4 +43,8 @@ class DemoSystemChanges {
   static void remove();
   // The demo's font file in the fonts folder.
   static std::string font_path();
+
+ private:
+  SavedValue font_value_{HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                         "DejaVu Sans Mono (TrueType)"};
 };
