@@ -93,3 +93,28 @@ ExternalProject_Add(windows
 # One ctest run covers both builds.
 file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/windows-tests.cmake)
+
+# The font-name parser under libFuzzer, where clang offers it; a short run
+# of a fixed number of inputs is part of the suite.
+find_program(ORVEX_CLANGXX clang++)
+if(ORVEX_CLANGXX)
+  set(probe ${CMAKE_BINARY_DIR}/fuzzer-probe.cpp)
+  file(WRITE ${probe} "extern \"C\" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n")
+  execute_process(COMMAND ${ORVEX_CLANGXX} -fsanitize=fuzzer ${probe} -o ${CMAKE_BINARY_DIR}/fuzzer-probe
+                  RESULT_VARIABLE ORVEX_FUZZER_PROBE OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
+  set(fuzz ${CMAKE_BINARY_DIR}/font-name-fuzz)
+  set(fuzz_sources ${PROJECT_SOURCE_DIR}/src/system/font_name.cpp
+                   ${PROJECT_SOURCE_DIR}/tests/fuzz/font_name_fuzz.cpp)
+  add_custom_command(OUTPUT ${fuzz}
+    COMMAND ${ORVEX_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
+            -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src ${fuzz_sources} -o ${fuzz}
+    DEPENDS ${fuzz_sources} ${PROJECT_SOURCE_DIR}/tests/native/font_memory.h
+            ${PROJECT_SOURCE_DIR}/src/system/font_name.h
+    COMMENT "Building the font-name fuzz target with clang")
+  add_custom_target(fuzz-targets ALL DEPENDS ${fuzz})
+  add_test(NAME native.fuzz.font_name COMMAND ${fuzz} -runs=200000 -seed=1 -max_len=2048)
+else()
+  message(STATUS "clang with -fsanitize=fuzzer not found: no font-name fuzz target")
+endif()

@@ -12,6 +12,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/stream_decode.cpp
   src/engine/install_paths.cpp
   src/engine/program_lines.cpp
+  src/system/font_name.cpp
   src/system/uninstall_records.cpp
   src/render/dib_layout.cpp
   src/wizard/markup.cpp
@@ -37,8 +38,13 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/programs.cpp
   src/engine/restart_replace.cpp
   src/engine/run_once.cpp
+  src/system/components.cpp
   src/system/finish_installation.cpp
   src/system/folder_store.cpp
+  src/system/fonts.cpp
+  src/system/guarded_call.cpp
+  src/system/integration_hooks.cpp
+  src/system/self_register.cpp
   src/system/shell_link.cpp
   src/system/shortcuts.cpp
   src/system/uninstall_data.cpp

@@ -27,6 +27,14 @@ set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
 add_executable(orvex-demo WIN32 examples/demo/src/orvex-demo.c examples/demo/src/orvex-demo.rc)
 target_compile_options(orvex-demo PRIVATE -Os)
 target_link_options(orvex-demo PRIVATE -static -s -mwindows)
+# Its self-registering component; the registration functions are
+# exported by their plain names.
+add_library(orvex-demo-component SHARED examples/demo/src/orvex-demo-component.c)
+set_target_properties(orvex-demo-component PROPERTIES PREFIX "")
+target_compile_options(orvex-demo-component PRIVATE -Os)
+target_link_options(orvex-demo-component PRIVATE -static -s -Wl,--kill-at)
+# Its font, from Debian's fonts-dejavu-core.
+set(ORVEX_DEMO_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
 set(ORVEX_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
 file(GLOB_RECURSE ORVEX_DEMO_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/demo/*)
 add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de.exe
@@ -34,13 +42,16 @@ add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples/demo ${ORVEX_DEMO_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/bin
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/payload/bin/orvex-demo.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo-component> ${ORVEX_DEMO_DIR}/payload/bin/
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${ORVEX_DEMO_FONT} ${ORVEX_DEMO_DIR}/payload/fonts/
   # Until the uninstaller program is built here, the demo program stands in
   # for it: the engine only writes it out and appends the uninstall data.
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/orvex-uninstall.exe
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --quiet
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo-de.toml -o ${ORVEX_DEMO_DIR}/setup-de.exe
           --stub $<TARGET_FILE:orvex-stub> --quiet
-  DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
+  DEPENDS orvex-stub orvex-demo orvex-demo-component ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
   COMMENT "Building the demo setup with orvex-build")
 add_custom_target(demo ALL DEPENDS ${ORVEX_DEMO_DIR}/setup.exe)
 

@@ -9,6 +9,7 @@
 #include "app/version_class.h"
 #include "base/file_layer.h"
 #include "render/main_window.h"
+#include "system/integration_hooks.h"
 #include "wizard/window_hooks.h"
 
 namespace {
@@ -79,6 +80,7 @@ bool start_up(HINSTANCE instance) {
   s.current_language = -1;
   s.instance = instance;
   install_window_hooks();
+  install_integration_hooks();
   classify_version();
   load_libraries();
   return allocate_paths();

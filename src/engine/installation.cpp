@@ -31,6 +31,7 @@ namespace {
 constexpr uint32_t UNINSTALLER_DATA_LIMIT = 64u << 20;
 
 const InstallDisplay* display;
+const ItemIntegration* integration;
 
 // A failure of the current step: its code and argument. Always false, the
 // answer of the step.
@@ -263,8 +264,8 @@ bool place_item(ItemRecord record, bool in_use) {
   EngineState& s = engine_state;
   uint32_t kind = item_destination_kind(record);
   if (kind == DEST_FONTS && file_exists(s.item_path)) {
-    // The font is released (remove_font) here once fonts are installed;
-    // a released file may no longer be in use.
+    // A released font may no longer be in use.
+    if (integration) integration->remove_font(s.item_path);
     in_use = file_in_use(s.item_path);
   }
   if (kind == DEST_SHARED || (item_flags(record) & ITEM_REGISTER)) {
@@ -275,6 +276,34 @@ bool place_item(ItemRecord record, bool in_use) {
   if (item_status(record) == STATUS_CANNOT_REPLACE) return fail(RESULT_ACCESS_DENIED, s.item_path);
   apply_read_only(record, s.scratch_path);
   return true;
+}
+
+bool placed(uint16_t status) {
+  return status == STATUS_UPDATED || status == STATUS_INSTALLED || status == STATUS_AT_RESTART;
+}
+
+// Counters, font and registration of an item now in place or scheduled.
+// An unchanged file is registered again only when `register_unchanged`.
+// False when its registration for the next start could not be stored.
+bool integrate_item(ItemRecord record, bool register_unchanged) {
+  if (!integration) return true;
+  EngineState& s = engine_state;
+  uint32_t flags = item_flags(record), kind = item_destination_kind(record);
+  uint16_t status = item_status(record);
+  if ((flags & ITEM_SHARED) && kind != DEST_INSTALL_DIR &&
+      (placed(status) || status == STATUS_UNCHANGED))
+    integration->register_shared_file(s.item_path);
+  if (kind == DEST_FONTS && (status == STATUS_UPDATED || status == STATUS_INSTALLED))
+    integration->install_font(s.item_path);
+  if ((flags & ITEM_REGISTER) &&
+      (placed(status) || (status == STATUS_UNCHANGED && register_unchanged)))
+    return integration->register_component(record);
+  return true;
+}
+
+bool self_registering(ItemRecord record) {
+  return (item_flags(record) & ITEM_REGISTER) &&
+         !(item_flags2(record) & (ITEM2_REG_FILE | ITEM2_TYPE_LIBRARY));
 }
 
 // A file item: kept when it may or need not be replaced, else decoded and
@@ -294,8 +323,9 @@ bool install_file(ItemRecord record, bool uninstaller, bool in_use) {
   // The temporary file is no longer this call's to delete.
   s.scratch_path[0] = 0;
   if (uninstaller) set_item_status(record, 0);
-  // Shared-file counters, font installation and component registration of
-  // the finished item are made here with the system-integration subsystem.
+  // Only an unchanged file can be registered here (a written one is
+  // pending); a registration that fails in the loop does not stop it.
+  integrate_item(record, s.register_unchanged != 0);
   if (flags & ITEM_SCREEN_SAVER) s.screen_saver_item = record;
   return true;
 }
@@ -319,6 +349,10 @@ bool install_item(ItemRecord record, uint16_t options, bool in_use) {
 }  // namespace
 
 void set_install_display(const InstallDisplay* install_display) { display = install_display; }
+
+void set_item_integration(const ItemIntegration* item_integration) {
+  integration = item_integration;
+}
 
 bool start_installation() {
   EngineState& s = engine_state;
@@ -396,19 +430,24 @@ void finish_pending_items() {
       s.restart_state = 1;
       set_item_status(record, STATUS_AT_RESTART);
     } else {
-      // A self-registering component is unregistered before its file is
-      // replaced, and registered again when the replacement fails, once
-      // component registration exists.
+      // The copy being replaced is unregistered first, and registered
+      // again when it stays.
+      bool reregister = integration && self_registering(record) && file_exists(s.item_path);
+      if (reregister) integration->self_register(s.item_path, false);
       install_temp_file(record, temp);
       if (item_status(record) == STATUS_CANNOT_REPLACE) {
         fail(RESULT_ACCESS_DENIED, s.item_path);
+        if (reregister) integration->self_register(s.item_path, true);
         release_temp_path(record, true);
         continue;
       }
     }
     apply_read_only(record, temp);
-    // Shared-file counters, fonts and component registration of the
-    // completed item follow here with the system-integration subsystem.
+    if (!integrate_item(record, false)) {
+      fail(RESULT_ACCESS_DENIED, s.item_path);
+      release_temp_path(record, true);
+      continue;
+    }
     release_temp_path(record, false);
   }
 }

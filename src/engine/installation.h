@@ -1,6 +1,7 @@
 // The installation loop: one item per install_step while the wizard keeps
 // running between the calls; kept temporary files are completed after it.
 #pragma once
+#include "package/item_list.h"
 
 // What the installation shows while it runs; the window code installs it.
 struct InstallDisplay {
@@ -8,6 +9,19 @@ struct InstallDisplay {
   void (*current_file)(const char* path);
 };
 void set_install_display(const InstallDisplay* display);
+
+// What an installed item leaves in the system besides its file: shared-file
+// counters, fonts, component registration. The system-integration code
+// installs it at start-up; without it files are only put in place.
+struct ItemIntegration {
+  // False when a registration for the next start could not be stored.
+  bool (*register_component)(ItemRecord record);
+  void (*register_shared_file)(const char* path);
+  bool (*install_font)(const char* path);
+  void (*remove_font)(const char* path);
+  void (*self_register)(const char* path, bool do_register);
+};
+void set_item_integration(const ItemIntegration* integration);
 
 // Prepares the run: folder checks, the overwrite questions before the first
 // write, the data area. True when the loop may start; false with

@@ -167,18 +167,6 @@ void PrintTo(const ShortcutRecord& r, std::ostream* os) {
   *os << "{" << r.depth << " | " << r.folder << " | " << r.saved_folder << " | " << r.name << "}";
 }
 
-std::string registry_text(HKEY root, const std::string& key, const char* name) {
-  HKEY k;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "<missing>";
-  char value[1024];
-  DWORD size = sizeof value - 1, type = 0;
-  LONG rc = RegQueryValueExA(k, name, nullptr, &type, (BYTE*)value, &size);
-  RegCloseKey(k);
-  if (rc != ERROR_SUCCESS || type != REG_SZ) return "<missing>";
-  value[size] = 0;
-  return value;
-}
-
 void remove_demo_traces() {
   remove_tree(shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo");
   DeleteFileA((shell_folder(CSIDL_DESKTOPDIRECTORY) + "\\Orvex Demo.lnk").c_str());

@@ -47,13 +47,7 @@ std::vector<ShortcutRecord> shortcut_records(const Chunk& chunk);
 void PrintTo(const FileRecord& r, std::ostream* os);
 void PrintTo(const ShortcutRecord& r, std::ostream* os);
 
-// A string value; "<missing>" when the key or the value is not there.
-std::string registry_text(HKEY root, const std::string& key, const char* name);
-
 // The Orvex Demo's shortcuts, uninstall entries and folder values, which
-// every installation of the demo makes, removed before and after a test.
+// every installation of the demo makes (DemoSystemChanges removes them with
+// the rest of its traces).
 void remove_demo_traces();
-struct DemoTraces {
-  DemoTraces() { remove_demo_traces(); }
-  ~DemoTraces() { remove_demo_traces(); }
-};

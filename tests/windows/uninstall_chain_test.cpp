@@ -16,6 +16,7 @@
 #include "package/item_list.h"
 #include "package/package_reader.h"
 #include "system/finish_installation.h"
+#include "registry_support.h"
 #include "system/shortcuts.h"
 #include "test_support.h"
 
@@ -130,16 +131,16 @@ TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) 
   EXPECT_TRUE(exists(programs("OrvexChainTest\\Quiet.lnk"))) << "made, not recorded";
   EXPECT_FALSE(exists(programs("OrvexChainTest\\Other.lnk"))) << "meant for no system";
 
-  EXPECT_EQ(registry_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "Orvex Chain Test");
-  EXPECT_EQ(registry_text(HKEY_CURRENT_USER, PRODUCT_KEY, "UninstallString"), out / "uninst.exe");
-  EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "DisplayName"), "<missing>");
-  EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "UninstallString"), "<missing>");
-  EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Publisher"), "old") << "the key and its other values stay";
+  EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "Orvex Chain Test");
+  EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "UninstallString"), out / "uninst.exe");
+  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "DisplayName"), "<missing>");
+  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "UninstallString"), "<missing>");
+  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Publisher"), "old") << "the key and its other values stay";
 
   // Root 4 with two names: the machine's name under HKEY_LOCAL_MACHINE,
   // which could be written, and nothing for the user.
-  EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), out.path());
-  EXPECT_EQ(registry_text(HKEY_CURRENT_USER, FOLDER_KEY, "UserDir"), "<missing>");
+  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), out.path());
+  EXPECT_EQ(read_text(HKEY_CURRENT_USER, FOLDER_KEY, "UserDir"), "<missing>");
   EXPECT_STREQ(run_state.active_messages->folder_value, "MachineDir\\UserDir") << "the text is whole again";
   char ini[MAX_PATH] = "";
   GetPrivateProfileStringA("Chain", "Folder", "", ini, sizeof ini, (out / "chain.ini").c_str());
@@ -208,8 +209,8 @@ TEST_F(UninstallChain, FailedOrStoppedInstallationWritesNone) {
     EXPECT_EQ(chain.back().flags, 0) << c.what;
     EXPECT_FALSE(exists(programs("OrvexChainTest"))) << c.what;
     EXPECT_FALSE(exists(shell_folder(CSIDL_DESKTOPDIRECTORY) + "\\OrvexChainTest Read me.lnk")) << c.what;
-    EXPECT_EQ(registry_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "<missing>") << c.what;
-    EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), "<missing>") << c.what;
+    EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "<missing>") << c.what;
+    EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), "<missing>") << c.what;
     EXPECT_FALSE(exists(out / "chain.ini")) << c.what;
     release_package();
     release_run_state();
@@ -229,8 +230,8 @@ TEST_F(UninstallChain, EntryForAllUsersOrOnWindows9xGoesToTheMachine) {
     if (c.all_users) run_state.languages[0].table.flags |= MT_UNINSTALL_ALL_USERS;
     run_state.is_nt = c.is_nt;
     ASSERT_EQ(install_and_finish(out.path()), 0) << c.what;
-    EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "UninstallString"), out / "uninst.exe") << c.what;
-    EXPECT_EQ(registry_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "<missing>") << c.what;
+    EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "UninstallString"), out / "uninst.exe") << c.what;
+    EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "<missing>") << c.what;
     release_package();
     release_run_state();
     clean_system();
@@ -266,7 +267,7 @@ TEST_F(UninstallChain, FolderValuesByRootAndFolder) {
     strcpy(s.destination_dir, c.folder);
     s.installation_running = 1;
     finish_installation();
-    EXPECT_EQ(registry_text(c.expected_root, FOLDER_KEY, c.expected_name), c.stored) << c.value << " " << c.folder;
+    EXPECT_EQ(read_text(c.expected_root, FOLDER_KEY, c.expected_name), c.stored) << c.value << " " << c.folder;
     EXPECT_EQ(std::string(s.destination_dir), c.folder);
     EXPECT_EQ(value, c.value);
     release_package();
@@ -282,8 +283,8 @@ TEST_F(UninstallChain, SinglePageModeWritesTheDataAndEntryButNoFolder) {
   ASSERT_EQ(install_and_finish(out.path()), 0);
   EXPECT_EQ(chunk_types(read_chain(read_bytes(out / "uninst.exe"), 18)).back(), CHUNK_END);
   EXPECT_EQ(read_chain(read_bytes(out / "uninst.exe"), 18).back().flags, UNINSTALL_DATA_COMPLETE);
-  EXPECT_EQ(registry_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "Orvex Chain Test");
-  EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), "<missing>");
+  EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "Orvex Chain Test");
+  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), "<missing>");
   EXPECT_FALSE(exists(out / "chain.ini"));
 }
 
