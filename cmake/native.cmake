@@ -93,3 +93,21 @@ ExternalProject_Add(windows
 # One ctest run covers both builds.
 file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/windows-tests.cmake)
+
+# A libFuzzer target of the command-line parser, when clang is at hand (the
+# native build may use another compiler): built with the native tools, run
+# briefly by ctest with a fixed seed, and at length by hand:
+#   build/orvex-fuzz-command-line -max_total_time=60
+find_program(ORVEX_CLANGXX clang++)
+if(ORVEX_CLANGXX)
+  set(ORVEX_FUZZ_SOURCES tests/fuzz/command_line_fuzz.cpp src/app/command_line.cpp)
+  list(TRANSFORM ORVEX_FUZZ_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE fuzz_sources)
+  set(fuzzer ${CMAKE_BINARY_DIR}/orvex-fuzz-command-line)
+  add_custom_command(OUTPUT ${fuzzer}
+    COMMAND ${ORVEX_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
+            -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/include ${fuzz_sources} -o ${fuzzer}
+    DEPENDS ${fuzz_sources} ${PROJECT_SOURCE_DIR}/src/app/command_line.h
+    COMMENT "Building the command-line fuzzer with clang")
+  add_custom_target(fuzz-command-line ALL DEPENDS ${fuzzer})
+  add_test(NAME native.fuzz.command_line COMMAND ${fuzzer} -seed=1 -runs=200000 -max_len=600)
+endif()
