@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include <stdio.h>
-
 #include "base/path_ops.h"
 
 namespace {
@@ -9,6 +7,21 @@ namespace {
 char upper(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool ends_token(char c) { return c == 0 || c == ' ' || c == '/' || c == '-'; }
+
+// A bounded text being composed; `fits` turns false when a part did not.
+struct Text {
+  char* out;
+  unsigned size, length;
+  bool fits;
+};
+
+void append(Text& t, const char* part) {
+  for (; *part && t.fits; ++part) {
+    if (t.length + 1 >= t.size) t.fits = false;
+    else t.out[t.length++] = *part;
+  }
+  if (t.size) t.out[t.length < t.size ? t.length : t.size - 1] = 0;
+}
 
 const char* skip_spaces(const char* p) {
   while (*p == ' ') ++p;
@@ -78,13 +91,28 @@ void parse_command_line(const char* text, Switches& switches) {
 }
 
 bool compose_relaunch_command(char* out, unsigned size, const char* copy, const char* source) {
-  int n = snprintf(out, size, "\"%s\" /S\"%s\" /DEL", copy, source);
-  return n >= 0 && (unsigned)n < size;
+  Text t = {out, size, 0, true};
+  append(t, "\"");
+  append(t, copy);
+  append(t, "\" /S\"");
+  append(t, source);
+  append(t, "\" /DEL");
+  return t.fits;
 }
 
 bool compose_resume_command(char* out, unsigned size, const char* copy, int language_number,
                             int launch_at_end) {
-  int n = snprintf(out, size, "\"%s\" /B%d /DEL%s", copy, language_number,
-                   launch_at_end ? "" : " /N");
-  return n >= 0 && (unsigned)n < size;
+  char number[12];
+  char* p = number + sizeof number - 1;
+  *p = 0;
+  unsigned n = language_number > 0 ? (unsigned)language_number : 0;
+  do *--p = (char)('0' + n % 10); while (n /= 10);
+  Text t = {out, size, 0, true};
+  append(t, "\"");
+  append(t, copy);
+  append(t, "\" /B");
+  append(t, p);
+  append(t, " /DEL");
+  if (!launch_at_end) append(t, " /N");
+  return t.fits;
 }

@@ -1,6 +1,5 @@
 #include "app/relaunch.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "app/command_line.h"
@@ -81,7 +80,7 @@ HANDLE create_temp_copy_file(char* path, const char* pattern) {
     if (folder == 0 || folder >= PATH_SIZE) return INVALID_HANDLE_VALUE;
     add_backslash(path, PATH_SIZE);
     char name[32];
-    snprintf(name, sizeof name, pattern, n);
+    wsprintfA(name, pattern, n);
     size_t used = strlen(path);
     if (!copy_whole(path + used, PATH_SIZE - used, name)) return INVALID_HANDLE_VALUE;
     if (file_exists(path)) continue;

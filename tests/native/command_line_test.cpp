@@ -64,7 +64,7 @@ TEST(ParseCommandLine, Table) {
       {"/RX", 0, 0, 0, 0, 0, 1, "C:\\own\\setup.exe"},
       {"/R", 0, 0, 0, 0, 1, 1, "C:\\own\\setup.exe"},
       {"/R /N", 0, 0, 0, 0, 1, 0, "C:\\own\\setup.exe"},
-      {"/R/N", 0, 0, 0, 0, 0, 1, "C:\\own\\setup.exe"},  // "/R" runs on: neither
+      {"/R/N", 0, 0, 0, 0, 0, 0, "C:\\own\\setup.exe"},  // /R wants a space; /N still counts
       {"  -n -h", 0, 0, 0, 1, 0, 0, "C:\\own\\setup.exe"},
       {"/Q /Zed /H", 0, 0, 0, 1, 0, 1, "C:\\own\\setup.exe"},
       {"/", 0, 0, 0, 0, 0, 1, "C:\\own\\setup.exe"},
@@ -85,16 +85,34 @@ TEST(ParseCommandLine, Table) {
   }
 }
 
-// The command lines the engine writes for its own copies read back as meant.
+// The command lines the engine writes for its copies read back as meant
+// (the program's own name, in quotes, is not part of what it parses), and
+// one that does not fit is refused rather than cut.
 TEST(ParseCommandLine, WhatTheEngineWritesForItsCopies) {
+  const char copy[] = "C:\\Temp Folder\\_inst3.exe";
+  char line[COPY_COMMAND_SIZE];
+  ASSERT_TRUE(compose_relaunch_command(line, sizeof line, copy, "E:\\Disk One\\setup.exe"));
+  EXPECT_STREQ(line, "\"C:\\Temp Folder\\_inst3.exe\" /S\"E:\\Disk One\\setup.exe\" /DEL");
   Parsed p;
-  parse("/S\"E:\\Disk One\\setup.exe\" /DEL", p);
+  parse(line + sizeof copy + 1, p);
   EXPECT_STREQ(p.source, "E:\\Disk One\\setup.exe");
   EXPECT_EQ(p.s.is_temp_copy, 1);
-  parse("/B16 /DEL /N", p);
+
+  ASSERT_TRUE(compose_resume_command(line, sizeof line, copy, 16, 0));
+  EXPECT_STREQ(line, "\"C:\\Temp Folder\\_inst3.exe\" /B16 /DEL /N");
+  parse(line + sizeof copy + 1, p);
   EXPECT_EQ(p.s.resume_language_number, 16);
   EXPECT_EQ(p.s.is_temp_copy, 1);
   EXPECT_EQ(p.s.launch_at_end, 0);
+  ASSERT_TRUE(compose_resume_command(line, sizeof line, copy, 1, 1));
+  EXPECT_STREQ(line, "\"C:\\Temp Folder\\_inst3.exe\" /B1 /DEL");
+
+  std::string longest(PATH_SIZE - 1, 'p');
+  EXPECT_TRUE(compose_relaunch_command(line, sizeof line, longest.c_str(), longest.c_str()));
+  char small[40];
+  EXPECT_FALSE(compose_relaunch_command(small, sizeof small, copy, "E:\\setup.exe"));
+  EXPECT_EQ(strlen(small), sizeof small - 1) << "still terminated";
+  EXPECT_FALSE(compose_resume_command(small, 10, copy, 1, 1));
 }
 
 // A path longer than the buffer is cut to 259 bytes and terminated, and

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "package/package_reader.h"
 #include "driver_support.h"
 #include "install_support.h"
 #include "test_support.h"
