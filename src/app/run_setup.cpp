@@ -127,7 +127,7 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   if (s.is_temp_copy) {
     // A copy in the temporary folder goes at the next restart.
     GetModuleFileNameA(nullptr, s.item_path, ITEM_PATH_SIZE - 1);
-    replace_at_restart(s.item_path, nullptr);
+    replace_at_restart(nullptr, s.item_path);
   }
   bool ran = s.resume_language_number ? resume_after_restart() : run_phases(show_command);
   if (s.package_loaded) release_package();

@@ -11,29 +11,48 @@
 
 namespace {
 
-// NtQueryInformationProcess's class for the command line: a
-// UNICODE_STRING followed by its characters.
-constexpr ULONG PROCESS_COMMAND_LINE_INFORMATION = 60;
+// The command line as the process's own parameters hold it: from its
+// environment block (PEB) to its RTL_USER_PROCESS_PARAMETERS, offsets of
+// 32-bit Windows.
+constexpr ULONG PROCESS_BASIC_INFORMATION_CLASS = 0;
+constexpr DWORD PEB_PARAMETERS = 0x10;
+constexpr DWORD PARAMETERS_COMMAND_LINE = 0x40;
 
 typedef LONG(WINAPI* QueryProcess)(HANDLE, ULONG, void*, ULONG, ULONG*);
+
+struct BasicInformation {
+  LONG exit_status;
+  BYTE* peb;
+  ULONG_PTR affinity, priority, pid, parent;
+};
+
+struct UnicodeText {
+  USHORT length, maximum;
+  WCHAR* chars;
+};
+
+bool read_remote(HANDLE process, const void* at, void* out, SIZE_T size) {
+  SIZE_T got = 0;
+  return ReadProcessMemory(process, at, out, size, &got) && got == size;
+}
 
 bool command_line_of(DWORD pid, char* out, size_t size) {
   QueryProcess query = (QueryProcess)(void*)GetProcAddress(GetModuleHandleA("ntdll.dll"),
                                                            "NtQueryInformationProcess");
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (!query || !process) return false;
-  static BYTE buffer[8 + 65536];
-  ULONG got = 0;
-  LONG status = query(process, PROCESS_COMMAND_LINE_INFORMATION, buffer, sizeof buffer, &got);
+  BasicInformation basic = {};
+  BYTE* parameters = nullptr;
+  UnicodeText text = {};
+  static WCHAR chars[32768];
+  bool ok = query(process, PROCESS_BASIC_INFORMATION_CLASS, &basic, sizeof basic, nullptr) == 0 &&
+            read_remote(process, basic.peb + PEB_PARAMETERS, &parameters, sizeof parameters) &&
+            read_remote(process, parameters + PARAMETERS_COMMAND_LINE, &text, sizeof text) &&
+            read_remote(process, text.chars, chars, text.length);
   CloseHandle(process);
-  if (status != 0) return false;
-  struct Text {
-    USHORT length, maximum;
-    const WCHAR* chars;
-  };
-  const Text* text = (const Text*)buffer;
-  int n = WideCharToMultiByte(CP_ACP, 0, text->chars, text->length / 2, out, (int)size - 1,
-                              nullptr, nullptr);
+  if (!ok) return false;
+  int n = WideCharToMultiByte(CP_ACP, 0, chars, text.length / 2, out, (int)size - 1, nullptr,
+                              nullptr);
   out[n] = 0;
   return true;
 }

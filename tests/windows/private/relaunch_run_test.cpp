@@ -57,15 +57,16 @@ uint32_t data_start_of(const std::string& setup) {
   return start;
 }
 
-// Waits up to a minute for a file to appear.
+// Waits up to half a minute for a file to appear.
 bool wait_for_file(const std::string& path) {
-  for (int i = 0; i < 600 && !exists(path); ++i) Sleep(100);
+  for (int i = 0; i < 300 && !exists(path); ++i) Sleep(100);
   return exists(path);
 }
 
-// A restart of the prefix: Wine carries out the pending file operations
-// and the RunOnce commands, and returns when they are done.
-void restart_prefix() { ExitWindowsEx(EWX_REBOOT, 0); }
+// Wine's restart of the prefix: the pending file operations, then the
+// RunOnce commands, each awaited. (The restart a setup asks for starts the
+// same; the UI driver ends it with the setup it started.)
+void restart_prefix() { EXPECT_EQ(run_program("wineboot.exe -r"), 0); }
 
 std::string read_run_once(const char* name) {
   char value[1024] = "";
@@ -96,19 +97,19 @@ TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
 
   EXPECT_EQ(run_program("\"" + setup + "\""), 0);
   std::string line;
-  for (int i = 0; i < 300 && line.empty(); ++i) {
+  for (int i = 0; i < 100 && line.empty(); ++i) {
     run_capture("\"" + probe_path() + "\" command-line _inst3.exe", &line);
     if (line.empty()) Sleep(100);
   }
-  EXPECT_EQ(line, "\"" + copy + "\" /S\"" + setup + "\" /DEL\n");
-  DriverRun run = drive({"wait-wizard", "wait-page 0", "click bar:2", "wait-box", "answer yes",
-                         "wait-exit"});
+  EXPECT_EQ(line, "\"" + copy + "\" /S\"" + setup + "\" /DEL\r\n");
+  DriverRun run = drive({"wait-wizard", "wait-page 0", "click bar:2", "answer yes",
+                         "answer ok", "wait-page 10", "click bar:2", "wait-exit"});
   EXPECT_EQ(last_line(run), "ok exit 0") << run.output;
   EXPECT_EQ(read_bytes(copy).size(), data_start_of(setup)) << "the engine and the chunks only";
   EXPECT_TRUE(is_pending_deletion(copy));
 
-  run = drive({"start \"" + setup + "\" /H", "wait-page 0", "click bar:2", "wait-box",
-               "answer yes", "wait-exit"});
+  run = drive({"start \"" + setup + "\" /H", "wait-page 0", "click bar:2", "answer yes",
+               "answer ok", "wait-page 10", "click bar:2", "wait-exit"});
   EXPECT_EQ(last_line(run), "ok exit 0") << run.output;
   EXPECT_FALSE(exists(temp / "_inst4.exe")) << "/H makes no copy";
 
@@ -119,8 +120,8 @@ TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
 
 // The user chooses the restart: before it the setup registers a copy under
 // RunOnce (/B with the language number, /DEL, and /N for the launch option
-// that /N turned off); Wine's restart starts it, the copy starts the
-// program left for after the restart without showing a window, and is
+// that /N turned off) and leaves its stage-3 program; Wine's restart starts
+// the copy, which starts that program without showing a window, and is
 // itself gone at the restart after that.
 TEST(AfterRestart, TheCopyRunsTheProgramsLeftForIt) {
   const std::string marker = "C:\\orvex-resumed.txt";
@@ -140,8 +141,9 @@ TEST(AfterRestart, TheCopyRunsTheProgramsLeftForIt) {
       << run.output;
   ASSERT_EQ(last_line(run), "ok exit -2") << run.output;
   EXPECT_FALSE(exists(marker)) << "the program waits for the restart";
+  EXPECT_EQ(read_run_once("OXLaunch000"), "\"" + copy + "\" /B1 /DEL /N");
 
-  // The setup's restart was Wine's: the copy has run.
+  restart_prefix();
   ASSERT_TRUE(wait_for_file(marker)) << run.output;
   std::string report = read_bytes(marker);
   EXPECT_EQ(report, "\"" + copy + "\" /B1 /DEL /N\n0\n") << "command line, then windows shown";
