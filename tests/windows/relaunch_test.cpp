@@ -17,29 +17,6 @@ namespace {
 
 const char RUN_ONCE[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
-// GetTempPathA of this process answers with `folder` while it lives.
-class TempFolderOverride {
- public:
-  explicit TempFolderOverride(const std::string& folder) {
-    GetEnvironmentVariableA("TMP", saved_, sizeof saved_);
-    SetEnvironmentVariableA("TMP", folder.c_str());
-  }
-  ~TempFolderOverride() { SetEnvironmentVariableA("TMP", saved_); }
-
- private:
-  char saved_[MAX_PATH] = "";
-};
-
-std::string run_once_value(const char* name) {
-  char value[1024] = "";
-  DWORD size = sizeof value;
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RUN_ONCE, 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
-  LONG r = RegQueryValueExA(key, name, nullptr, nullptr, (BYTE*)value, &size);
-  RegCloseKey(key);
-  return r == ERROR_SUCCESS ? value : "<missing>";
-}
-
 void set_run_once_value(const char* name, const char* value) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, RUN_ONCE, &key), ERROR_SUCCESS);

@@ -23,27 +23,6 @@ std::string built(const std::string& rel) {
 
 std::string last_line(const DriverRun& run) { return run.lines.empty() ? "" : run.lines.back(); }
 
-// The temporary folder of the programs this test starts.
-class TempFolderOverride {
- public:
-  explicit TempFolderOverride(const std::string& folder) {
-    SetEnvironmentVariableA("TMP", folder.c_str());
-    SetEnvironmentVariableA("TEMP", folder.c_str());
-  }
-  ~TempFolderOverride() {
-    SetEnvironmentVariableA("TMP", saved_tmp_.c_str());
-    SetEnvironmentVariableA("TEMP", saved_temp_.c_str());
-  }
-
- private:
-  static std::string get(const char* name) {
-    char b[MAX_PATH] = "";
-    GetEnvironmentVariableA(name, b, sizeof b);
-    return b;
-  }
-  std::string saved_tmp_ = get("TMP"), saved_temp_ = get("TEMP");
-};
-
 bool is_pending_deletion(const std::string& path) {
   std::vector<PendingRename> pending = pending_renames();
   return std::any_of(pending.begin(), pending.end(), [&](const PendingRename& p) {
@@ -67,18 +46,6 @@ bool wait_for_file(const std::string& path) {
 // RunOnce commands, each awaited. (The restart a setup asks for starts the
 // same; the UI driver ends it with the setup it started.)
 void restart_prefix() { EXPECT_EQ(run_program("wineboot.exe -r"), 0); }
-
-std::string read_run_once(const char* name) {
-  char value[1024] = "";
-  DWORD size = sizeof value;
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
-    return "<no key>";
-  LONG r = RegQueryValueExA(key, name, nullptr, nullptr, (BYTE*)value, &size);
-  RegCloseKey(key);
-  return r == ERROR_SUCCESS ? value : "<missing>";
-}
 
 }  // namespace
 
@@ -141,13 +108,13 @@ TEST(AfterRestart, TheCopyRunsTheProgramsLeftForIt) {
       << run.output;
   ASSERT_EQ(last_line(run), "ok exit -2") << run.output;
   EXPECT_FALSE(exists(marker)) << "the program waits for the restart";
-  EXPECT_EQ(read_run_once("OXLaunch000"), "\"" + copy + "\" /B1 /DEL /N");
+  EXPECT_EQ(run_once_value("OXLaunch000"), "\"" + copy + "\" /B1 /DEL /N");
 
   restart_prefix();
   ASSERT_TRUE(wait_for_file(marker)) << run.output;
   std::string report = read_bytes(marker);
   EXPECT_EQ(report, "\"" + copy + "\" /B1 /DEL /N\n0\n") << "command line, then windows shown";
-  EXPECT_EQ(read_run_once("OXLaunch000"), "<missing>") << "RunOnce runs a command once";
+  EXPECT_EQ(run_once_value("OXLaunch000"), "<missing>") << "RunOnce runs a command once";
   EXPECT_EQ(read_bytes(copy).size(), data_start_of(setup));
   EXPECT_TRUE(is_pending_deletion(copy));
 
