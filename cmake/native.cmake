@@ -94,8 +94,10 @@ ExternalProject_Add(windows
 file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/windows-tests.cmake)
 
-# The font-name parser under libFuzzer, where clang offers it; a short run
-# of a fixed number of inputs is part of the suite.
+# libFuzzer targets of the portable parsers, where clang offers
+# -fsanitize=fuzzer (the native build may use another compiler). ctest runs
+# each for a fixed number of inputs with a fixed seed; run them by hand for
+# longer:  build/orvex-fuzz-<name> -max_total_time=60
 find_program(ORVEX_CLANGXX clang++)
 if(ORVEX_CLANGXX)
   set(probe ${CMAKE_BINARY_DIR}/fuzzer-probe.cpp)
@@ -103,18 +105,30 @@ if(ORVEX_CLANGXX)
   execute_process(COMMAND ${ORVEX_CLANGXX} -fsanitize=fuzzer ${probe} -o ${CMAKE_BINARY_DIR}/fuzzer-probe
                   RESULT_VARIABLE ORVEX_FUZZER_PROBE OUTPUT_QUIET ERROR_QUIET)
 endif()
-if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
-  set(fuzz ${CMAKE_BINARY_DIR}/font-name-fuzz)
-  set(fuzz_sources ${PROJECT_SOURCE_DIR}/src/system/font_name.cpp
-                   ${PROJECT_SOURCE_DIR}/tests/fuzz/font_name_fuzz.cpp)
-  add_custom_command(OUTPUT ${fuzz}
+
+# orvex_fuzz_target(NAME MAX_LEN FILES...): FILES are the sources and the
+# headers they depend on, relative to the project.
+function(orvex_fuzz_target name max_len)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+  set(sources ${files})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  string(REPLACE "_" "-" target orvex-fuzz-${name})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${target}
     COMMAND ${ORVEX_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
-            -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src ${fuzz_sources} -o ${fuzz}
-    DEPENDS ${fuzz_sources} ${PROJECT_SOURCE_DIR}/tests/native/font_memory.h
-            ${PROJECT_SOURCE_DIR}/src/system/font_name.h
-    COMMENT "Building the font-name fuzz target with clang")
-  add_custom_target(fuzz-targets ALL DEPENDS ${fuzz})
-  add_test(NAME native.fuzz.font_name COMMAND ${fuzz} -runs=200000 -seed=1 -max_len=2048)
+            -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src ${sources}
+            -o ${CMAKE_BINARY_DIR}/${target}
+    DEPENDS ${files}
+    COMMENT "Building the ${name} fuzz target with clang")
+  add_custom_target(${target}-target ALL DEPENDS ${CMAKE_BINARY_DIR}/${target})
+  add_test(NAME native.fuzz.${name}
+           COMMAND ${CMAKE_BINARY_DIR}/${target} -runs=200000 -seed=1 -max_len=${max_len})
+endfunction()
+
+if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
+  orvex_fuzz_target(font_name 2048 src/system/font_name.cpp src/system/font_name.h
+                    tests/fuzz/font_name_fuzz.cpp tests/native/font_memory.h)
+  orvex_fuzz_target(command_line 600 src/app/command_line.cpp src/app/command_line.h
+                    tests/fuzz/command_line_fuzz.cpp)
 else()
-  message(STATUS "clang with -fsanitize=fuzzer not found: no font-name fuzz target")
+  message(STATUS "clang with -fsanitize=fuzzer not found: no fuzz targets")
 endif()

@@ -16,6 +16,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/system/uninstall_records.cpp
   src/render/dib_layout.cpp
   src/wizard/markup.cpp
+  src/app/command_line.cpp
   src/app/version_class.cpp
 )
 
@@ -68,6 +69,8 @@ set(ORVEX_PLATFORM_SOURCES
   src/wizard/strips.cpp
   src/wizard/window_hooks.cpp
   src/wizard/wizard_frame.cpp
+  src/app/relaunch.cpp
+  src/app/resume.cpp
   src/app/run_setup.cpp
   src/app/run_state.cpp
   src/app/start_up.cpp

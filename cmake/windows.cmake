@@ -88,6 +88,18 @@ orvex_test_setup(short-wizard)    # no installation page
 orvex_test_setup(restart-wizard)  # asks for a restart at its end
 orvex_test_setup(fixed-folder-wizard)  # folder not editable, launch option moved up
 
+# A setup whose run needs a restart and leaves the probe to run after it.
+set(ORVEX_RESUME_DIR ${CMAKE_BINARY_DIR}/resume-wizard)
+add_custom_command(OUTPUT ${ORVEX_RESUME_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_RESUME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_RESUME_DIR}/payload/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/resume-wizard.toml ${ORVEX_RESUME_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-probe> ${ORVEX_RESUME_DIR}/payload/bin/probe.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_RESUME_DIR}/resume-wizard.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  DEPENDS orvex-stub orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/resume-wizard.toml
+  COMMENT "Building the test setup resume-wizard with orvex-build")
+add_custom_target(resume-wizard ALL DEPENDS ${ORVEX_RESUME_DIR}/setup.exe)
+
 include(cmake/wine-tests.cmake)
 
 # The plain decoding loop the install-throughput benchmark compares with.

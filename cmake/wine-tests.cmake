@@ -88,6 +88,28 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   endif()
 endforeach()
 
+# Runs that restart Windows, or start a setup from a CD-ROM drive, run in
+# a private copy of the prefix (scripts/private-prefix.sh), all in one
+# test program: under Wine a restart carries out the prefix's pending file
+# operations and RunOnce commands, which belong to the other tests here.
+file(GLOB ORVEX_PRIVATE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/private/*.cpp)
+set(ORVEX_TEST_SUPPORT test_support driver_support install_support json_reader)
+list(TRANSFORM ORVEX_TEST_SUPPORT PREPEND ${PROJECT_SOURCE_DIR}/tests/windows/)
+list(TRANSFORM ORVEX_TEST_SUPPORT APPEND .cpp)
+add_executable(orvex-private-tests ${ORVEX_PRIVATE_TESTS} ${ORVEX_TEST_SUPPORT})
+target_include_directories(orvex-private-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/windows)
+target_link_libraries(orvex-private-tests PRIVATE orvex_engine gtest_main)
+target_link_options(orvex-private-tests PRIVATE -static)
+target_compile_definitions(orvex-private-tests PRIVATE
+  ORVEX_FIXTURE_DIR="${ORVEX_FIXTURES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
+  ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(orvex-private-tests fixtures short-wizard resume-wizard orvex-probe orvex-uidriver)
+add_test(NAME windows.private-prefix
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/private-prefix.sh ${ORVEX_WINE_PREFIX}
+                 ${ORVEX_HARNESS_STATE} private $<TARGET_FILE:orvex-private-tests>)
+set_tests_properties(windows.private-prefix PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+                     FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")
+
 # The probe runs parts of the engine in a process of its own.
 file(GLOB ORVEX_PROBE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
 add_executable(orvex-probe ${ORVEX_PROBE_SOURCES})

@@ -1,7 +1,12 @@
 #include "app/run_flow.h"
+
+#include "app/command_line.h"
+#include "app/relaunch.h"
+#include "app/resume.h"
 #include "app/run_state.h"
 #include "engine/destination.h"
 #include "engine/programs.h"
+#include "engine/restart_replace.h"
 #include "package/package_reader.h"
 #include "render/main_window.h"
 #include "wizard/dialogs.h"
@@ -36,13 +41,16 @@ void install_screen_saver() {
   WinExec(command, SW_SHOWNORMAL);
 }
 
-// After the page loop: the screen saver, the restart question.
-void closing_actions() {
+// After the page loop: the screen saver; when a restart is needed, the copy
+// that starts the programs left for after it, and the restart question.
+void closing_actions(int show_command) {
   RunState& s = run_state;
   install_screen_saver();
   if (s.main_window) ShowWindow(s.main_window, SW_HIDE);
-  if (s.restart_state != 0 && s.result_code == 0 && ask_for_restart() && !s.single_page_mode)
-    s.restart_state = RESTART_ACCEPTED;
+  if (s.restart_state == 0 || s.result_code != 0) return;
+  if (!s.single_page_mode && !s.user_aborted && needs_resume_after_restart())
+    relaunch(show_command, RELAUNCH_AFTER_RESTART);
+  if (ask_for_restart() && !s.single_page_mode) s.restart_state = RESTART_ACCEPTED;
 }
 
 void close_windows() {
@@ -61,15 +69,24 @@ void programs_at_the_end() {
   if (s.launch_at_end) run_programs(STAGE_4, RUN_PROGRAMS, true);
 }
 
+// A setup on a removable or CD-ROM drive continues from a copy on the hard
+// disk, so that the disk may be changed while the copy reads on.
+bool handed_to_copy(int show_command) {
+  const RunState& s = run_state;
+  if (s.is_temp_copy || s.no_relaunch || !started_from_removable_media()) return false;
+  return relaunch(show_command, RELAUNCH_NOW);
+}
+
 // The run from the package load to the end programs; false when a phase
 // could not start (else the outcome is in result_code).
-bool run_phases() {
+bool run_phases(int show_command) {
   if (!register_main_window_class()) return false;
+  if (handed_to_copy(show_command)) return true;
   if (!load_package()) return false;
   apply_visual_styles();
   if (!create_wizard()) return false;
   run_wizard();
-  closing_actions();
+  closing_actions(show_command);
   close_windows();
   programs_at_the_end();
   return true;
@@ -96,8 +113,6 @@ void restart_windows() {
 }  // namespace
 
 int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
-  (void)command_line;
-  (void)show_command;
   reset_run_state();
   if (!start_up(instance)) {
     // A second instance ends quietly; a start-up that found no memory fails.
@@ -108,7 +123,13 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   RunState& s = run_state;
   s.screen_width = GetSystemMetrics(SM_CXSCREEN);
   s.screen_height = GetSystemMetrics(SM_CYSCREEN);
-  bool ran = run_phases();
+  parse_command_line(command_line, s);
+  if (s.is_temp_copy) {
+    // A copy in the temporary folder goes at the next restart.
+    GetModuleFileNameA(nullptr, s.item_path, ITEM_PATH_SIZE - 1);
+    replace_at_restart(nullptr, s.item_path);
+  }
+  bool ran = s.resume_language_number ? resume_after_restart() : run_phases(show_command);
   if (s.package_loaded) release_package();
   release_run_state();
   if (s.restart_state == RESTART_ACCEPTED) restart_windows();

@@ -8,29 +8,22 @@
 #include <stdint.h>
 
 #include "base/path_ops.h"
+#include "base/switches.h"
 
 // Values of wizard_command: the ids of the buttons that give them.
 constexpr int COMMAND_NEXT = 1;
 constexpr int COMMAND_CANCEL = 2;
 constexpr int COMMAND_BACK = 1045;
 
-struct BaseState {
+struct BaseState : Switches {
   // Windows version class (one of orvex::OS_*) and its NT marks.
   uint32_t os_kind;
   int is_nt;
   int is_nt4;
   int is_nt6;
 
-  // Switches of the command line.
-  int resume_language_number;
-  int is_temp_copy;
-  int register_unchanged;
-  int no_relaunch;
-  int accept_damaged;
-  int launch_at_end;
-
-  // Path buffers, allocated zero-filled by start-up.
-  char* source_path;
+  // Path buffers, allocated zero-filled by start-up (source_path, the
+  // first, is among the switches).
   char* package_path;
   char* destination_dir;
   char* item_path;  // ITEM_PATH_SIZE bytes

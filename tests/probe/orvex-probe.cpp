@@ -4,6 +4,8 @@
 //                                              (or for reading, sharing reads)
 //   orvex-probe record FOLDER ARG... [--until FILE]
 //                                              records how it was started
+//   orvex-probe command-line EXE_NAME          the command line of a running program
+//   orvex-probe started-by FILE                what started the probe, and its windows
 //   orvex-probe at-restart REQUEST...          schedules replacements at restart
 //   orvex-probe PACKAGE resolve [--language N] JSON report of the package
 //   orvex-probe PACKAGE install [options]      installs the package, JSON report
@@ -28,6 +30,8 @@ const Mode modes[] = {
     {"version", probe_version},
     {"hold", probe_hold},
     {"record", probe_record},
+    {"command-line", probe_command_line},
+    {"started-by", probe_started_by},
     {"at-restart", probe_at_restart},
 };
 
@@ -41,6 +45,8 @@ int usage() {
           "usage: orvex-probe version\n"
           "       orvex-probe hold FILE [--share-read]\n"
           "       orvex-probe record FOLDER ARG... [--until FILE]\n"
+          "       orvex-probe command-line EXE_NAME\n"
+          "       orvex-probe started-by FILE\n"
           "       orvex-probe at-restart SOURCE[>TARGET]...\n"
           "       orvex-probe PACKAGE resolve [--language N]\n"
           "       orvex-probe PACKAGE install [--language N] [--dir FOLDER] [--answers LIST]\n"

@@ -13,6 +13,13 @@ int probe_hold(int argc, char** argv);
 // with its current folder, its command line and its arguments after FOLDER,
 // one a line; with --until, first waits until FILE exists.
 int probe_record(int argc, char** argv);
+// orvex-probe command-line EXE_NAME: prints the command line of the first
+// process running EXE_NAME (exit code 1 when there is none).
+int probe_command_line(int argc, char** argv);
+// orvex-probe started-by FILE: writes FILE with the command line of the
+// process that started the probe, then the number of windows of the main
+// class open meanwhile, one a line.
+int probe_started_by(int argc, char** argv);
 // orvex-probe at-restart REQUEST...: replace_at_restart for each SOURCE (a
 // deletion) or SOURCE>TARGET; one JSON object with is_nt and the results.
 int probe_at_restart(int argc, char** argv);

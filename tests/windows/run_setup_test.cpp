@@ -2,8 +2,10 @@
 
 #include "app/run_state.h"
 #include "app/version_class.h"
+#include "package/package_reader.h"
 #include "render/main_window.h"
 #include "driver_support.h"
+#include "install_support.h"
 #include "test_support.h"
 
 namespace {
@@ -72,4 +74,28 @@ TEST(RunSetup, WindowsVersionClass) {
   }
   set_reported_version("orvex-version-probe.exe", "");
   DeleteFileA(probe.c_str());
+}
+
+// The resume mode of a copy cut at the end of the package: a language
+// number of the package ends with 0; one beyond its languages, or a file
+// that still carries its data, ends with -1.
+TEST(RunSetup, ResumeTakesOnlyTheLanguagesOfThePackage) {
+  std::string demo = build_path(ORVEX_BIN_DIR "/demo/setup.exe");
+  ASSERT_TRUE(load_fixture(demo));
+  ASSERT_EQ(run_state.language_count, 2);
+  std::string cut = read_bytes(demo).substr(0, run_state.data_start);
+  release_package();
+  release_run_state();
+  TestFolder folder("resume-numbers");
+  std::string copy = folder / "_inst1.exe";
+  ASSERT_TRUE(write_bytes(copy, cut));
+  struct Case {
+    std::string file, switches;
+    int exit_code;
+  } cases[] = {{copy, "/B2", 0}, {copy, "/B3", -1}, {copy, "/B99", -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(run_program("\"" + c.file + "\" " + c.switches), c.exit_code) << c.switches;
+  // The whole setup file is no copy: the reader says its data is invalid.
+  DriverRun run = drive({"start \"" + demo + "\" /B1", "answer ok", "wait-exit"});
+  EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit -1") << run.output;
 }

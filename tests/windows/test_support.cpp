@@ -224,3 +224,36 @@ std::string temp_dir() {
   GetTempPathA(sizeof buffer, buffer);
   return buffer;
 }
+
+namespace {
+
+std::string environment(const char* name) {
+  char b[MAX_PATH] = "";
+  GetEnvironmentVariableA(name, b, sizeof b);
+  return b;
+}
+
+}  // namespace
+
+TempFolderOverride::TempFolderOverride(const std::string& folder)
+    : saved_tmp_(environment("TMP")), saved_temp_(environment("TEMP")) {
+  SetEnvironmentVariableA("TMP", folder.c_str());
+  SetEnvironmentVariableA("TEMP", folder.c_str());
+}
+
+TempFolderOverride::~TempFolderOverride() {
+  SetEnvironmentVariableA("TMP", saved_tmp_.c_str());
+  SetEnvironmentVariableA("TEMP", saved_temp_.c_str());
+}
+
+std::string run_once_value(const char* name) {
+  char value[1024] = "";
+  DWORD size = sizeof value - 1;
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return "<missing>";
+  LONG r = RegQueryValueExA(key, name, nullptr, nullptr, (BYTE*)value, &size);
+  RegCloseKey(key);
+  return r == ERROR_SUCCESS ? value : "<missing>";
+}

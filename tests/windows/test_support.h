@@ -65,3 +65,17 @@ void set_reported_version(const char* exe_name, const char* version);
 // Copies a file; returns false on failure.
 bool copy_file(const std::string& from, const std::string& to);
 std::string temp_dir();
+
+// GetTempPathA of this process, and of the programs it starts, answers with
+// `folder` while the object lives.
+class TempFolderOverride {
+ public:
+  explicit TempFolderOverride(const std::string& folder);
+  ~TempFolderOverride();
+
+ private:
+  std::string saved_tmp_, saved_temp_;
+};
+
+// The machine's RunOnce value `name`; "<missing>" when there is none.
+std::string run_once_value(const char* name);

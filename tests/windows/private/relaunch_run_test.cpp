@@ -1,0 +1,125 @@
+// Setups that hand their run to a copy in the temporary folder, run whole
+// in a private prefix (scripts/private-prefix.sh): one started from the
+// CD-ROM drive D:, and one that needs a restart, where the restart is
+// Wine's own (pending file operations, then RunOnce).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/run_state.h"
+#include "package/package_reader.h"
+#include "driver_support.h"
+#include "install_support.h"
+#include "test_support.h"
+
+namespace {
+
+std::string built(const std::string& rel) {
+  return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str());
+}
+
+std::string last_line(const DriverRun& run) { return run.lines.empty() ? "" : run.lines.back(); }
+
+bool is_pending_deletion(const std::string& path) {
+  std::vector<PendingRename> pending = pending_renames();
+  return std::any_of(pending.begin(), pending.end(), [&](const PendingRename& p) {
+    return p.source == nt_path(path) && p.target.empty();
+  });
+}
+
+uint32_t data_start_of(const std::string& setup) {
+  uint32_t start = load_fixture(setup) ? run_state.data_start : 0;
+  release_package();
+  return start;
+}
+
+// Waits up to half a minute for a file to appear.
+bool wait_for_file(const std::string& path) {
+  for (int i = 0; i < 300 && !exists(path); ++i) Sleep(100);
+  return exists(path);
+}
+
+// Wine's restart of the prefix: the pending file operations, then the
+// RunOnce commands, each awaited. (The restart a setup asks for starts the
+// same; the UI driver ends it with the setup it started.)
+void restart_prefix() { EXPECT_EQ(run_program("wineboot.exe -r"), 0); }
+
+}  // namespace
+
+// From the CD-ROM the first process makes the copy (the first free
+// number), starts it with the setup file as its source and ends with 0 at
+// once; the copy shows the wizard, and goes at the next restart. With /H
+// the setup runs from the CD itself.
+TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
+  ASSERT_EQ(GetDriveTypeA("D:\\"), (UINT)DRIVE_CDROM) << "the prefix maps no CD-ROM drive D:";
+  const std::string setup = "D:\\setup.exe";
+  ASSERT_TRUE(copy_file(built("short-wizard/setup.exe"), setup));
+  TestFolder temp("cd-temp");
+  ASSERT_TRUE(write_bytes(temp / "_inst1.exe", "taken") && write_bytes(temp / "_inst2.exe", "taken"));
+  const std::string copy = temp / "_inst3.exe";
+  TempFolderOverride use_temp(temp.path() + "\\");
+
+  EXPECT_EQ(run_program("\"" + setup + "\""), 0);
+  std::string line;
+  for (int i = 0; i < 100 && line.empty(); ++i) {
+    run_capture("\"" + probe_path() + "\" command-line _inst3.exe", &line);
+    if (line.empty()) Sleep(100);
+  }
+  EXPECT_EQ(line, "\"" + copy + "\" /S\"" + setup + "\" /DEL\r\n");
+  DriverRun run = drive({"wait-wizard", "wait-page 0", "click bar:2", "answer yes",
+                         "answer ok", "wait-page 10", "click bar:2", "wait-exit"});
+  EXPECT_EQ(last_line(run), "ok exit 0") << run.output;
+  EXPECT_EQ(read_bytes(copy).size(), data_start_of(setup)) << "the engine and the chunks only";
+  EXPECT_TRUE(is_pending_deletion(copy));
+
+  run = drive({"start \"" + setup + "\" /H", "wait-page 0", "click bar:2", "answer yes",
+               "answer ok", "wait-page 10", "click bar:2", "wait-exit"});
+  EXPECT_EQ(last_line(run), "ok exit 0") << run.output;
+  EXPECT_FALSE(exists(temp / "_inst4.exe")) << "/H makes no copy";
+
+  restart_prefix();
+  EXPECT_FALSE(exists(copy)) << "the copy goes at the restart";
+  DeleteFileA(setup.c_str());
+}
+
+// The user chooses the restart: before it the setup registers a copy under
+// RunOnce (/B with the language number, /DEL, and /N for the launch option
+// that /N turned off) and leaves its stage-3 program; Wine's restart starts
+// the copy, which starts that program without showing a window, and is
+// itself gone at the restart after that.
+TEST(AfterRestart, TheCopyRunsTheProgramsLeftForIt) {
+  const std::string marker = "C:\\orvex-resumed.txt";
+  DeleteFileA(marker.c_str());
+  TestFolder temp("resume-temp");
+  TempFolderOverride use_temp(temp.path() + "\\");
+  const std::string copy = temp / "_inst1.exe";
+  const std::string setup = built("resume-wizard/setup.exe");
+
+  DriverRun run = drive({"start \"" + setup + "\" /N", "wait-page 0", "click bar:1",
+                         "wait-box", "answer yes",  // the installation page makes the folder
+                         "wait-page 6", "state page:1015", "click bar:1",
+                         "wait-page 10", "click bar:2",
+                         "wait-box", "answer ok",
+                         "wait-exit"});
+  EXPECT_NE(run.output.find("ok state page:1015 enabled=1 visible=0 checked=0"), std::string::npos)
+      << run.output;
+  ASSERT_EQ(last_line(run), "ok exit -2") << run.output;
+  EXPECT_FALSE(exists(marker)) << "the program waits for the restart";
+  EXPECT_EQ(run_once_value("OXLaunch000"), "\"" + copy + "\" /B1 /DEL /N");
+
+  restart_prefix();
+  ASSERT_TRUE(wait_for_file(marker)) << run.output;
+  std::string report = read_bytes(marker);
+  EXPECT_EQ(report, "\"" + copy + "\" /B1 /DEL /N\n0\n") << "command line, then windows shown";
+  EXPECT_EQ(run_once_value("OXLaunch000"), "<missing>") << "RunOnce runs a command once";
+  EXPECT_EQ(read_bytes(copy).size(), data_start_of(setup));
+  EXPECT_TRUE(is_pending_deletion(copy));
+
+  restart_prefix();
+  EXPECT_FALSE(exists(copy)) << "the copy goes at the restart after its run";
+  DeleteFileA(marker.c_str());
+  remove_tree("C:\\Program Files\\Orvex Resume");
+}
