@@ -12,7 +12,9 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/stream_decode.cpp
   src/engine/install_paths.cpp
   src/engine/program_lines.cpp
+  src/render/background_layout.cpp
   src/render/dib_layout.cpp
+  src/render/gradient.cpp
   src/wizard/markup.cpp
   src/app/version_class.cpp
 )
@@ -37,7 +39,9 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/restart_replace.cpp
   src/engine/run_once.cpp
   src/system/finish_installation.cpp
+  src/render/background.cpp
   src/render/bitmaps.cpp
+  src/render/fonts.cpp
   src/render/main_window.cpp
   src/wizard/button_bar.cpp
   src/wizard/controls.cpp
