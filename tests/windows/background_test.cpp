@@ -217,7 +217,7 @@ namespace {
 
 // The example's colours and picture (examples/background).
 constexpr COLORREF EXAMPLE_TOP = RGB(0x2A, 0x52, 0x98), EXAMPLE_BOTTOM = RGB(0x05, 0x0A, 0x18);
-constexpr int LOGO_X = 362, LOGO_Y = 568;  // 300 x 200, centred at the bottom of 1024 x 768
+constexpr int LOGO_X = 724, LOGO_Y = 568;  // 300 x 200 in the bottom-right corner of 1024 x 768
 
 std::string gallery(const char* name) {
   std::string dir = build_path(ORVEX_BIN_DIR "/gallery");
@@ -242,13 +242,13 @@ RgbImage photograph_example(const char* name) {
 
 // Blocks of the gradient that neither the wizard, the title nor the picture
 // covers.
-const POINT CLEAR_BLOCKS[] = {{0, 128}, {960, 200}, {0, 400}, {960, 496}, {64, 704}, {960, 760}};
+const POINT CLEAR_BLOCKS[] = {{0, 128}, {960, 200}, {0, 400}, {960, 496}, {64, 704}, {400, 760}};
 
 bool golden(uint32_t c) { return GetRValue(c) > 180 && GetGValue(c) > 120 && GetBValue(c) < 100; }
 
 // The gold ring of the logo: centre (80, 100), outer radius 53.
 void expect_logo_placed(const RgbImage& image) {
-  Box ring = find(image, {300, 500, 720, 768}, golden);
+  Box ring = find(image, {660, 500, 1024, 768}, golden);
   EXPECT_NEAR(ring.left, LOGO_X + 27, 2);
   EXPECT_NEAR(ring.right, LOGO_X + 133, 2);
   EXPECT_NEAR(ring.top, LOGO_Y + 47, 2);
@@ -270,8 +270,8 @@ TEST(BackgroundWindow, TheExampleDitheredOnATrueColourDisplay) {
       for (int x = b.x; x < b.x + 64; ++x)
         ASSERT_EQ(image.at(x, y), dithered(EXAMPLE_TOP, EXAMPLE_BOTTOM, x, y, 768)) << x << "," << y;
   EXPECT_EQ(image.at(LOGO_X + 80, LOGO_Y + 100), RGB(0xE0, 0xA0, 0x30)) << "the logo, 1:1";
-  EXPECT_EQ(image.at(LOGO_X + 1, LOGO_Y + 198), RGB(0x10, 0x18, 0x30));  // the wizard covers its top
-  EXPECT_EQ(image.at(LOGO_X + 298, LOGO_Y + 198), RGB(0x10, 0x18, 0x30));
+  EXPECT_EQ(image.at(LOGO_X + 1, LOGO_Y + 10), RGB(0x10, 0x18, 0x30));  // below the wizard
+  EXPECT_EQ(image.at(LOGO_X + 299, LOGO_Y + 199), RGB(0x10, 0x18, 0x30));
   EXPECT_EQ(image.at(LOGO_X - 1, LOGO_Y + 100), dithered(EXAMPLE_TOP, EXAMPLE_BOTTOM, LOGO_X - 1, LOGO_Y + 100, 768));
   expect_logo_placed(image);
   Box title = white_title(image);
