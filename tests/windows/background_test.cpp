@@ -183,8 +183,9 @@ TEST(BackgroundPaint, TitleWithItsShadow) {
 }
 
 // A close of the main window (Alt+F4, the system menu, WM_CLOSE) is the
-// wizard's Cancel and leaves the window alone.
-TEST(BackgroundWindow, CloseIsCancel) {
+// wizard's Cancel and leaves the window alone; activation and restore
+// reach the wizard dialog.
+TEST(BackgroundWindow, CloseIsCancelAndTheWizardFollows) {
   reset_run_state();
   run_state.instance = GetModuleHandleA(nullptr);
   ASSERT_TRUE(register_main_window_class());
@@ -205,6 +206,16 @@ TEST(BackgroundWindow, CloseIsCancel) {
   SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE | 2, 0);  // the low bits do not count
   EXPECT_EQ(run_state.wizard_command, COMMAND_CANCEL);
   EXPECT_TRUE(IsWindow(window));
+
+  // The wizard's caption follows the activation; a restore shows it again.
+  run_state.wizard_dialog = bar;
+  SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+  MSG activation;
+  ASSERT_TRUE(PeekMessageA(&activation, bar, WM_NCACTIVATE, WM_NCACTIVATE, PM_REMOVE));
+  EXPECT_EQ(activation.wParam, (WPARAM)TRUE);
+  EXPECT_FALSE(IsWindowVisible(bar));
+  SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(IsWindowVisible(bar));
   DestroyWindow(bar);
   DestroyWindow(window);
   MSG msg;
