@@ -14,7 +14,9 @@ set(ORVEX_PORTABLE_SOURCES
   src/engine/program_lines.cpp
   src/system/font_name.cpp
   src/system/uninstall_records.cpp
+  src/render/background_layout.cpp
   src/render/dib_layout.cpp
+  src/render/gradient.cpp
   src/wizard/markup.cpp
   src/app/command_line.cpp
   src/app/version_class.cpp
@@ -50,8 +52,10 @@ set(ORVEX_PLATFORM_SOURCES
   src/system/shortcuts.cpp
   src/system/uninstall_data.cpp
   src/system/uninstall_entry.cpp
+  src/render/background.cpp
   src/render/bitmaps.cpp
   src/render/main_window.cpp
+  src/render/package_font.cpp
   src/wizard/button_bar.cpp
   src/wizard/controls.cpp
   src/wizard/dialogs.cpp

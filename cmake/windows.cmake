@@ -55,6 +55,20 @@ add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de
   COMMENT "Building the demo setup with orvex-build")
 add_custom_target(demo ALL DEPENDS ${ORVEX_DEMO_DIR}/setup.exe)
 
+# The background example: the wizard over a full-screen gradient with a
+# picture and a title, from examples/background with the demo program.
+set(ORVEX_BACKGROUND_DIR ${CMAKE_BINARY_DIR}/background)
+file(GLOB_RECURSE ORVEX_BACKGROUND_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/background/*)
+add_custom_command(OUTPUT ${ORVEX_BACKGROUND_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_BACKGROUND_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples/background ${ORVEX_BACKGROUND_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_BACKGROUND_DIR}/payload/bin
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_BACKGROUND_DIR}/payload/bin/orvex-studio.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_BACKGROUND_DIR}/orvex-background.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_BACKGROUND_FILES}
+  COMMENT "Building the background example setup with orvex-build")
+add_custom_target(background ALL DEPENDS ${ORVEX_BACKGROUND_DIR}/setup.exe)
+
 # A setup over volume files, from programs of this build (one of them twice).
 set(ORVEX_SPANNED_DIR ${CMAKE_BINARY_DIR}/spanned)
 add_custom_command(OUTPUT ${ORVEX_SPANNED_DIR}/setup.exe

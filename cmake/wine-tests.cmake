@@ -27,7 +27,7 @@ target_link_options(orvex-windows-tests PRIVATE -static)
 target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_FIXTURE_DIR="${ORVEX_FIXTURES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(orvex-windows-tests fixtures demo spanned)
+add_dependencies(orvex-windows-tests fixtures demo background spanned)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -67,7 +67,7 @@ endforeach()
 # one at a time: the single-instance query would find the other's window
 # (and a setup started twice from one file ends as a second instance).
 foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver)\\.")
+  if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver|BackgroundWindow)\\.")
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK main-window)
   endif()
 endforeach()
@@ -109,6 +109,23 @@ add_test(NAME windows.private-prefix
                  ${ORVEX_HARNESS_STATE} private $<TARGET_FILE:orvex-private-tests>)
 set_tests_properties(windows.private-prefix PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
                      FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")
+
+# Painting for 256-colour displays runs on a second display of 8 bits per
+# pixel, with a prefix and wineserver of its own.
+set(ORVEX_PALETTE_PREFIX ${CMAKE_BINARY_DIR}/wine-palette)
+set(ORVEX_PALETTE_STATE ${CMAKE_BINARY_DIR}/harness-palette)
+add_test(NAME windows.palette-display.start
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_PALETTE_PREFIX} ${ORVEX_PALETTE_STATE} 8)
+add_test(NAME windows.palette-display.stop
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh stop ${ORVEX_PALETTE_PREFIX} ${ORVEX_PALETTE_STATE})
+set_tests_properties(windows.palette-display.start PROPERTIES FIXTURES_SETUP palette-display)
+set_tests_properties(windows.palette-display.stop PROPERTIES FIXTURES_CLEANUP palette-display)
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.BackgroundWindow\\..*PaletteDisplay")
+    set_tests_properties(${case} PROPERTIES FIXTURES_REQUIRED palette-display
+                         ENVIRONMENT "ORVEX_WINE_PREFIX=${ORVEX_PALETTE_PREFIX};ORVEX_HARNESS_STATE=${ORVEX_PALETTE_STATE}")
+  endif()
+endforeach()
 
 # The probe runs parts of the engine in a process of its own.
 file(GLOB ORVEX_PROBE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)

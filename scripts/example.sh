@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything, makes the demo setup with orvex-build from
 # examples/demo, checks it, and runs it under Wine: the UI driver walks the
-# wizard page by page to a finished installation and photographs it.
+# wizard page by page to a finished installation and photographs it; then
+# photographs the background example's screen.
 #   scripts/example.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +30,12 @@ set +e
   "wait-page 6" "shot wizard $(win "$build/setup-finish.png")" "uncheck page:1015" "click bar:1" \
   "wait-page 10" "click bar:2" "wait-exit"
 code=$?
+# The background example (examples/background): its screen, then Cancel.
+"$build/windows/wine-run" "$build/windows/orvex-uidriver.exe" \
+  "start \"$(win "$build/windows/background/setup.exe")\"" \
+  "wait-page 0" "shot screen $(win "$build/setup-background.png")" \
+  "click bar:2" "answer yes" "answer ok" "wait-page 10" "click bar:2" "wait-exit" >/dev/null || code=1
 set -e
-echo "the wizard installed the demo into $folder (screenshots: $build/setup-welcome.png, $build/setup-finish.png)"
+echo "the wizard installed the demo into $folder (screenshots: $build/setup-welcome.png, $build/setup-finish.png);"
+echo "the background example: $build/setup-background.png"
 exit $code

@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # Starts or stops what the Windows tests run in: an Xvfb display and a
 # persistent wineserver with a booted prefix.
-#   wine-harness.sh start|stop PREFIX STATE_DIR
+#   wine-harness.sh start|stop PREFIX STATE_DIR [DEPTH]
+# DEPTH is the display's bits per pixel (default 24). A display of 8 bits
+# (256 colours, palettes) gets a prefix of its own: Wine keeps the display
+# mode per wineserver, and windows on a 24-bit display would be made for 8.
 # Everything is started with its standard streams detached: Wine's services
 # would otherwise keep the test runner's pipes open.
 set -u
-action=$1 prefix=$2 state=$3
+action=$1 prefix=$2 state=$3 depth=${4:-24}
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+# Xvfb picks a free display number itself and writes it to fd 3 once it
+# listens: harnesses started at the same time cannot take the same one.
 start_display() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    echo $! > "$state/xvfb.pid"
-    for _ in $(seq 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { echo ":$n" > "$state/display"; return 0; }
-      kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null || break
-      sleep 0.05
-    done
+  rm -f "$state/display.number"
+  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp \
+    3>"$state/display.number" </dev/null >/dev/null 2>&1 &
+  echo $! > "$state/xvfb.pid"
+  for _ in $(seq 200); do
+    if [ -s "$state/display.number" ]; then
+      echo ":$(cat "$state/display.number")" > "$state/display"
+      return 0
+    fi
+    kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null || break
+    sleep 0.05
   done
   echo "wine-harness: no Xvfb display could be started" >&2
   return 1
@@ -35,13 +41,13 @@ case "$action" in
     # No window manager runs on the display: unmanaged windows draw their own
     # frames, and hiding one does not wait 2 s for a manager to withdraw it.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-    echo "wine-harness: prefix $prefix ready on display $DISPLAY"
+    echo "wine-harness: prefix $prefix ready on display $DISPLAY ($depth bits per pixel)"
     ;;
   stop)
     wineserver -k </dev/null >/dev/null 2>&1
     if [ -f "$state/xvfb.pid" ]; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null; rm -f "$state/xvfb.pid"; fi
-    rm -f "$state/display"
+    rm -f "$state/display" "$state/display.number"
     echo "wine-harness: stopped"
     ;;
-  *) echo "usage: $0 start|stop PREFIX STATE_DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop PREFIX STATE_DIR [DEPTH]" >&2; exit 2 ;;
 esac

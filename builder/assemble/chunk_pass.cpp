@@ -46,7 +46,7 @@ Bytes font_bytes(const writer::FontRecord& f) {
 void plan_background_title(Plan& plan, Diagnostics& diag) {
   const Background& bg = plan.project.background;
   const LanguagePlan& first = plan.languages[0];
-  Encoder enc{diag, first.lang->code_page, first.product_utf8, ""};
+  Encoder enc{diag, first.lang->code_page, first.product_utf8, first.title_utf8};
   std::string text = enc(crlf(*bg.title), bg.title_where);
   plan.background_title.assign(text.begin(), text.end());
   plan.background_title.push_back(0);

@@ -188,6 +188,7 @@ LanguagePlan plan_language(const Project& project, const Language& l, Diagnostic
   LanguagePlan lp;
   lp.lang = &l;
   Encoder enc = language_encoder(project, l, lp, diag);
+  lp.title_utf8 = enc.title;
   plan_product_name(project, l, enc, lp, diag);
   plan_folders(project.product, l, enc, lp.table, diag);
   plan_table_flags(project, lp.table);

@@ -73,15 +73,17 @@ void plan_background_pictures(Plan& plan, Diagnostics& diag) {
   const Background& bg = plan.project.background;
   if (!bg.enabled || bg.pictures.empty()) return;
   writer::put_u32(plan.screen_sizes, (uint32_t)bg.pictures.size());
-  for (const Picture& pic : bg.pictures) {
+  for (const BackgroundPicture& variant : bg.pictures) {
+    const Picture& pic = variant.picture;
     Dib d;
     std::string error;
     if (!load_picture(pic.path, bg.top_color, &d, &error)) {
       diag.error(pic.where, pic.path + ": " + error);
       continue;
     }
-    writer::put_u32(plan.screen_sizes, (uint32_t)d.width);
-    writer::put_u32(plan.screen_sizes, (uint32_t)d.height);
+    // The engine keeps the variant whose screen size suits the screen best.
+    writer::put_u32(plan.screen_sizes, (uint32_t)(variant.screen_width ? variant.screen_width : d.width));
+    writer::put_u32(plan.screen_sizes, (uint32_t)(variant.screen_height ? variant.screen_height : d.height));
     plan.background_pictures.push_back(bitmap_file(d));
   }
 }

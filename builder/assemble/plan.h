@@ -23,6 +23,7 @@ using writer::Bytes;
 struct LanguagePlan {
   const Language* lang = nullptr;
   std::string product_utf8;
+  std::string title_utf8;  // {product} filled in
   std::string product_encoded;
   writer::MessageTableRecord table;
   std::vector<int> pages;

@@ -101,8 +101,11 @@ struct Wizard {
   PageStyle pages[PAGE_KIND_COUNT];
 };
 
+// A background picture and the screen size it is chosen for (0: its own size).
 struct BackgroundPicture {
   Picture picture;
+  int screen_width = 0;
+  int screen_height = 0;
 };
 
 struct Background {
@@ -112,11 +115,11 @@ struct Background {
   bool gradient = true;
   bool maximized = false;
   bool framed = false;
-  std::vector<Picture> pictures;  // screen-size variants
-  std::string placement = "center";  // tile, stretch, or a position
+  std::vector<BackgroundPicture> pictures;  // screen-size variants
+  std::string placement = "place";         // tile, stretch, or place by horizontal and vertical
   std::string horizontal = "center";
   std::string vertical = "center";
-  // Title drawn in the corner; per language it may be overridden.
+  // Title drawn in the top corner, in the first language's code page.
   std::optional<std::string> title;
   Where title_where;
   uint32_t title_color = 0x00FFFFFF;

@@ -653,6 +653,58 @@ void read_wizard(Reader& r, Wizard& w, const std::string& dir) {
   if (w.button_bar_height >= w.height) r.error("button_bar", "is as high as the wizard");
 }
 
+constexpr const char* PICTURE_FORMS = "a file name or a table { file = \"...\", screen = [width, height] }";
+
+// screen = [width, height]: the screen size a picture variant is for.
+void read_screen_size(Reader& r, BackgroundPicture& p) {
+  const toml::node* n = r.get("screen");
+  if (!n) return;
+  const toml::array* a = n->as_array();
+  bool ok = a && a->size() == 2;
+  int64_t v[2] = {};
+  for (size_t i = 0; ok && i < 2; ++i) {
+    ok = a->get(i)->is_integer();
+    if (ok) v[i] = *a->get(i)->value<int64_t>();
+    ok = ok && v[i] >= 1 && v[i] <= 65535;
+  }
+  if (!ok) {
+    r.error("screen", "must be [width, height] in pixels, each 1 to 65535");
+    return;
+  }
+  p.screen_width = (int)v[0];
+  p.screen_height = (int)v[1];
+}
+
+// pictures = ["bg-800.png", { file = "bg-1024.png", screen = [1024, 768] }]
+void read_background_pictures(Reader& r, Background& b, const std::string& dir) {
+  const toml::node* n = r.get("pictures");
+  if (!n) return;
+  const toml::array* a = n->as_array();
+  if (!a) {
+    r.error("pictures", std::string("must be a list; each entry ") + PICTURE_FORMS);
+    return;
+  }
+  for (size_t i = 0; i < a->size(); ++i) {
+    const toml::node& e = *a->get(i);
+    std::string path = r.key_path("pictures") + "[" + std::to_string(i) + "]";
+    Where where = where_of(path, e.source());
+    BackgroundPicture p;
+    if (e.is_string() && !e.value<std::string>()->empty()) {
+      p.picture = Picture{absolute(dir, *e.value<std::string>()), where};
+    } else if (e.is_table()) {
+      Reader t(*e.as_table(), path, r.diag());
+      if (auto f = input_file(t, "file", dir)) p.picture = *f;
+      else if (!t.get("file")) t.diag().error(where, "a picture needs its file");
+      read_screen_size(t, p);
+      t.finish();
+    } else {
+      r.diag().error(where, std::string("must be ") + PICTURE_FORMS);
+      continue;
+    }
+    if (!p.picture.path.empty()) b.pictures.push_back(p);
+  }
+}
+
 void read_background(Reader& r, Background& b, const std::string& dir) {
   b.enabled = true;
   r.flag("enabled", b.enabled);
@@ -665,10 +717,8 @@ void read_background(Reader& r, Background& b, const std::string& dir) {
   r.flag("framed", b.framed);
   if (r.get("picture") && r.get("pictures"))
     r.error("pictures", "give either picture or pictures");
-  if (auto p = input_file(r, "picture", dir)) b.pictures.push_back(*p);
-  if (auto v = r.strings("pictures", false)) {
-    for (const std::string& s : *v) b.pictures.push_back(Picture{absolute(dir, s), r.where("pictures")});
-  }
+  if (auto p = input_file(r, "picture", dir)) b.pictures.push_back({*p});
+  read_background_pictures(r, b, dir);
   if (auto s = r.choice("placement", {"tile", "stretch", "place"})) b.placement = *s;
   if (auto s = r.choice("horizontal", {"left", "center", "right"})) b.horizontal = *s;
   if (auto s = r.choice("vertical", {"top", "center", "bottom"})) b.vertical = *s;

@@ -36,6 +36,17 @@ constexpr uint16_t CHUNK_SCREEN_SIZES = 0x1444;
 constexpr uint16_t CHUNK_UNINSTALL_REGISTRY = 0x1445;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
+// CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
+constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;
+
+// CHUNK_BACKGROUND_TEXT_STYLE: shadow and text COLORREF, u32 right-aligned
+// (not 0), and the font as a LOGFONTA (the layout of the header's font).
+constexpr uint32_t TEXT_STYLE_OFFSET_SHADOW_COLOR = 0;
+constexpr uint32_t TEXT_STYLE_OFFSET_TEXT_COLOR = 4;
+constexpr uint32_t TEXT_STYLE_OFFSET_ALIGN_RIGHT = 8;
+constexpr uint32_t TEXT_STYLE_OFFSET_FONT = 12;
+constexpr uint32_t TEXT_STYLE_SIZE = TEXT_STYLE_OFFSET_FONT + HDR_FONT_SIZE;
+
 // Compression methods of chunk bodies and stored entries.
 constexpr uint8_t METHOD_ZLIB = 1;
 constexpr uint8_t METHOD_BZIP2 = 2;

@@ -25,7 +25,9 @@ bool descriptor_inside(const uint8_t* header, uint32_t size, uint32_t offset) {
                                      CONTROL_DESCRIPTOR_SIZE, size));
 }
 
-HeaderFont read_font(const uint8_t* p) {
+}  // namespace
+
+HeaderFont read_header_font(const uint8_t* p) {
   HeaderFont f;
   f.height = read_i32(p);
   f.width = read_i32(p + 4);
@@ -44,8 +46,6 @@ HeaderFont read_font(const uint8_t* p) {
   f.face_name[HDR_FONT_FACE_SIZE - 1] = 0;
   return f;
 }
-
-}  // namespace
 
 bool resolve_setup_header(const uint8_t* header, uint32_t size, const uint8_t* builtin,
                           SetupHeader* out, const uint8_t* pages[PAGE_SLOTS]) {
@@ -68,7 +68,7 @@ bool resolve_setup_header(const uint8_t* header, uint32_t size, const uint8_t* b
   out->wizard_width = read_i32(header + HDR_OFFSET_WIZARD_WIDTH);
   out->wizard_height = read_i32(header + HDR_OFFSET_WIZARD_HEIGHT);
   out->flags2 = read_u32(header + HDR_OFFSET_FLAGS2);
-  out->font = read_font(header + HDR_OFFSET_FONT);
+  out->font = read_header_font(header + HDR_OFFSET_FONT);
   out->button_bar_color = read_u32(header + HDR_OFFSET_BUTTON_BAR_COLOR);
   out->button_bar_height = read_i32(header + HDR_OFFSET_BUTTON_BAR_HEIGHT);
   out->button_bar_control_count = bar_count;

@@ -23,6 +23,9 @@ struct HeaderFont {
   char face_name[orvex::HDR_FONT_FACE_SIZE];  // always zero-terminated
 };
 
+// The 60 font bytes at `p` (the header's and the background title's).
+HeaderFont read_header_font(const uint8_t* p);
+
 struct SetupHeader {
   uint32_t flags;  // HDR_*
   uint32_t background_color_top;

@@ -22,6 +22,12 @@ uint64_t dib_bits_offset(const DibHeader& h) {
   return DIB_HEADER_SIZE + (h.bit_count <= 8 ? dib_color_table_size(h) : 0);
 }
 
+uint64_t dib_image_size(const DibHeader& h) {
+  uint64_t rows = h.height < 0 ? 0 - (uint64_t)(int64_t)h.height : (uint64_t)h.height;
+  uint64_t width = h.width < 0 ? 0 : (uint64_t)h.width;
+  return (width * h.bit_count + 31) / 32 * 4 * rows;
+}
+
 bool dib_fits(const uint8_t* picture, uint32_t available) {
   if (!picture || available < DIB_HEADER_SIZE) return false;
   if (read_u32(picture) < DIB_HEADER_SIZE) return false;
@@ -31,9 +37,7 @@ bool dib_fits(const uint8_t* picture, uint32_t available) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return false;
   }
-  uint64_t rows = h.height < 0 ? 0 - (uint64_t)(int64_t)h.height : (uint64_t)h.height;
-  uint64_t row_bytes = ((uint64_t)h.width * h.bit_count + 31) / 32 * 4;
-  return dib_bits_offset(h) + rows * row_bytes <= available;
+  return dib_bits_offset(h) + dib_image_size(h) <= available;
 }
 
 EdgeColors edge_colors(uint32_t color) {

@@ -25,6 +25,9 @@ uint64_t dib_color_table_size(const DibHeader& header);
 // per pixel are drawn as if they had no colour table.
 uint64_t dib_bits_offset(const DibHeader& header);
 
+// Bytes of the pixel rows (each padded to four bytes).
+uint64_t dib_image_size(const DibHeader& header);
+
 // True when an uncompressed picture's header, colour table and rows lie
 // within the `available` bytes that hold it: only then may it be drawn.
 bool dib_fits(const uint8_t* picture, uint32_t available);

@@ -5,6 +5,7 @@
 #include "orvex/message_table_format.h"
 #include "orvex/setup_header_format.h"
 #include "package/languages.h"
+#include "render/package_font.h"
 #include "render/main_window.h"
 #include "wizard/button_bar.h"
 #include "wizard/controls.h"
@@ -56,26 +57,6 @@ void place_over_background(HWND dialog) {
                centred(s.center_y, h, main.bottom - main.top), w, h, SWP_NOZORDER);
 }
 
-void make_font() {
-  const HeaderFont& f = wizard_state.header.font;
-  LOGFONTA font = {};
-  font.lfHeight = f.height;
-  font.lfWidth = f.width;
-  font.lfEscapement = f.escapement;
-  font.lfOrientation = f.orientation;
-  font.lfWeight = f.weight;
-  font.lfItalic = f.italic;
-  font.lfUnderline = f.underline;
-  font.lfStrikeOut = f.strike_out;
-  font.lfCharSet = f.char_set;
-  font.lfOutPrecision = f.out_precision;
-  font.lfClipPrecision = f.clip_precision;
-  font.lfQuality = f.quality;
-  font.lfPitchAndFamily = f.pitch_and_family;
-  lstrcpynA(font.lfFaceName, f.face_name, LF_FACESIZE);
-  wizard_state.wizard_font = CreateFontIndirectA(&font);
-}
-
 void initialise(HWND dialog) {
   WizardState& s = wizard_state;
   s.wizard_dialog = dialog;
@@ -84,7 +65,7 @@ void initialise(HWND dialog) {
   else
     SetWindowPos(dialog, nullptr, 0, 0, s.header.wizard_width, s.header.wizard_height,
                  SWP_NOZORDER);
-  make_font();
+  s.wizard_font = create_package_font(s.header.font);
   s.banner_window = CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_STRIP), dialog,
                                        banner_procedure, 0);
   s.panel_window = CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_STRIP), dialog,

@@ -13,10 +13,8 @@ constexpr uint32_t BUTTON_CANCEL = 0x4;
 constexpr uint32_t CANCEL_WITHOUT_CONFIRMATION = 0x100;
 
 struct WizardState : RenderState {
-  HWND wizard_dialog;
   HWND banner_window;
   HWND panel_window;
-  HWND button_bar;
   HWND page_window;  // the current page; the progress display writes into it
   HFONT wizard_font;
   int current_page;   // page kind shown; -1 once the loop has ended

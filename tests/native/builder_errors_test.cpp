@@ -72,6 +72,12 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
       {"background title outside the code page",
        "[product]\nname = \"X\"\n[background]\ntitle = \"X \xE6\x97\xA5\"\n" + FILES,
        "background.title: the character \"\xE6\x97\xA5\" cannot be written in code page 1252", 4},
+      {"background picture without its file",
+       "[product]\nname = \"X\"\n[background]\npictures = [{ screen = [800, 600] }]\n" + FILES,
+       "background.pictures[0]: a picture needs its file", 4},
+      {"background screen size of one number",
+       "[product]\nname = \"X\"\n[background]\npictures = [{ file = \"a.txt\", screen = [800] }]\n" + FILES,
+       "background.pictures[0].screen: must be [width, height]", 4},
       {"licence page without text", "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n"
                                      "page_sequence = [\"welcome\", \"licence\", \"installation\", \"finish\"]\n" + FILES,
        "the licence page has no text", 5},

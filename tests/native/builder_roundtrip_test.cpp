@@ -16,6 +16,7 @@
 #include "orvex/uninstall_format.h"
 #include "package/header_records.h"
 #include "package/message_table.h"
+#include "render/background_layout.h"
 #include "writer/item_writer.h"
 
 using namespace builder_test;
@@ -511,4 +512,73 @@ TEST(BuilderRoundTrip, EmptyFilesWithEitherMethod) {
     EXPECT_TRUE(fs::exists(dir / "out/empty.txt")) << method;
     EXPECT_EQ(fs::file_size(dir / "out/empty.txt"), 0u) << method;
   }
+}
+
+// Every background option reaches the header, the screen-size list, the
+// pictures and the title as the engine reads them.
+TEST(BuilderRoundTrip, BackgroundOptionsAsTheEngineReadsThem) {
+  TempDir dir;
+  write_file(dir / "payload/app.exe", std::string("MZ program"));
+  write_file(dir / "big.png", png_file(64, 48));
+  write_file(dir / "small.bmp", bmp_file(40, 30));
+  Built b = build_project(dir, R"(
+[product]
+name = "Orvex Test"
+[background]
+color = "#102030"
+bottom_color = "#405060"
+pictures = [{ file = "big.png", screen = [1024, 768] }, "small.bmp"]
+placement = "tile"
+horizontal = "right"
+vertical = "bottom"
+title = "{title}\n& more"
+title_color = "#FFFF00"
+shadow_color = "#202020"
+title_align = "right"
+title_font = { face = "Arial", size = 18, bold = true }
+[build]
+payload = "payload"
+[[files]]
+source = "app.exe"
+)");
+  ASSERT_TRUE(b.ok) << b.all_errors();
+  PackageView v;
+  std::string error;
+  ASSERT_TRUE(open_package(dir / "setup.exe", &v, &error)) << error;
+  SetupHeader h;
+  const uint8_t* pages[PAGE_SLOTS] = {};
+  static const uint8_t builtin[88] = {};
+  ASSERT_TRUE(resolve_setup_header(v.header.data(), (uint32_t)v.header.size(), builtin, &h, pages));
+  EXPECT_EQ(h.flags & 0x337E, HDR_BACKGROUND_WINDOW | HDR_GRADIENT | HDR_PICTURE_TILE |
+                                  HDR_PICTURE_RIGHT | HDR_PICTURE_BOTTOM);
+  EXPECT_EQ(h.background_color_top, 0x00302010u);
+  EXPECT_EQ(h.background_color_bottom, 0x00605040u);
+
+  Bytes sizes, text, style;
+  std::vector<Bytes> pictures;
+  for (const ChunkView& c : v.chunks) {
+    if (c.type == CHUNK_SCREEN_SIZES) sizes = c.content;
+    if (c.type == CHUNK_BACKGROUND_PICTURE) pictures.push_back(c.content);
+    if (c.type == CHUNK_BACKGROUND_TEXT) text = c.content;
+    if (c.type == CHUNK_BACKGROUND_TEXT_STYLE) style = c.content;
+  }
+  const uint32_t expected_sizes[] = {2, 1024, 768, 40, 30};  // given, else the picture's own
+  ASSERT_EQ(sizes.size(), sizeof expected_sizes);
+  EXPECT_EQ(0, std::memcmp(sizes.data(), expected_sizes, sizeof expected_sizes));
+  ASSERT_EQ(pictures.size(), 2u);
+  BackgroundLayers l = read_background_layers(h, {pictures[0].data(), (uint32_t)pictures[0].size()},
+                                              {text.data(), (uint32_t)text.size()},
+                                              {style.data(), (uint32_t)style.size()});
+  ASSERT_NE(l.picture, nullptr) << "the picture fits its chunk";
+  int32_t width;
+  std::memcpy(&width, l.picture + 4, 4);
+  EXPECT_EQ(width, 64);
+  ASSERT_NE(l.text, nullptr);
+  EXPECT_EQ(std::string(l.text, l.text_length), "Orvex Test Setup\r\n& more");
+  EXPECT_EQ(l.style.text_color, 0x0000FFFFu);
+  EXPECT_EQ(l.style.shadow_color, 0x00202020u);
+  EXPECT_EQ(l.style.align_right, 1u);
+  EXPECT_EQ(l.style.font.height, -24);
+  EXPECT_EQ(l.style.font.weight, 700);
+  EXPECT_STREQ(l.style.font.face_name, "Arial");
 }

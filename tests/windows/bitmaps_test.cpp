@@ -6,49 +6,7 @@
 
 #include "render/bitmaps.h"
 #include "render/dib_layout.h"
-
-namespace {
-
-// A 24-bit memory surface of its own, white at the start.
-struct Surface {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  Surface(int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old = SelectObject(dc, bitmap);
-    fill_solid_rect(dc, 0, 0, width, height, RGB(255, 255, 255));
-  }
-  ~Surface() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
-};
-
-// A 24-bit bottom-up picture, every pixel `color`, the top row `top`.
-std::vector<uint8_t> picture(int width, int height, COLORREF color, COLORREF top) {
-  int row = (width * 3 + 3) / 4 * 4;
-  std::vector<uint8_t> p(40 + row * height, 0);
-  BITMAPINFOHEADER h = {40, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  std::memcpy(p.data(), &h, 40);
-  for (int y = 0; y < height; ++y) {
-    COLORREF c = y == height - 1 ? top : color;  // the last row is the top one
-    for (int x = 0; x < width; ++x) {
-      uint8_t* px = &p[40 + y * row + 3 * x];
-      px[0] = GetBValue(c);
-      px[1] = GetGValue(c);
-      px[2] = GetRValue(c);
-    }
-  }
-  return p;
-}
-
-}  // namespace
+#include "surface_support.h"
 
 TEST(DrawPicture, UnscaledWithASunkenFrameAlongTheDestination) {
   Surface s(40, 30);
