@@ -24,6 +24,10 @@ HANDLE create_file(const char* path) {
                      nullptr);
 }
 
+HANDLE create_new_file(const char* path) {
+  return CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 bool read_exact(HANDLE file, void* buffer, uint32_t count) {
   DWORD done = 0;
   return ReadFile(file, buffer, count, &done, nullptr) && done == count;
