@@ -9,7 +9,9 @@
 # mode: the whole installation loop without the wizard's pages), NSIS runs
 # `/S /D=FOLDER`, and the plain loop (orvex-bench-inflate) decodes the
 # setup's entries into the same files with nothing around the inflate but a
-# create, the writes and a close. Prints the medians of wall time, CPU time
+# create, the writes and a close; once more with a temporary name per file
+# and its rename ("plain+rename": what keeping the temporary file costs
+# however few the calls around it). Prints the medians of wall time, CPU time
 # (the Wine process; the wineserver's share is not counted) and peak memory,
 # their ratios, and, from one run each under strace, the system calls per
 # file. ORVEX_PROBE=FILE measures another build's probe (an earlier revision)
@@ -71,6 +73,8 @@ side() {  # NAME MEASURE(run_measured|count_calls)
     nsis) "$measure" "$work/nsis.log" wine "$work/main-nsis.exe" /S "/D=$(winpath "$folder")" ;;
     plain) mkdir -p "$folder"
            "$measure" "$work/plain.log" wine "$plain" "$(winpath "$work/main-orvex.exe")" "$(winpath "$work/main.index")" "$(winpath "$folder")" ;;
+    renamed) mkdir -p "$folder"
+           "$measure" "$work/renamed.log" wine "$plain" --rename "$(winpath "$work/main-orvex.exe")" "$(winpath "$work/main.index")" "$(winpath "$folder")" ;;
   esac
   check_count "$folder" "$1"
 }
@@ -78,11 +82,11 @@ side() {  # NAME MEASURE(run_measured|count_calls)
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 declare -A results
 echo "== warm-up"
-for s in orvex nsis plain; do side $s run_measured >/dev/null; done
+for s in orvex nsis plain renamed; do side $s run_measured >/dev/null; done
 echo "== $rounds rounds"
 for round in $(seq "$rounds"); do
-  order="orvex nsis plain"
-  ((round % 2)) || order="plain nsis orvex"
+  order="orvex nsis plain renamed"
+  ((round % 2)) || order="renamed plain nsis orvex"
   line="  round $round:"
   for s in $order; do
     r=$(side $s run_measured)
@@ -96,17 +100,20 @@ column() {  # SIDE N: the median of the Nth figure
 }
 echo "== system calls (one run each under strace -f -c)"
 declare -A calls
-for s in orvex nsis plain; do calls[$s]=$(side $s count_calls); done
+for s in orvex nsis plain renamed; do calls[$s]=$(side $s count_calls); done
 
 ratio() { echo "$1 / $2" | bc -l; }
-printf '\n| figure | orvex | NSIS | plain loop | orvex/NSIS | orvex/plain |\n| --- | --- | --- | --- | --- | --- |\n'
+printf '\n| figure | orvex | NSIS | plain loop | plain+rename | orvex/NSIS | orvex/plain | orvex/plain+rename |\n| --- | --- | --- | --- | --- | --- | --- | --- |\n'
 for n in 1 2 3; do
   label=$(case $n in 1) echo "wall (s)";; 2) echo "CPU, Wine process (s)";; 3) echo "peak memory (KB)";; esac)
-  o=$(column orvex $n) ns=$(column nsis $n) p=$(column plain $n)
-  printf '| %s | %s | %s | %s | %.3f | %.3f |\n' "$label" "$o" "$ns" "$p" "$(ratio "$o" "$ns")" "$(ratio "$o" "$p")"
+  o=$(column orvex $n) ns=$(column nsis $n) p=$(column plain $n) r=$(column renamed $n)
+  printf '| %s | %s | %s | %s | %s | %.3f | %.3f | %.3f |\n' "$label" "$o" "$ns" "$p" "$r" \
+    "$(ratio "$o" "$ns")" "$(ratio "$o" "$p")" "$(ratio "$o" "$r")"
 done
-per_file() { echo "${calls[$1]%% *} / $files" | bc -l; }
-printf '| system calls per file | %.1f | %.1f | %.1f | %.3f | %.3f |\n' "$(per_file orvex)" "$(per_file nsis)" "$(per_file plain)" \
-  "$(ratio "${calls[orvex]%% *}" "${calls[nsis]%% *}")" "$(ratio "${calls[orvex]%% *}" "${calls[plain]%% *}")"
-for s in orvex nsis plain; do printf '  %s: %s calls in all (%s)\n' "$s" "${calls[$s]%% *}" "${calls[$s]#* }"; done
+total() { echo "${calls[$1]%% *}"; }
+per_file() { echo "$(total "$1") / $files" | bc -l; }
+printf '| system calls per file | %.1f | %.1f | %.1f | %.1f | %.3f | %.3f | %.3f |\n' "$(per_file orvex)" "$(per_file nsis)" \
+  "$(per_file plain)" "$(per_file renamed)" "$(ratio "$(total orvex)" "$(total nsis)")" \
+  "$(ratio "$(total orvex)" "$(total plain)")" "$(ratio "$(total orvex)" "$(total renamed)")"
+for s in orvex nsis plain renamed; do printf '  %s: %s calls in all (%s)\n' "$s" "${calls[$s]%% *}" "${calls[$s]#* }"; done
 echo "goals: wall orvex/NSIS <= 0.9, orvex/plain <= 1.3; system calls orvex/plain <= 1.5"

@@ -21,11 +21,14 @@ target_compile_options(orvex_engine PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_compile_definitions(orvex_engine PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
 target_link_libraries(orvex_engine PUBLIC zlib_inflate bz2_static ${ORVEX_WIN_LIBS})
 
-add_executable(orvex-stub WIN32 src/app/entry.cpp src/resources/orvex-stub.rc)
+add_executable(orvex-stub WIN32 src/app/entry.cpp src/app/process_entry.cpp
+                                src/resources/orvex-stub.rc)
 target_compile_options(orvex-stub PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_link_libraries(orvex-stub PRIVATE orvex_engine)
 # The map tells what each part of the engine costs (bench/stub_size.sh).
+# Without the C runtime's start-up files (src/app/process_entry.cpp).
 target_link_options(orvex-stub PRIVATE -static -s -Wl,--gc-sections -mwindows
+                    -nostartfiles -Wl,-e,_orvex_process_entry@0
                     -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map)
 set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
@@ -92,4 +95,5 @@ target_link_options(orvex-bench-inflate PRIVATE -static)
 
 add_test(NAME windows.stub.budget
          COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=163840
+                 -DMAP=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map
                  -P ${PROJECT_SOURCE_DIR}/cmake/check-stub.cmake)
