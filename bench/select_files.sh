@@ -17,3 +17,14 @@ select_files() {
   awk 'NR == FNR { chosen[$1] = 1; next } ($2 in chosen) { print $3 }' "$dirs" "$all" | sort > "$3"
   rm -f "$all" "$dirs"
 }
+
+# copy_payload LIST FOLDER copies the files LIST names (relative to /) into
+# FOLDER, keeping their folders; an earlier copy of the same list is kept.
+copy_payload() {
+  if [ ! -f "$2.done" ] || ! cmp -s "$1" "$2.done"; then
+    rm -rf "$2" "$2.done"
+    mkdir -p "$2"
+    (cd / && xargs -d '\n' cp --parents -t "$2" < "$1")
+    cp "$1" "$2.done"
+  fi
+}

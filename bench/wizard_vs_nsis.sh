@@ -33,46 +33,16 @@ echo "== payload"
 list=$work/payload-$megabytes.list
 [ -s "$list" ] || select_files $((megabytes * 1000000)) $((megabytes * 10)) "$list"
 payload=$work/payload
-if [ ! -f "$work/payload.done" ] || ! cmp -s "$list" "$work/payload.done"; then
-  rm -rf "$payload" "$work/payload.done"
-  mkdir -p "$payload"
-  (cd / && xargs -d '\n' cp --parents -t "$payload" < "$list")
-  cp "$list" "$work/payload.done"
-fi
+copy_payload "$list" "$payload"
 files=$(find "$payload" -type f | wc -l)
 bytes=$(find "$payload" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
 printf '  %d files, %.1f MB\n' "$files" "$(echo "$bytes / 1000000" | bc -l)"
 
 echo "== packages"
-cat > "$work/bench.toml" <<'TOML'
-[product]
-name = "Bench"
-default_folder = "#Program Files#\\Bench"
-
-[build]
-payload = "payload"
-compression = "zlib"
-level = 9
-output = "orvex.exe"
-
-[[files]]
-source = "**"
-TOML
-cat > "$work/bench.nsi" <<'NSI'
-Name "Bench"
-OutFile "nsis.exe"
-SetCompressor zlib
-RequestExecutionLevel user
-InstallDir "$PROGRAMFILES\Bench"
-Section
-  SetOutPath "$INSTDIR"
-  File /r "payload/*"
-SectionEnd
-NSI
-"$orvex_build" "$work/bench.toml" --stub "$stub" --quiet ||
-  { echo "wizard_vs_nsis: orvex-build failed" >&2; exit 1; }
-(cd "$work" && makensis -V1 bench.nsi >/dev/null) || { echo "wizard_vs_nsis: makensis failed" >&2; exit 1; }
-printf '  orvex setup %d bytes, NSIS installer %d bytes\n' "$(stat -c %s "$work/orvex.exe")" "$(stat -c %s "$work/nsis.exe")"
+# shellcheck source=bench/install_bench.sh
+. "$root/bench/install_bench.sh"
+bench_packages "$payload" wizard
+printf '  orvex setup %d bytes, NSIS installer %d bytes\n' "$(stat -c %s "$work/wizard-orvex.exe")" "$(stat -c %s "$work/wizard-nsis.exe")"
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -115,7 +85,7 @@ orvex_run() {  # [full]
   local folder=$out/orvex
   rm -rf "$out"; mkdir -p "$out"; sync
   # The folder does not exist: the directory page asks to make it.
-  drive orvex "start \"$(winpath "$work/orvex.exe")\"" \
+  drive orvex "start \"$(winpath "$work/wizard-orvex.exe")\"" \
     "wait-page 0" "click bar:1" \
     "wait-page 3" "type page:1004 $(winpath "$folder")" "click bar:1" \
     "wait-box" "answer yes" \
@@ -132,7 +102,7 @@ orvex_run() {  # [full]
 nsis_run() {  # [full]
   local folder=$out/nsis
   rm -rf "$out"; mkdir -p "$out"; sync
-  drive nsis "start \"$(winpath "$work/nsis.exe")\" /S /D=$(winpath "$folder")" "wait-exit"
+  drive nsis "start \"$(winpath "$work/wizard-nsis.exe")\" /S /D=$(winpath "$folder")" "wait-exit"
   check_tree "$folder" "the NSIS installer" "$@"
   between "$work/nsis.log" ' ok timeout ' ' ok exit 0$'
 }

@@ -1,8 +1,17 @@
 # Checks the built engine: within its size budget, and without the package
 # magic's six bytes in one piece (the reader would find the engine's own
 # constant before the package).
-#   cmake -DSTUB=path -DLIMIT=bytes -P check-stub.cmake
+# With MAP (the linker map), also that nothing was imported by address:
+# the engine starts without the C runtime's relocator that would fix such
+# imports up (src/app/process_entry.cpp).
+#   cmake -DSTUB=path -DLIMIT=bytes [-DMAP=path] -P check-stub.cmake
 cmake_policy(SET CMP0130 NEW)
+if(MAP)
+  file(STRINGS ${MAP} fixups REGEX "_fu[0-9]+_")
+  if(fixups)
+    message(FATAL_ERROR "${STUB} imports by address, which needs the runtime relocator: ${fixups}")
+  endif()
+endif()
 file(SIZE ${STUB} size)
 if(size GREATER LIMIT)
   message(FATAL_ERROR "${STUB} is ${size} bytes, over the budget of ${LIMIT}")

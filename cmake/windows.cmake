@@ -1,25 +1,35 @@
 # Windows build: the engine orvex-stub.exe, the Windows tests and the probe,
 # run under Wine by ctest.
 include(cmake/bzip2.cmake)
+include(cmake/zlib.cmake)
+# The whole zlib of libz-mingw-w64-dev, for the test programs that compress.
 find_library(ORVEX_ZLIB_STATIC NAMES libz.a z REQUIRED)
 find_path(ORVEX_ZLIB_INCLUDE zlib.h REQUIRED)
 enable_language(RC)
 
-set(ORVEX_ENGINE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti
+# Functions in sections of their own for --gc-sections; data not: for PE,
+# GCC puts a zero-initialised object given a section of its own into the
+# file's .data (RunState alone would add 3 KB), and the engine has no unused
+# data to collect.
+set(ORVEX_ENGINE_FLAGS -Os -ffunction-sections -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
 set(ORVEX_WIN_LIBS comctl32 ole32 oleaut32 shell32 advapi32 user32 gdi32 version kernel32)
 
 add_library(orvex_engine STATIC ${ORVEX_PORTABLE_SOURCES} ${ORVEX_PLATFORM_SOURCES})
-target_include_directories(orvex_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
-                                               ${ORVEX_ZLIB_INCLUDE})
+target_include_directories(orvex_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(orvex_engine PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_compile_definitions(orvex_engine PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
-target_link_libraries(orvex_engine PUBLIC ${ORVEX_ZLIB_STATIC} bz2_static ${ORVEX_WIN_LIBS})
+target_link_libraries(orvex_engine PUBLIC zlib_inflate bz2_static ${ORVEX_WIN_LIBS})
 
-add_executable(orvex-stub WIN32 src/app/entry.cpp src/resources/orvex-stub.rc)
+add_executable(orvex-stub WIN32 src/app/entry.cpp src/app/process_entry.cpp
+                                src/resources/orvex-stub.rc)
 target_compile_options(orvex-stub PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_link_libraries(orvex-stub PRIVATE orvex_engine)
-target_link_options(orvex-stub PRIVATE -static -s -Wl,--gc-sections -mwindows)
+# The map tells what each part of the engine costs (bench/stub_size.sh).
+# Without the C runtime's start-up files (src/app/process_entry.cpp).
+target_link_options(orvex-stub PRIVATE -static -s -Wl,--gc-sections -mwindows
+                    -nostartfiles -Wl,-e,_orvex_process_entry@0
+                    -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map)
 set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
@@ -116,13 +126,14 @@ add_custom_target(resume-wizard ALL DEPENDS ${ORVEX_RESUME_DIR}/setup.exe)
 
 include(cmake/wine-tests.cmake)
 
-# The plain decoding loop the install-throughput benchmark compares with.
+# The plain decoding loop the install benchmarks compare with, on the
+# engine's own inflate: the comparison is of the calls around it.
 add_executable(orvex-bench-inflate bench/plain_inflate.cpp)
-target_include_directories(orvex-bench-inflate PRIVATE ${ORVEX_ZLIB_INCLUDE})
 target_compile_options(orvex-bench-inflate PRIVATE -O2)
-target_link_libraries(orvex-bench-inflate PRIVATE ${ORVEX_ZLIB_STATIC})
+target_link_libraries(orvex-bench-inflate PRIVATE zlib_inflate)
 target_link_options(orvex-bench-inflate PRIVATE -static)
 
 add_test(NAME windows.stub.budget
          COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=163840
+                 -DMAP=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map
                  -P ${PROJECT_SOURCE_DIR}/cmake/check-stub.cmake)

@@ -22,7 +22,10 @@ add_custom_target(fixtures ALL DEPENDS ${ORVEX_FIXTURES}/stamp)
 
 file(GLOB ORVEX_WINDOWS_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/*.cpp)
 add_executable(orvex-windows-tests ${ORVEX_WINDOWS_TESTS})
-target_link_libraries(orvex-windows-tests PRIVATE orvex_engine gtest_main)
+# The engine's inflate first; the screenshot checks take crc32 and
+# uncompress from the whole zlib.
+target_link_libraries(orvex-windows-tests PRIVATE orvex_engine zlib_inflate gtest_main
+                                                  ${ORVEX_ZLIB_STATIC})
 target_link_options(orvex-windows-tests PRIVATE -static)
 target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_FIXTURE_DIR="${ORVEX_FIXTURES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"

@@ -36,7 +36,7 @@ else
   done
 fi
 
-# bzip2's source is fetched with apt-get source, which needs a deb-src entry.
+# bzip2's and zlib's sources are fetched with apt-get source, which needs a deb-src entry.
 has_src() {
   grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
 }

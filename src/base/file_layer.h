@@ -12,7 +12,8 @@ constexpr int READ_WRITE_MODE = 2;
 // True when anything answers to the name (a file or a folder).
 bool file_exists(const char* path);
 HANDLE open_file(const char* path, int mode);
-HANDLE create_file(const char* path);
+// Creates a file that is not there yet; fails on any name that is taken.
+HANDLE create_new_file(const char* path);
 // True when all `count` bytes were read or written.
 bool read_exact(HANDLE file, void* buffer, uint32_t count);
 bool write_exact(HANDLE file, const void* buffer, uint32_t count);

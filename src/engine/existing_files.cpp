@@ -141,6 +141,12 @@ bool check_versions(ItemRecord record) {
 
 void install_temp_file(ItemRecord record, const char* temp_path) {
   const char* destination = engine_state.item_path;
+  // The rename refuses to replace anything: when it succeeds there was
+  // nothing in the way, found out without looking first.
+  if (MoveFileA(temp_path, destination)) {
+    set_item_status(record, STATUS_INSTALLED);
+    return;
+  }
   set_item_status(record, STATUS_CANNOT_REPLACE);
   DWORD attributes = GetFileAttributesA(destination);
   bool denied = attributes_denied(attributes);

@@ -18,6 +18,39 @@ bool ensure_folder(const char* folder) {
   return CreateDirectoryA(folder, nullptr) != 0;
 }
 
+// The deepest level alone, for the usual case that it or its parent is
+// there already: made, or found, and entered in two calls, where the walk
+// from the root costs a look per level. False leaves it to the walk.
+bool enter_last_level(const char* folder) {
+  if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  return SetCurrentDirectoryA(folder) != 0;
+}
+
+// Every level of `folder` from `start` on must exist or be made; the current
+// folder is left at the last level reached.
+bool walk_levels(char* folder, size_t start) {
+  size_t length = strlen(folder);
+  char* reached = nullptr;
+  bool made = true;
+  for (char* p = folder + (start < length ? start : length); (p = strchr(p, '\\')) != nullptr;
+       ++p) {
+    *p = 0;
+    bool level = ensure_folder(folder);
+    *p = '\\';
+    if (!level) {
+      made = false;
+      break;
+    }
+    reached = p;
+  }
+  if (made && !(ensure_folder(folder) && SetCurrentDirectoryA(folder))) made = false;
+  if (!made && reached) {
+    *reached = 0;
+    SetCurrentDirectoryA(folder);
+  }
+  return made;
+}
+
 }  // namespace
 
 bool create_folder_path(const char* path) {
@@ -43,26 +76,7 @@ bool create_folder_path(const char* path) {
     size_t length = strlen(copy);
     size_t start = folder_walk_start(copy);
     if (length > 3 && copy[length - 1] == '\\') copy[--length] = 0;
-    // Every level up to the last must exist or be made; the current folder
-    // is left at the last level reached.
-    char* reached = nullptr;
-    made = true;
-    for (char* p = copy + (start < length ? start : length); (p = strchr(p, '\\')) != nullptr;
-         ++p) {
-      *p = 0;
-      bool level = ensure_folder(copy);
-      *p = '\\';
-      if (!level) {
-        made = false;
-        break;
-      }
-      reached = p;
-    }
-    if (made && !(ensure_folder(copy) && SetCurrentDirectoryA(copy))) made = false;
-    if (!made && reached) {
-      *reached = 0;
-      SetCurrentDirectoryA(copy);
-    }
+    made = enter_last_level(copy) || walk_levels(copy, start);
   }
   free_buffer(&copy);
   return made;

@@ -76,11 +76,15 @@ void set_read_only(const char* path) {
     SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY);
 }
 
-// A name is taken when anything answers to it, even a file that cannot be
-// opened: the temporary file must never truncate a file already there.
-bool name_taken(const char* path) {
+// After a failed create of a new file: true when the name is taken, by
+// anything, even a file that cannot be opened. The temporary file must never
+// replace a file already there.
+bool name_taken(const char* path, DWORD error) {
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return true;
+  // Denied may also mean a folder of that name, or a file being deleted.
+  if (error != ERROR_ACCESS_DENIED) return false;
   if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
-  DWORD error = GetLastError();
+  error = GetLastError();
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
@@ -163,19 +167,16 @@ HANDLE create_temp_file() {
     fail(RESULT_CANNOT_CREATE, s.item_path);
     return INVALID_HANDLE_VALUE;
   }
-  while (name_taken(temp)) {
-    if (!next_temp_name(temp)) {
-      fail(RESULT_CANNOT_CREATE, temp);
-      temp[0] = 0;  // the name belongs to a file that is not ours
-      return INVALID_HANDLE_VALUE;
-    }
+  // Creating a new file is the test whether the name is free: one call per
+  // name instead of a look and then a create.
+  for (;;) {
+    HANDLE file = create_new_file(temp);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    if (!name_taken(temp, GetLastError()) || !next_temp_name(temp)) break;
   }
-  HANDLE file = create_file(temp);
-  if (file == INVALID_HANDLE_VALUE) {
-    fail(RESULT_CANNOT_CREATE, temp);
-    temp[0] = 0;
-  }
-  return file;
+  fail(RESULT_CANNOT_CREATE, temp);
+  temp[0] = 0;  // the name is not ours
+  return INVALID_HANDLE_VALUE;
 }
 
 // Step 14 outside the pending case: into place now, or at the next start.

@@ -6,6 +6,14 @@
 
 namespace {
 
+// How long a long operation may leave the queue unread. Every look is a
+// round trip to the window system, and a decode would look at every block,
+// far more often than a click or a repaint needs an answer.
+constexpr DWORD LOOK_PERIOD_MS = 10;
+
+DWORD looked_at;
+bool looked;
+
 void (*pump_hook)(void*);
 void* pump_hook_context;
 
@@ -19,15 +27,8 @@ bool dialog_message(MSG* msg) {
   return false;
 }
 
-}  // namespace
-
-void set_pump_hook(void (*hook)(void* context), void* context) {
-  pump_hook = hook;
-  pump_hook_context = context;
-}
-
-void pump_messages(bool wait) {
-  if (pump_hook) pump_hook(pump_hook_context);
+// The messages waiting (with `wait`, at least one).
+void serve(bool wait) {
   MSG msg;
   if (!wait && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
   do {
@@ -40,7 +41,26 @@ void pump_messages(bool wait) {
   } while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
 }
 
-void keep_windows_alive() { pump_messages(false); }
+}  // namespace
+
+void set_pump_hook(void (*hook)(void* context), void* context) {
+  pump_hook = hook;
+  pump_hook_context = context;
+}
+
+void pump_messages(bool wait) {
+  if (pump_hook) pump_hook(pump_hook_context);
+  serve(wait);
+}
+
+void keep_windows_alive() {
+  if (pump_hook) pump_hook(pump_hook_context);
+  DWORD now = GetTickCount();
+  if (looked && now - looked_at < LOOK_PERIOD_MS) return;
+  looked = true;
+  looked_at = now;
+  serve(false);
+}
 
 void wait_for_quit() {
   MSG msg;

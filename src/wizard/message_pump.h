@@ -6,7 +6,8 @@
 // through the dialog navigation of the wizard's windows.
 void pump_messages(bool wait);
 
-// The pump of long operations below the wizard: it never waits.
+// The pump of long operations below the wizard: it never waits, and it looks
+// at the queue at most every few milliseconds however often it is called.
 void keep_windows_alive();
 
 // Dispatches messages until the quit that ends the run.

@@ -152,6 +152,38 @@ TEST_F(InstallInProcess, TemporaryNamesBesideTheDestination) {
   EXPECT_EQ(matching(dir + "\\bin", "*.$$?"), std::vector<std::string>{"app.$$A"});
 }
 
+// The temporary file is created only under a name nothing answers to:
+// neither a folder, nor a file another program holds without sharing, nor
+// a read-only one is opened, truncated or taken for free.
+TEST_F(InstallInProcess, TemporaryNamesPassOverWhatIsThere) {
+  enum Blocker { FOLDER, HELD_FILE, READ_ONLY_FILE };
+  for (Blocker blocker : {FOLDER, HELD_FILE, READ_ONLY_FILE}) {
+    TestFolder out("temp-blocked");
+    std::string taken = out / "readme.$$A";
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (blocker == FOLDER) {
+      ASSERT_TRUE(CreateDirectoryA(taken.c_str(), nullptr));
+    } else {
+      ASSERT_TRUE(write_bytes(taken, "not ours"));
+      if (blocker == READ_ONLY_FILE) SetFileAttributesA(taken.c_str(), FILE_ATTRIBUTE_READONLY);
+      if (blocker == HELD_FILE)
+        held = CreateFileA(taken.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+    EXPECT_EQ(install_loaded(out.path()), 0) << blocker;
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_EQ(read_bytes(out / "readme.txt").size(), 5000u) << blocker;
+    if (blocker == FOLDER) {
+      EXPECT_TRUE(GetFileAttributesA(taken.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    } else {
+      SetFileAttributesA(taken.c_str(), FILE_ATTRIBUTE_NORMAL);
+      EXPECT_EQ(read_bytes(taken), "not ours") << blocker;
+    }
+    EXPECT_EQ(matching(out.path(), "*.$$?"), std::vector<std::string>{"readme.$$A"}) << blocker;
+    release_package();
+  }
+}
+
 TEST_F(InstallInProcess, TemporaryNamesEndAtZ) {
   TestFolder out("temp-names-z");
   for (char c = 'A'; c <= 'Z'; ++c)
@@ -231,8 +263,16 @@ TEST(CreateFolderPath, DriveAndRelativeRoots) {
   EXPECT_TRUE(create_folder_path(rooted.c_str()));
   EXPECT_TRUE(exists(root / "G\\H"));
 
+  // A folder that is there already is entered.
+  EXPECT_TRUE(create_folder_path((root / "A\\B\\other.txt").c_str()));
+  GetCurrentDirectoryA(sizeof current, current);
+  EXPECT_STREQ(current, (root / "A\\B").c_str());
+
+  // A file in the place of a folder, at any level, fails the walk.
   ASSERT_TRUE(write_bytes(root / "plain-file", "x"));
   EXPECT_FALSE(create_folder_path((root / "plain-file\\sub\\z.txt").c_str()));
+  EXPECT_FALSE(create_folder_path((root / "plain-file\\z.txt").c_str()));
+  EXPECT_EQ(read_bytes(root / "plain-file"), "x");
   release_run_state();
 }
 
@@ -371,6 +411,23 @@ TEST(MessagePump, AQuitIsCancel) {
   EXPECT_EQ(run_state.wizard_command, COMMAND_CANCEL);
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "consumed";
+  release_run_state();
+}
+
+// The pump of long operations is called at every block of a decode: it
+// looks at the queue only every few milliseconds, but its hook runs every
+// time, and a message waiting longer than that is served.
+TEST(MessagePump, LongOperationsLookEveryFewMilliseconds) {
+  fresh_run_state();
+  int calls = 0;
+  set_pump_hook([](void* context) { ++*static_cast<int*>(context); }, &calls);
+  for (int i = 0; i < 100; ++i) keep_windows_alive();
+  EXPECT_EQ(calls, 100);
+  PostQuitMessage(4);
+  Sleep(50);
+  keep_windows_alive();
+  EXPECT_EQ(run_state.wizard_command, COMMAND_CANCEL) << "a quit waiting 50 ms is served";
+  set_pump_hook(nullptr, nullptr);
   release_run_state();
 }
 
