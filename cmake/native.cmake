@@ -42,6 +42,10 @@ orvex_library(orvex_portable ROOTS include src SOURCES ${ORVEX_PORTABLE_SOURCES}
 orvex_library(orvex_writer ROOTS include builder SOURCES ${ORVEX_WRITER_SOURCES}
               LINKS PkgConfig::LIBDEFLATE BZip2::BZip2)
 
+# The uninstaller's portable part, beside the engine's it builds on.
+orvex_library(orvex_uninstaller_portable ROOTS include src . SOURCES ${ORVEX_UNINSTALLER_PORTABLE_SOURCES}
+              USES orvex_portable)
+
 # The builder: a library (shared with its tests) and the command. It writes
 # with the writer and reads packages back (inspect, verify, extract) with
 # the engine's portable readers, which stay out of its users' include path.
@@ -69,7 +73,8 @@ target_link_libraries(orvex-bench-package PRIVATE orvex_writer)
 file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
 # The tests reach the engine's portable code and the builder's parts.
-target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_portable_checked GTest::gtest_main)
+target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_portable_checked
+                      orvex_uninstaller_portable_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
 target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>")
 add_dependencies(orvex-native-tests orvex-build)
@@ -104,10 +109,11 @@ if(ORVEX_CLANGXX)
                   RESULT_VARIABLE ORVEX_FUZZER_PROBE OUTPUT_QUIET ERROR_QUIET)
 endif()
 if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
-  set(fuzz ${CMAKE_BINARY_DIR}/font-name-fuzz)
+  set(fuzz ${CMAKE_BINARY_DIR}/fuzz/font-name)
   set(fuzz_sources ${PROJECT_SOURCE_DIR}/src/system/font_name.cpp
                    ${PROJECT_SOURCE_DIR}/tests/fuzz/font_name_fuzz.cpp)
   add_custom_command(OUTPUT ${fuzz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
     COMMAND ${ORVEX_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
             -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src ${fuzz_sources} -o ${fuzz}
     DEPENDS ${fuzz_sources} ${PROJECT_SOURCE_DIR}/tests/native/font_memory.h

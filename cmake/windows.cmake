@@ -23,6 +23,20 @@ target_link_options(orvex-stub PRIVATE -static -s -Wl,--gc-sections -mwindows)
 set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
+# The uninstaller every package carries, on the engine's floor code.
+add_executable(orvex-uninstall WIN32 ${ORVEX_UNINSTALLER_PORTABLE_SOURCES} ${ORVEX_UNINSTALLER_PLATFORM_SOURCES}
+               ${ORVEX_UNINSTALLER_SHARED_SOURCES} uninstaller/orvex-uninstall.rc)
+target_include_directories(orvex-uninstall PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
+                                                   ${PROJECT_SOURCE_DIR})
+target_compile_options(orvex-uninstall PRIVATE ${ORVEX_ENGINE_FLAGS})
+# The C library's own formatting (msvcrt), not MinGW's 20 KB replacement.
+target_compile_definitions(orvex-uninstall PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501
+                           __USE_MINGW_ANSI_STDIO=0)
+target_link_libraries(orvex-uninstall PRIVATE ole32 shell32 advapi32 user32 gdi32 kernel32)
+target_link_options(orvex-uninstall PRIVATE -static -s -Wl,--gc-sections -mwindows)
+set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+
 # The demo product and its setup, made by orvex-build from examples/demo.
 add_executable(orvex-demo WIN32 examples/demo/src/orvex-demo.c examples/demo/src/orvex-demo.rc)
 target_compile_options(orvex-demo PRIVATE -Os)
@@ -82,6 +96,11 @@ target_include_directories(orvex-bench-inflate PRIVATE ${ORVEX_ZLIB_INCLUDE})
 target_compile_options(orvex-bench-inflate PRIVATE -O2)
 target_link_libraries(orvex-bench-inflate PRIVATE ${ORVEX_ZLIB_STATIC})
 target_link_options(orvex-bench-inflate PRIVATE -static)
+
+# Every package carries the uninstaller: 64 KB at most.
+add_test(NAME windows.uninstaller.budget
+         COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-uninstall> -DLIMIT=65536
+                 -P ${PROJECT_SOURCE_DIR}/cmake/check-stub.cmake)
 
 add_test(NAME windows.stub.budget
          COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=163840

@@ -1,0 +1,50 @@
+// Registry keys of the chain, with everything below them.
+#include <windows.h>
+
+#include <string.h>
+
+#include "orvex/uninstall_format.h"
+#include "uninstaller/removal_steps.h"
+#include "uninstaller/uninstall_run.h"
+
+namespace {
+
+// Deeper than any key an installation makes.
+constexpr int KEY_DEPTH_LIMIT = 32;
+
+const char* root_name(uint32_t root) {
+  switch (root) {
+    case 0x80000000u: return "HKEY_CLASSES_ROOT";
+    case 0x80000001u: return "HKEY_CURRENT_USER";
+    case 0x80000002u: return "HKEY_LOCAL_MACHINE";
+    default: return "HKEY_USERS";
+  }
+}
+
+bool delete_tree(HKEY parent, const char* name, int depth) {
+  HKEY key;
+  if (depth > KEY_DEPTH_LIMIT || RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    return false;
+  char sub[256];
+  DWORD index = 0;
+  // A sub-key that stays is stepped over; the others move up as they go.
+  while (RegEnumKeyA(key, index, sub, sizeof sub) == ERROR_SUCCESS)
+    if (!delete_tree(key, sub, depth + 1)) ++index;
+  RegCloseKey(key);
+  return RegDeleteKeyA(parent, name) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+void remove_key_record(const KeyRecord& record) {
+  char path[PATH_SIZE];
+  memcpy(path, record.path.text, record.path.length);
+  path[record.path.length] = 0;
+  HKEY root = (HKEY)(uintptr_t)record.root, key;
+  if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  RegCloseKey(key);
+  char shown[PATH_SIZE + 24];
+  wsprintfA(shown, "%s\\%s", root_name(record.root), path);
+  if (delete_tree(root, path, 0)) note_removed(shown);
+  else report_left(&uninstall_run.report, utext(orvex::UTEXT_LEFT_FAILED), shown);
+}
