@@ -48,10 +48,10 @@ add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples/demo ${ORVEX_DEMO_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/bin
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/payload/bin/orvex-demo.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo-de.toml -o ${ORVEX_DEMO_DIR}/setup-de.exe
-          --stub $<TARGET_FILE:orvex-stub> --quiet
-  DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
+          --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
   COMMENT "Building the demo setup with orvex-build")
 add_custom_target(demo ALL DEPENDS ${ORVEX_DEMO_DIR}/setup.exe)
 
@@ -65,8 +65,8 @@ add_custom_command(OUTPUT ${ORVEX_SPANNED_DIR}/setup.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-stub> ${ORVEX_SPANNED_DIR}/payload/bin/engine.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-stub> ${ORVEX_SPANNED_DIR}/payload/bin/engine-copy.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_SPANNED_DIR}/payload/bin/demo.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SPANNED_DIR}/spanned.toml --stub $<TARGET_FILE:orvex-stub> --quiet
-  DEPENDS orvex-stub orvex-demo orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/spanned.toml
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SPANNED_DIR}/spanned.toml --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-demo orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/spanned.toml
   COMMENT "Building a setup over volume files with orvex-build")
 add_custom_target(spanned ALL DEPENDS ${ORVEX_SPANNED_DIR}/setup.exe)
 
@@ -79,8 +79,8 @@ function(orvex_test_setup name)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/payload/bin
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml ${dir}/
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${dir}/payload/bin/demo.exe
-    COMMAND ${ORVEX_BUILD_TOOL} ${dir}/${name}.toml --stub $<TARGET_FILE:orvex-stub> --quiet
-    DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
+    COMMAND ${ORVEX_BUILD_TOOL} ${dir}/${name}.toml --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+    DEPENDS orvex-stub orvex-uninstall orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
     COMMENT "Building the test setup ${name} with orvex-build")
   add_custom_target(${name} ALL DEPENDS ${dir}/setup.exe)
 endfunction()
