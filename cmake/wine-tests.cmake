@@ -27,7 +27,8 @@ target_link_options(orvex-windows-tests PRIVATE -static)
 target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_FIXTURE_DIR="${ORVEX_FIXTURES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(orvex-windows-tests fixtures demo spanned)
+target_include_directories(orvex-windows-tests PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(orvex-windows-tests fixtures demo spanned orvex-uninstall)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -58,7 +59,7 @@ endforeach()
 # Tests that record restart requests (the prefix's pending file operations,
 # WININIT.INI) and put them back afterwards run one at a time.
 foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination)\\.")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller)\\.")
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK restart-requests)
   endif()
 endforeach()
