@@ -13,6 +13,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/engine/install_paths.cpp
   src/engine/program_lines.cpp
   src/system/font_name.cpp
+  src/system/uninstall_records.cpp
   src/render/dib_layout.cpp
   src/wizard/markup.cpp
   src/app/version_class.cpp
@@ -43,6 +44,11 @@ set(ORVEX_PLATFORM_SOURCES
   src/system/guarded_call.cpp
   src/system/integration_hooks.cpp
   src/system/self_register.cpp
+  src/system/folder_store.cpp
+  src/system/shell_link.cpp
+  src/system/shortcuts.cpp
+  src/system/uninstall_data.cpp
+  src/system/uninstall_entry.cpp
   src/render/bitmaps.cpp
   src/render/main_window.cpp
   src/wizard/button_bar.cpp

@@ -73,6 +73,17 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   endif()
 endforeach()
 
+# Tests that make shortcuts in the prefix's shell folders and write the
+# uninstall entries of their products (the demo's wizard walks too) run one
+# at a time.
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.(UninstallChain|BuiltSetup)\\.")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK shell-folders)
+  elseif(case MATCHES "^windows\\.Wizard\\.")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "main-window;shell-folders")
+  endif()
+endforeach()
+
 # The probe runs parts of the engine in a process of its own.
 file(GLOB ORVEX_PROBE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
 add_executable(orvex-probe ${ORVEX_PROBE_SOURCES})

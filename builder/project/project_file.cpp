@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "project/path_fit.h"
+#include "system/uninstall_records.h"
 #include "project/project.h"
 #include "texts/encoding.h"
 #include "texts/messages.h"
@@ -307,7 +308,9 @@ std::string page_names() {
 int show_value(Reader& r, const std::string& key) {
   auto s = r.choice(key, {"normal", "minimized", "maximized"});
   if (!s) return 0;
-  return *s == "minimized" ? 1 : *s == "maximized" ? 2 : 0;
+  return *s == "minimized"   ? SHORTCUT_SHOW_MINIMIZED
+         : *s == "maximized" ? SHORTCUT_SHOW_MAXIMIZED
+                             : SHORTCUT_SHOW_NORMAL;
 }
 
 void read_item_options(Reader& r, ItemOptions& o, bool folder) {
@@ -357,9 +360,16 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
   if (auto sc = r.table("shortcut")) {
     Shortcuts& s = o.shortcuts;
     if (auto v = sc->strings("menu_folders")) s.menu_folders = *v;
-    for (const std::string& f : s.menu_folders)
-      if (f.find(';') != std::string::npos)
+    for (const std::string& f : s.menu_folders) {
+      if (f.find(MENU_FOLDER_SEPARATOR) != std::string::npos) {
         sc->error("menu_folders", "give each folder as its own text instead of joining them with \";\"");
+        continue;
+      }
+      // The engine makes no shortcut whose folder leads out of its menu.
+      FolderSpec spec = parse_folder_spec(f.c_str(), f.size());
+      std::string why = destination_problem(std::string(spec.sub, spec.sub_length));
+      if (!why.empty()) sc->error("menu_folders", "\"" + f + "\": " + why);
+    }
     if (auto v = sc->string("name")) s.menu_name = *v;
     if (auto v = sc->string("arguments")) s.menu_arguments = *v;
     if (auto v = sc->string("icon_file")) s.menu_icon = *v;

@@ -95,9 +95,24 @@ constexpr uint32_t STAGE_4 = 0x04000000;
 // Bits of `flags2`.
 constexpr uint32_t ITEM2_MENU_SHOW_MASK = 0x00000003;
 constexpr uint32_t ITEM2_DESKTOP_SHOW_MASK = 0x0000000C;
+constexpr uint32_t ITEM2_DESKTOP_SHOW_SHIFT = 2;
 constexpr uint32_t ITEM2_READ_ONLY = 0x00001000;
 constexpr uint32_t ITEM2_REG_FILE = 0x00002000;
 constexpr uint32_t ITEM2_TYPE_LIBRARY = 0x00004000;
+
+// Show values of a shortcut (each 2-bit field of flags2); 3 reads as normal.
+constexpr uint32_t SHORTCUT_SHOW_NORMAL = 0;
+constexpr uint32_t SHORTCUT_SHOW_MINIMIZED = 1;
+constexpr uint32_t SHORTCUT_SHOW_MAXIMIZED = 2;
+
+// menu_folders: folder specifications separated by ";". A specification
+// that starts with one of these prefixes (any letter case) names that
+// folder, optionally followed by "\" and a sub-folder; the Startup prefix
+// counts only alone. Anything else is a sub-folder of the Programs folder.
+constexpr char MENU_FOLDER_SEPARATOR = ';';
+constexpr const char* FOLDER_PREFIX_START_MENU = "#Start Menu#";
+constexpr const char* FOLDER_PREFIX_STARTUP = "#Startup#";
+constexpr const char* FOLDER_PREFIX_DESKTOP = "#Desktop#";
 
 // Destination kinds; any other value goes to destination_dir by file name.
 constexpr uint32_t DEST_INSTALL_DIR = 0;

@@ -14,6 +14,15 @@ constexpr uint16_t UNINSTALL_SHORTCUTS = 0x1236;
 constexpr uint16_t UNINSTALL_REGISTRY_KEYS = 0x1237;
 constexpr uint16_t UNINSTALL_OPTIONS = 0x123A;
 
+// UNINSTALL_FILES and UNINSTALL_SHORTCUTS bodies start with a u32 record
+// count. A file record: folder and name as counted strings, a flags byte
+// (0 for a folder). A shortcut record: a u8 depth (backslashes in the
+// sub-folder of its folder specification), then folder, saved folder and
+// name as counted strings. Folders have no trailing backslash; a file's
+// folder below the uninstaller's own is "." or ".\" and the relative path.
+constexpr uint32_t UNINSTALL_COUNT_SIZE = 4;
+constexpr const char* UNINSTALL_OWN_FOLDER = ".";
+
 // Flags of the end chunk (type CHUNK_END): an installation completed the chain.
 constexpr uint16_t UNINSTALL_DATA_COMPLETE = 0x0002;
 

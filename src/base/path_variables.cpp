@@ -72,6 +72,13 @@ uint32_t expand_path_variables(char* destination, const char* source, uint32_t l
   return n;
 }
 
+bool expand_into_buffer(const char* text, char** out) {
+  uint32_t length = expand_path_variables(nullptr, text, EXPANSION_LIMIT);
+  if (!alloc_buffer(length + 1, out)) return false;
+  expand_path_variables(*out, text, length + 1);
+  return true;
+}
+
 void expand_variable(char* text) { expand_variable_with(text, system_lookups()); }
 
 bool special_folder_path(char* buffer, int csidl) {

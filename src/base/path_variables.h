@@ -11,6 +11,10 @@
 // buffer the text is copied unexpanded.
 uint32_t expand_path_variables(char* destination, const char* source, uint32_t limit);
 
+// The whole expansion of `text` in a new heap buffer of its measured size
+// (freed with free_buffer); false without memory for it.
+bool expand_into_buffer(const char* text, char** out);
+
 // Replaces `text` (one "#name#", buffer of at least 260 bytes) by its value.
 void expand_variable(char* text);
 

@@ -20,13 +20,13 @@
 #include "package/item_list.h"
 #include "package/languages.h"
 #include "orvex/pages.h"
+#include "orvex/uninstall_format.h"
 #include "package/stream_decode.h"
 
 using namespace orvex;
 
 namespace {
 
-constexpr uint16_t UNINSTALL_DATA_COMPLETE = 0x0002;
 // The uninstaller's data has no size in its record: what it may grow to.
 constexpr uint32_t UNINSTALLER_DATA_LIMIT = 64u << 20;
 

@@ -12,20 +12,6 @@ using namespace orvex;
 
 namespace {
 
-HKEY folder_root_key(uint32_t root) {
-  switch (root) {
-    case FOLDER_ROOT_CLASSES:
-      return HKEY_CLASSES_ROOT;
-    case FOLDER_ROOT_LOCAL_MACHINE:
-    case FOLDER_ROOT_MACHINE_THEN_USER:
-      return HKEY_LOCAL_MACHINE;
-    case FOLDER_ROOT_USERS:
-      return HKEY_USERS;
-    default:
-      return HKEY_CURRENT_USER;
-  }
-}
-
 // Reads value `name` of `key` into scratch_path; true when found.
 bool query_folder_value(HKEY root, const char* key, const char* name) {
   char* out = package_state.scratch_path;
@@ -62,10 +48,8 @@ void registry_lookup(MessageTable* t) {
 
 void ini_lookup(const MessageTable* t) {
   if (!t->ini_file || !t->ini_section || !t->ini_key) return;
-  uint32_t length = expand_path_variables(nullptr, t->ini_file, EXPANSION_LIMIT);
   char* file = nullptr;
-  if (!alloc_buffer(length + 1, &file)) return;
-  expand_path_variables(file, t->ini_file, length + 1);
+  if (!expand_into_buffer(t->ini_file, &file)) return;
   GetPrivateProfileStringA(t->ini_section, t->ini_key, "", package_state.scratch_path, PATH_SIZE, file);
   free_buffer(&file);
 }
@@ -104,6 +88,20 @@ void cut_at_last_backslash(char* text) {
 }
 
 }  // namespace
+
+HKEY folder_root_key(uint32_t root) {
+  switch (root) {
+    case FOLDER_ROOT_CLASSES:
+      return HKEY_CLASSES_ROOT;
+    case FOLDER_ROOT_LOCAL_MACHINE:
+    case FOLDER_ROOT_MACHINE_THEN_USER:
+      return HKEY_LOCAL_MACHINE;
+    case FOLDER_ROOT_USERS:
+      return HKEY_USERS;
+    default:
+      return HKEY_CURRENT_USER;
+  }
+}
 
 void compute_default_folder(MessageTable* t) {
   PackageState& s = package_state;

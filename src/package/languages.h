@@ -22,6 +22,11 @@ void compute_default_folder(MessageTable* table);
 // component cannot be found.
 void long_path_names(char* path);
 
+// The registry root of a folder_root index: 0 HKEY_CLASSES_ROOT, 1 and any
+// index out of the table HKEY_CURRENT_USER, 2 and 4 HKEY_LOCAL_MACHINE (4
+// falls back on HKEY_CURRENT_USER), 3 HKEY_USERS.
+HKEY folder_root_key(uint32_t root);
+
 // Makes a language active; the folder of the language left is kept for it.
 void select_language(int index);
 

@@ -78,6 +78,10 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
       {"shortcut on many files", "[product]\nname = \"X\"\n[[files]]\nsource = \"*.txt\"\n"
                                  "[files.shortcut]\nname = \"Read me.lnk\"\n",
        "files[0]: shortcuts and programs to run name one file", 3},
+      {"menu folder leading out of the menu", "[product]\nname = \"X\"\n" + FILES +
+                                                "[files.shortcut]\nname = \"A.lnk\"\n"
+                                                "menu_folders = [\"#Start Menu#\\\\..\\\\Escape\"]\n",
+       "files[0].shortcut.menu_folders: \"#Start Menu#\\..\\Escape\": may not contain", 7},
       {"installed twice", "[product]\nname = \"X\"\n[[files]]\nsource = \"a.txt\"\n[[files]]\nsource = \"b.txt\"\n"
                           "destination = \"\"\n[[files]]\nsource = \"sub/a.txt\"\n",
        "files[2]: \"a.txt\" (from sub/a.txt) is installed twice", 8},

@@ -1,10 +1,19 @@
 // The demo setup made by orvex-build: the engine loads it, and resolves its
 // languages, texts and items as the project file says.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include "chain_support.h"
 
 #include "install_support.h"
 #include "json_reader.h"
+#include "orvex/format.h"
+#include "orvex/uninstall_format.h"
 #include "test_support.h"
+
+using namespace orvex;
 
 namespace {
 
@@ -33,16 +42,17 @@ TEST(BuiltSetup, EachLanguageResolvesItsTextsAndItems) {
   EXPECT_EQ(en["general_messages"].at(0).text, "Orvex Demo 1.0 Setup");
   EXPECT_NE(en["destination_dir"].text.find("Orvex Demo"), std::string::npos);
   const JsonValue& items = en["items"];
-  ASSERT_EQ(items.items.size(), 3u);
-  EXPECT_EQ(items.at(0)["relative_path"].text, "bin\\orvex-demo.exe");
-  EXPECT_EQ(items.at(0)["path"].text, en["destination_dir"].text + "\\bin\\orvex-demo.exe");
-  EXPECT_EQ(items.at(2)["relative_path"].text, "docs\\manual.txt");
+  ASSERT_EQ(items.items.size(), 4u);
+  EXPECT_EQ(items.at(0)["relative_path"].text, "Uninstall.exe");
+  EXPECT_EQ(items.at(1)["relative_path"].text, "bin\\orvex-demo.exe");
+  EXPECT_EQ(items.at(1)["path"].text, en["destination_dir"].text + "\\bin\\orvex-demo.exe");
+  EXPECT_EQ(items.at(3)["relative_path"].text, "docs\\manual.txt");
 
   JsonValue de = resolve(" --language 1");
   EXPECT_EQ(de["current_language"].number, 1);
   EXPECT_EQ(de["general_messages"].at(14).text.substr(0, 30), "Das Setup ist nicht abgeschlos");
-  ASSERT_EQ(de["items"].items.size(), 3u);
-  EXPECT_EQ(de["items"].at(2)["relative_path"].text, "docs\\handbuch.txt");
+  ASSERT_EQ(de["items"].items.size(), 4u);
+  EXPECT_EQ(de["items"].at(3)["relative_path"].text, "docs\\handbuch.txt");
 }
 
 namespace {
@@ -51,15 +61,46 @@ std::string built(const char* rel) { return build_path((std::string(ORVEX_BIN_DI
 
 }  // namespace
 
-TEST(BuiltSetup, DemoInstallsItsFiles) {
+// The demo end to end: its files, the uninstall data appended to its
+// uninstaller, its shortcuts, its uninstall entry and its stored folder.
+TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
+  DemoTraces traces;
   TestFolder out("built-demo");
   JsonValue r = probe_install(demo_setup(), "--dir \"" + out.path() + "\"");
   EXPECT_EQ(r["result_code"].number, 0);
-  ASSERT_EQ(r["items"].items.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
+  ASSERT_EQ(r["items"].items.size(), 4u);
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
   EXPECT_EQ(read_bytes(out / "bin\\orvex-demo.exe"), read_bytes(built("demo/payload/bin/orvex-demo.exe")));
   EXPECT_EQ(read_bytes(out / "readme.txt"), read_bytes(built("demo/payload/readme.txt")));
   EXPECT_EQ(read_bytes(out / "docs\\manual.txt"), read_bytes(built("demo/payload/docs/manual.txt")));
+
+  std::string uninstaller = read_bytes(out / "Uninstall.exe");
+  std::string image = read_bytes(built("orvex-uninstall.exe"));
+  ASSERT_EQ(uninstaller.substr(0, image.size()), image);
+  std::vector<Chunk> chain = read_chain(uninstaller, image.size());
+  ASSERT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
+                                                  UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
+  EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\bin", "orvex-demo.exe", 0},
+                                                             {".", "readme.txt", 0},
+                                                             {".\\docs", "manual.txt", 0}}));
+  std::string programs = shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo";
+  std::string desktop = shell_folder(CSIDL_DESKTOPDIRECTORY);
+  EXPECT_EQ(shortcut_records(chain[2]),
+            (std::vector<ShortcutRecord>{{0, programs, "", "Orvex Demo.lnk"},
+                                         {0, desktop, "", "Orvex Demo.lnk"},
+                                         {0, programs, "", "Read me.lnk"},
+                                         {1, programs + "\\Documents", "", "Read me.lnk"}}));
+  EXPECT_EQ(chain.back().flags, UNINSTALL_DATA_COMPLETE);
+  Link menu = read_link(programs + "\\Orvex Demo.lnk");
+  EXPECT_EQ(menu.target, out / "bin\\orvex-demo.exe");
+  EXPECT_EQ(menu.folder, out / "bin");
+  EXPECT_EQ(menu.icon, out / "bin\\orvex-demo.exe");
+  EXPECT_EQ(read_link(desktop + "\\Orvex Demo.lnk").target, out / "bin\\orvex-demo.exe");
+  EXPECT_EQ(read_link(programs + "\\Documents\\Read me.lnk").show, SW_SHOWMAXIMIZED);
+
+  std::string entry = std::string(UNINSTALL_KEY) + "Orvex Demo";
+  EXPECT_EQ(registry_text(HKEY_CURRENT_USER, entry, "UninstallString"), out / "Uninstall.exe");
+  EXPECT_EQ(registry_text(HKEY_LOCAL_MACHINE, "Software\\Orvex\\Demo", "InstallDir"), out.path());
 }
 
 TEST(BuiltSetup, SpannedSetupInstallsAcrossItsVolumes) {

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "chain_support.h"
 #include "driver_support.h"
 #include "install_support.h"
+#include "orvex/uninstall_format.h"
 #include "test_support.h"
 
 namespace {
@@ -37,6 +42,7 @@ bool has_line(const DriverRun& run, const std::string& line) {
 // be accepted again after Back, the folder is made on Yes, and the tree
 // installed is the payload byte for byte.
 TEST(Wizard, TheDemoInstallsPageByPage) {
+  DemoTraces traces;
   TestFolder out("wizard-demo");
   std::string folder = out / "Orvex Demo";
   DriverRun run = drive({start_demo(),
@@ -82,7 +88,17 @@ TEST(Wizard, TheDemoInstallsPageByPage) {
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(last_line(run), "ok exit 0");
   std::vector<std::string> files = tree_below(folder, false);
-  EXPECT_EQ(files, (std::vector<std::string>{"bin\\orvex-demo.exe", "docs\\manual.txt", "readme.txt"}));
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Uninstall.exe", "bin\\orvex-demo.exe", "docs\\manual.txt",
+                                             "readme.txt"}));
+  // The uninstaller carries the uninstall data; the shortcuts are made.
+  std::string uninstaller = read_bytes(folder + "\\Uninstall.exe");
+  std::string image = read_bytes(built("orvex-uninstall.exe"));
+  EXPECT_EQ(uninstaller.substr(0, image.size()), image);
+  EXPECT_EQ(read_chain(uninstaller, image.size()).back().flags, orvex::UNINSTALL_DATA_COMPLETE);
+  EXPECT_EQ(read_link(shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo\\Orvex Demo.lnk").target,
+            folder + "\\bin\\orvex-demo.exe");
+  files.erase(files.begin());
   for (const std::string& f : files) {
     std::string source = f;
     for (char& c : source) c = c == '\\' ? '/' : c;
@@ -92,6 +108,7 @@ TEST(Wizard, TheDemoInstallsPageByPage) {
 
 // The German demo, photographed page by page for the gallery.
 TEST(Wizard, TheGermanDemoShowsItsPages) {
+  DemoTraces traces;
   TestFolder out("wizard-demo-de");
   DriverRun run = drive({"start \"" + built("demo/setup-de.exe") + "\"",
                          "wait-page 0", "shot wizard " + gallery("de-0-welcome"), "click bar:1",

@@ -1,0 +1,57 @@
+#include "system/folder_store.h"
+
+#include <windows.h>
+
+#include <string.h>
+
+#include "base/file_layer.h"
+#include "base/path_variables.h"
+#include "engine/engine_state.h"
+#include "package/languages.h"
+
+using namespace orvex;
+
+namespace {
+
+// REG_SZ with its terminator.
+void set_folder_value(HKEY key, const char* name) {
+  const char* folder = engine_state.destination_dir;
+  RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)folder, (DWORD)strlen(folder) + 1);
+}
+
+}  // namespace
+
+void store_folder_in_registry() {
+  const MessageTable* t = engine_state.active_messages;
+  if (!t || !(t->flags & MT_STORE_FOLDER_REGISTRY) || !t->folder_key) return;
+  bool two_roots = t->folder_root == FOLDER_ROOT_MACHINE_THEN_USER;
+  // "machine\user": split in place for the two writes and joined again, as
+  // the folder lookup of a later run reads the text whole.
+  char* value = t->folder_value;
+  char* split = two_roots && value ? strchr(value, '\\') : nullptr;
+  const char* user_name = split ? split + 1 : value;
+  if (split) *split = 0;
+  HKEY key;
+  if (RegCreateKeyExA(folder_root_key(t->folder_root), t->folder_key, 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) == ERROR_SUCCESS) {
+    set_folder_value(key, value);
+    RegCloseKey(key);
+  } else if (two_roots && RegCreateKeyA(HKEY_CURRENT_USER, t->folder_key, &key) == ERROR_SUCCESS) {
+    set_folder_value(key, user_name);
+    RegCloseKey(key);
+  }
+  if (split) *split = '\\';
+}
+
+void store_folder_in_ini() {
+  const MessageTable* t = engine_state.active_messages;
+  if (!t || !(t->flags & MT_STORE_FOLDER_INI) || !t->ini_file || !t->ini_section || !t->ini_key)
+    return;
+  char* file = nullptr;
+  if (!expand_into_buffer(t->ini_file, &file)) return;
+  WritePrivateProfileStringA(t->ini_section, t->ini_key, engine_state.destination_dir, file);
+  // Writes the system's cached copy of the file to disk.
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
+  free_buffer(&file);
+}

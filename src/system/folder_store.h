@@ -1,0 +1,16 @@
+// The chosen destination folder stored where a later run's folder lookup
+// reads it: a registry value, an INI key.
+#pragma once
+
+// Both write destination_dir as it stands (finish_installation strips its
+// backslash first); failures are silent.
+
+// The value folder_value of folder_key under the root of folder_root, when
+// MT_STORE_FOLDER_REGISTRY is set. Root 4 writes under HKEY_LOCAL_MACHINE
+// and, only when that key cannot be created, under HKEY_CURRENT_USER; a
+// value "machine\user" then names the value of each.
+void store_folder_in_registry();
+
+// The key ini_key of section ini_section in the file ini_file (path
+// variables expanded), when MT_STORE_FOLDER_INI is set.
+void store_folder_in_ini();
