@@ -77,7 +77,9 @@ endforeach()
 # uninstall entries of their products (the demo's wizard walks too) run one
 # at a time.
 foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(UninstallChain|BuiltSetup)\\.")
+  if(case MATCHES "^windows\\.UninstallDemo\\.")
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "main-window;shell-folders;restart-requests")
+  elseif(case MATCHES "^windows\\.(UninstallChain|BuiltSetup)\\.")
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK shell-folders)
   elseif(case MATCHES "^windows\\.Wizard\\.")
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "main-window;shell-folders")

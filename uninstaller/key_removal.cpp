@@ -34,6 +34,34 @@ bool delete_tree(HKEY parent, const char* name, int depth) {
   return RegDeleteKeyA(parent, name) == ERROR_SUCCESS;
 }
 
+bool empty_key(HKEY root, const char* path) {
+  HKEY key;
+  if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD keys = 1, values = 1;
+  bool empty = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr,
+                                nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+               keys == 0 && values == 0;
+  RegCloseKey(key);
+  return empty;
+}
+
+// The keys above a removed one that the installation made for it (a
+// vendor's key) go when nothing is left in them; the first level
+// ("Software") and the system's uninstall list with the keys above it stay.
+void remove_empty_parents(HKEY root, char* path) {
+  size_t list = strlen(orvex::UNINSTALL_KEY) - 1;  // without its final backslash
+  for (;;) {
+    char* cut = strrchr(path, '\\');
+    if (!cut) return;
+    *cut = 0;
+    size_t n = strlen(path);
+    if (!strchr(path, '\\') || (n <= list && _strnicmp(path, orvex::UNINSTALL_KEY, n) == 0 &&
+                                (orvex::UNINSTALL_KEY[n] == '\\')))
+      return;
+    if (!empty_key(root, path) || RegDeleteKeyA(root, path) != ERROR_SUCCESS) return;
+  }
+}
+
 }  // namespace
 
 void remove_key_record(const KeyRecord& record) {
@@ -45,6 +73,10 @@ void remove_key_record(const KeyRecord& record) {
   RegCloseKey(key);
   char shown[PATH_SIZE + 24];
   wsprintfA(shown, "%s\\%s", root_name(record.root), path);
-  if (delete_tree(root, path, 0)) note_removed(shown);
-  else report_left(&uninstall_run.report, utext(orvex::UTEXT_LEFT_FAILED), shown);
+  if (!delete_tree(root, path, 0)) {
+    report_left(&uninstall_run.report, utext(orvex::UTEXT_LEFT_FAILED), shown);
+    return;
+  }
+  note_removed(shown);
+  remove_empty_parents(root, path);
 }

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <string>
 
@@ -32,25 +30,9 @@ std::string place_uninstaller(const std::string& folder, const Bytes& chain) {
   return path;
 }
 
-// The copies in the temporary folder end after the first process.
-void wait_for_copies() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32 p = {};
-  p.dwSize = sizeof p;
-  for (BOOL more = Process32First(snapshot, &p); more; more = Process32Next(snapshot, &p)) {
-    if (_strnicmp(p.szExeFile, "_uninst", 7) != 0) continue;
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, p.th32ProcessID);
-    if (h) {
-      WaitForSingleObject(h, 30000);
-      CloseHandle(h);
-    }
-  }
-  CloseHandle(snapshot);
-}
-
 int uninstall(const std::string& exe, const char* switches = " /Q") {
   int code = run_program("\"" + exe + "\"" + switches);
-  wait_for_copies();
+  wait_for_uninstaller_copies();
   return code;
 }
 
