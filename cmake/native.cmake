@@ -119,7 +119,7 @@ if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
     DEPENDS ${fuzz_sources} ${PROJECT_SOURCE_DIR}/tests/native/font_memory.h
             ${PROJECT_SOURCE_DIR}/src/system/font_name.h
     COMMENT "Building the font-name fuzz target with clang")
-  add_custom_target(font-name-fuzz ALL DEPENDS ${fuzz})
+  add_custom_target(fuzz-targets ALL DEPENDS ${fuzz})
   add_test(NAME native.fuzz.font_name COMMAND ${fuzz} -runs=200000 -seed=1 -max_len=2048)
 else()
   message(STATUS "clang with -fsanitize=fuzzer not found: no font-name fuzz target")

@@ -41,6 +41,14 @@ set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
 add_executable(orvex-demo WIN32 examples/demo/src/orvex-demo.c examples/demo/src/orvex-demo.rc)
 target_compile_options(orvex-demo PRIVATE -Os)
 target_link_options(orvex-demo PRIVATE -static -s -mwindows)
+# Its self-registering component; the registration functions are
+# exported by their plain names.
+add_library(orvex-demo-component SHARED examples/demo/src/orvex-demo-component.c)
+set_target_properties(orvex-demo-component PROPERTIES PREFIX "")
+target_compile_options(orvex-demo-component PRIVATE -Os)
+target_link_options(orvex-demo-component PRIVATE -static -s -Wl,--kill-at)
+# Its font, from Debian's fonts-dejavu-core.
+set(ORVEX_DEMO_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
 set(ORVEX_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
 file(GLOB_RECURSE ORVEX_DEMO_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/demo/*)
 add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de.exe
@@ -48,10 +56,13 @@ add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples/demo ${ORVEX_DEMO_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/bin
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/payload/bin/orvex-demo.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo-component> ${ORVEX_DEMO_DIR}/payload/bin/
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${ORVEX_DEMO_FONT} ${ORVEX_DEMO_DIR}/payload/fonts/
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo-de.toml -o ${ORVEX_DEMO_DIR}/setup-de.exe
           --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
-  DEPENDS orvex-stub orvex-uninstall orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
+  DEPENDS orvex-stub orvex-uninstall orvex-demo orvex-demo-component ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
   COMMENT "Building the demo setup with orvex-build")
 add_custom_target(demo ALL DEPENDS ${ORVEX_DEMO_DIR}/setup.exe)
 

@@ -56,33 +56,28 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   endif()
 endforeach()
 
-# Tests that record restart requests (the prefix's pending file operations,
-# WININIT.INI) and put them back afterwards run one at a time.
+# Tests that share a place of the prefix run one at a time, by the locks
+# they take: restart-requests (the pending file operations and WININIT.INI,
+# put back afterwards); main-window (the single-instance query would find
+# another's window, and a setup started twice from one file ends as a
+# second instance); shell-folders (the demo's shortcuts and uninstall
+# entries); registration (components, fonts and shared counts).
 foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller)\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK restart-requests)
+  set(locks "")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo)\\.|^windows\\.ComponentsSetup\\.AComponentInUse")
+    list(APPEND locks restart-requests)
   endif()
-endforeach()
-
-# Tests that open windows of the main class, or run a setup that does, run
-# one at a time: the single-instance query would find the other's window
-# (and a setup started twice from one file ends as a second instance).
-foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver)\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK main-window)
+  if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver|UninstallDemo)\\.")
+    list(APPEND locks main-window)
   endif()
-endforeach()
-
-# Tests that make shortcuts in the prefix's shell folders and write the
-# uninstall entries of their products (the demo's wizard walks too) run one
-# at a time.
-foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.UninstallDemo\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "main-window;shell-folders;restart-requests")
-  elseif(case MATCHES "^windows\\.(UninstallChain|BuiltSetup)\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK shell-folders)
-  elseif(case MATCHES "^windows\\.Wizard\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "main-window;shell-folders")
+  if(case MATCHES "^windows\\.(UninstallChain|BuiltSetup|Wizard|UninstallDemo)\\.")
+    list(APPEND locks shell-folders)
+  endif()
+  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls|Uninstaller|UninstallDemo)\\.|^windows\\.BuiltSetup\\.DemoInstalls|^windows\\.Wizard\\.TheDemoInstalls")
+    list(APPEND locks registration)
+  endif()
+  if(locks)
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
 endforeach()
 
@@ -136,3 +131,44 @@ add_custom_command(OUTPUT ${ORVEX_TEST_DATA}/probe.msi
   COMMENT "Building probe.msi with wixl")
 add_custom_target(probe-msi DEPENDS ${ORVEX_TEST_DATA}/probe.msi)
 add_dependencies(orvex-windows-tests probe-msi)
+
+# Components for the registration tests: a self-registering DLL (and one
+# that faults inside its registration), a type library made with widl, a
+# registry script, and a setup that installs them with a font.
+function(orvex_register_dll name)
+  add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/tests/windows/data/register_dll.c)
+  target_compile_definitions(${name} PRIVATE ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_DATA})
+  # Registration functions are found by their plain names.
+  target_link_options(${name} PRIVATE -static -Wl,--kill-at)
+  add_dependencies(orvex-windows-tests ${name})
+endfunction()
+orvex_register_dll(register-dll)
+orvex_register_dll(register-crash CRASH_IN_REGISTRATION)
+find_program(ORVEX_WIDL i686-w64-mingw32-widl REQUIRED)
+set(ORVEX_FONT_DIR /usr/share/fonts/truetype/dejavu)
+add_custom_command(OUTPUT ${ORVEX_TEST_DATA}/registration.tlb ${ORVEX_TEST_DATA}/registration.reg
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_TEST_DATA}
+  COMMAND ${ORVEX_WIDL} -t -o ${ORVEX_TEST_DATA}/registration.tlb ${ORVEX_MSI_SOURCE}/registration.idl
+  COMMAND ${CMAKE_COMMAND} -E copy ${ORVEX_MSI_SOURCE}/registration.reg ${ORVEX_TEST_DATA}/
+  DEPENDS ${ORVEX_MSI_SOURCE}/registration.idl ${ORVEX_MSI_SOURCE}/registration.reg
+  COMMENT "Building the test type library with widl")
+add_custom_target(registration-data DEPENDS ${ORVEX_TEST_DATA}/registration.tlb)
+add_dependencies(orvex-windows-tests registration-data)
+target_compile_definitions(orvex-windows-tests PRIVATE ORVEX_FONT_DIR="${ORVEX_FONT_DIR}")
+
+set(ORVEX_COMPONENTS_DIR ${CMAKE_BINARY_DIR}/components)
+add_custom_command(OUTPUT ${ORVEX_COMPONENTS_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_COMPONENTS_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_COMPONENTS_DIR}/payload
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/components.toml ${ORVEX_COMPONENTS_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:register-dll> ${ORVEX_TEST_DATA}/registration.tlb
+          ${ORVEX_TEST_DATA}/registration.reg ${ORVEX_FONT_DIR}/DejaVuSerif.ttf ${ORVEX_COMPONENTS_DIR}/payload/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:register-dll> ${ORVEX_COMPONENTS_DIR}/payload/orvex-shared-component.dll
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:register-dll> ${ORVEX_COMPONENTS_DIR}/payload/register-kept.dll
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_COMPONENTS_DIR}/components.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  DEPENDS orvex-stub register-dll registration-data ${ORVEX_BUILD_TOOL}
+          ${PROJECT_SOURCE_DIR}/tests/projects/components.toml
+  COMMENT "Building the components setup with orvex-build")
+add_custom_target(components-setup ALL DEPENDS ${ORVEX_COMPONENTS_DIR}/setup.exe)
+add_dependencies(orvex-windows-tests components-setup)

@@ -348,6 +348,10 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
   r.flag("check_in_use", o.check_in_use);
   r.flag("not_logged", o.not_logged);
   r.flag("shared", o.shared);
+  if (o.shared && o.kind == DestKind::install)
+    r.diag().warning(r.where("shared"),
+                     "files of the installation folder are not counted under "
+                     "SharedDLLs; give the file another kind (\"shared\", \"windows\", \"custom\"...)");
   r.flag("screen_saver", o.screen_saver);
   r.flag("version_check", o.version_check);
   r.flag("language_check", o.language_check);

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <stdio.h>
 #include <string.h>
 
 #include "engine/engine_state.h"
@@ -35,7 +34,8 @@ RunOnceResult store_run_once_command(const char* command) {
   RunOnceResult result = RUN_ONCE_NAMES_TAKEN;
   while (s.launch_counter < orvex::RUN_ONCE_LIMIT) {
     char name[16];
-    snprintf(name, sizeof name, "%s%3.3d", orvex::RUN_ONCE_PREFIX, s.launch_counter++);
+    // wsprintfA: the C library's formatting would add its whole printf.
+    wsprintfA(name, "%s%03d", orvex::RUN_ONCE_PREFIX, s.launch_counter++);
     if (value_exists(key, name)) continue;
     LONG r = RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)command, (DWORD)strlen(command));
     result = r == ERROR_SUCCESS ? RUN_ONCE_STORED : RUN_ONCE_WRITE_FAILED;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <oleauto.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "engine/engine_state.h"
@@ -17,7 +16,7 @@ namespace {
 
 typedef HRESULT(WINAPI* LoadTypeLibExFunction)(LPCOLESTR, REGKIND, ITypeLib**);
 
-// A RunOnce command: the tool text and the quoted final path.
+// A tool's text or switches and a quoted path shorter than ITEM_PATH_SIZE.
 constexpr size_t RESTART_COMMAND_SIZE = ITEM_PATH_SIZE + 32;
 
 // The file registered now: the final path, or while a replacement waits for
@@ -48,10 +47,11 @@ bool load_type_library(const char* path) {
   return registered;
 }
 
+// `path` is item_path or a temporary path: shorter than ITEM_PATH_SIZE.
 void run_with_quoted_path(const char* program, const char* switches, const char* path) {
   char parameters[RESTART_COMMAND_SIZE];
-  int n = snprintf(parameters, sizeof parameters, "%s \"%s\"", switches, path);
-  if (n > 0 && (size_t)n < sizeof parameters) run_program(program, parameters, true);
+  wsprintfA(parameters, "%s \"%s\"", switches, path);
+  run_program(program, parameters, true);
 }
 
 // The command that registers the final file at the next start. A copy in
@@ -59,8 +59,7 @@ void run_with_quoted_path(const char* program, const char* switches, const char*
 // stored; the new one is registered after the restart.
 bool register_at_restart(const char* tool, bool self_registering) {
   char command[RESTART_COMMAND_SIZE];
-  int n = snprintf(command, sizeof command, "%s \"%s\"", tool, engine_state.item_path);
-  if (n < 0 || (size_t)n >= sizeof command) return false;
+  wsprintfA(command, "%s \"%s\"", tool, engine_state.item_path);
   switch (store_run_once_command(command)) {
     case RUN_ONCE_STORED:
       if (self_registering) self_register(engine_state.item_path, false);

@@ -12,9 +12,12 @@ namespace {
 constexpr char TRUETYPE_SUFFIX[] = " (TrueType)";
 constexpr UINT BROADCAST_TIMEOUT_MS = 5000;
 
+// Offsets from 2 GB on do not seek (and the last one would read as a
+// seek that worked): no font is that large.
 bool read_font_file(void* context, uint32_t offset, void* buffer, uint32_t count) {
   HANDLE file = (HANDLE)context;
-  return file_seek_set(file, offset) == offset && read_exact(file, buffer, count);
+  return offset < 0x80000000u && file_seek_set(file, offset) == offset &&
+         read_exact(file, buffer, count);
 }
 
 // The registry value of the font: its full name and the suffix; false when

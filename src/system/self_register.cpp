@@ -1,6 +1,5 @@
 // self_register reads nothing of the installation but the Windows version,
 // so the uninstaller links it alone.
-#include <stdio.h>
 #include <string.h>
 
 #include "base/base_state.h"
@@ -10,7 +9,8 @@
 
 namespace {
 
-// The system folder, regsvr32's switches and a path of ITEM_PATH_SIZE.
+// The system folder, regsvr32's switches and a path shorter than
+// ITEM_PATH_SIZE, within wsprintfA's limit of 1024.
 constexpr size_t REGSVR32_LINE_SIZE = PATH_SIZE + ITEM_PATH_SIZE + 32;
 
 // regsvr32 from the system folder, waited for. False when it did not start.
@@ -18,10 +18,10 @@ bool register_out_of_process(const char* path, bool do_register) {
   char system[PATH_SIZE];
   UINT n = GetSystemDirectoryA(system, sizeof system);
   if (n == 0 || n >= sizeof system) return false;
+  // A path is never cut: one that does not fit is registered in-process.
+  if (strlen(path) >= ITEM_PATH_SIZE) return false;
   char line[REGSVR32_LINE_SIZE];
-  int length = snprintf(line, sizeof line, "\"%s\\regsvr32\" %s \"%s\"", system,
-                        do_register ? "/s" : "/u /s", path);
-  if (length < 0 || (size_t)length >= sizeof line) return false;
+  wsprintfA(line, "\"%s\\regsvr32\" %s \"%s\"", system, do_register ? "/s" : "/u /s", path);
   STARTUPINFOA startup;
   memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;

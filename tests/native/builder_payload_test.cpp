@@ -129,6 +129,8 @@ TEST(BuilderPayload, WarningsNameFileAndLine) {
       {"link to a device", "[[files]]\nsource = \"*\"\n",
        ":7:10: files[0].source: skipped null: a symbolic link to a character device, not a regular file"},
       {"dangling link", "[[files]]\nsource = \"*\"\n", ":7:10: files[0].source: skipped gone: a symbolic link to nothing"},
+      {"shared file in the installation folder", "[[files]]\nsource = \"app.exe\"\nshared = true\n",
+       ":8:10: files[0].shared: files of the installation folder are not counted under SharedDLLs"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -1,5 +1,6 @@
 // orvex-probe PACKAGE install [--language N] [--dir FOLDER] [--answers LIST]
 //                             [--cancel-after-pumps N] [--accept-damaged]
+//                             [--register-unchanged] (the /F switch)
 // Installs the package without a wizard, the way the installation page
 // drives it, and reports the outcome as one JSON object.
 // orvex-probe at-restart REQUEST...: replace_at_restart for each REQUEST, either
@@ -40,6 +41,7 @@ struct Options {
   std::vector<int> answers;
   long cancel_after_pumps = 0;  // 0: never
   bool accept_damaged = false;
+  bool register_unchanged = false;
 };
 
 struct Run {
@@ -90,6 +92,8 @@ bool parse_options(int argc, char** argv, Options* o) {
       ++i;
     } else if (strcmp(a, "--accept-damaged") == 0) {
       o->accept_damaged = true;
+    } else if (strcmp(a, "--register-unchanged") == 0) {
+      o->register_unchanged = true;
     } else {
       fprintf(stderr, "orvex-probe: unknown argument %s\n", a);
       return false;
@@ -196,6 +200,7 @@ int probe_install(const char* package, int argc, char** argv) {
     run_state.directory_accepted = 1;  // as the directory page leaves it
   }
   run_state.accept_damaged = options.accept_damaged ? 1 : 0;
+  run_state.register_unchanged = options.register_unchanged ? 1 : 0;
   set_pump_hook(count_pump, &run);
   run_installation();
   set_pump_hook(nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include "json_reader.h"
 #include "orvex/format.h"
 #include "orvex/uninstall_format.h"
+#include "registry_support.h"
 #include "test_support.h"
 
 using namespace orvex;
@@ -42,17 +43,18 @@ TEST(BuiltSetup, EachLanguageResolvesItsTextsAndItems) {
   EXPECT_EQ(en["general_messages"].at(0).text, "Orvex Demo 1.0 Setup");
   EXPECT_NE(en["destination_dir"].text.find("Orvex Demo"), std::string::npos);
   const JsonValue& items = en["items"];
-  ASSERT_EQ(items.items.size(), 4u);
+  ASSERT_EQ(items.items.size(), 6u);
   EXPECT_EQ(items.at(0)["relative_path"].text, "Uninstall.exe");
   EXPECT_EQ(items.at(1)["relative_path"].text, "bin\\orvex-demo.exe");
   EXPECT_EQ(items.at(1)["path"].text, en["destination_dir"].text + "\\bin\\orvex-demo.exe");
-  EXPECT_EQ(items.at(3)["relative_path"].text, "docs\\manual.txt");
+  EXPECT_EQ(items.at(3)["path"].text, DemoSystemChanges::font_path());
+  EXPECT_EQ(items.at(5)["relative_path"].text, "docs\\manual.txt");
 
   JsonValue de = resolve(" --language 1");
   EXPECT_EQ(de["current_language"].number, 1);
   EXPECT_EQ(de["general_messages"].at(14).text.substr(0, 30), "Das Setup ist nicht abgeschlos");
-  ASSERT_EQ(de["items"].items.size(), 4u);
-  EXPECT_EQ(de["items"].at(3)["relative_path"].text, "docs\\handbuch.txt");
+  ASSERT_EQ(de["items"].items.size(), 6u);
+  EXPECT_EQ(de["items"].at(5)["relative_path"].text, "docs\\handbuch.txt");
 }
 
 namespace {
@@ -61,16 +63,26 @@ std::string built(const char* rel) { return build_path((std::string(ORVEX_BIN_DI
 
 }  // namespace
 
-// The demo end to end: its files, the uninstall data appended to its
-// uninstaller, its shortcuts, its uninstall entry and its stored folder.
+// The demo end to end: its files, its component's registration and its
+// font, the uninstall data appended to its uninstaller, its shortcuts, its
+// uninstall entry and its stored folder.
 TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
   DemoTraces traces;
+  DemoSystemChanges changes;
   TestFolder out("built-demo");
   JsonValue r = probe_install(demo_setup(), "--dir \"" + out.path() + "\"");
   EXPECT_EQ(r["result_code"].number, 0);
-  ASSERT_EQ(r["items"].items.size(), 4u);
-  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
+  ASSERT_EQ(r["items"].items.size(), 6u);
+  for (size_t i = 1; i < 6; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
   EXPECT_EQ(read_bytes(out / "bin\\orvex-demo.exe"), read_bytes(built("demo/payload/bin/orvex-demo.exe")));
+  // Its component registered itself where it was installed, and its font is
+  // listed under the font's own name.
+  EXPECT_EQ(read_text(HKEY_CURRENT_USER, "Software\\Orvex Demo\\Component", "Path"),
+            out / "bin\\orvex-demo-component.dll");
+  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                      "DejaVu Sans Mono (TrueType)"),
+            "DejaVuSansMono.ttf");
+  EXPECT_EQ(read_bytes(DemoSystemChanges::font_path()), read_bytes(built("demo/payload/fonts/DejaVuSansMono.ttf")));
   EXPECT_EQ(read_bytes(out / "readme.txt"), read_bytes(built("demo/payload/readme.txt")));
   EXPECT_EQ(read_bytes(out / "docs\\manual.txt"), read_bytes(built("demo/payload/docs/manual.txt")));
 
@@ -80,7 +92,10 @@ TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
   std::vector<Chunk> chain = read_chain(uninstaller, image.size());
   ASSERT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
                                                   UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
+  std::string fonts = DemoSystemChanges::font_path().substr(0, DemoSystemChanges::font_path().rfind('\\'));
   EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\bin", "orvex-demo.exe", 0},
+                                                             {".\\bin", "orvex-demo-component.dll", UNINSTALL_UNREGISTER},
+                                                             {fonts, "DejaVuSansMono.ttf", UNINSTALL_FONT},
                                                              {".", "readme.txt", 0},
                                                              {".\\docs", "manual.txt", 0}}));
   std::string programs = shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo";

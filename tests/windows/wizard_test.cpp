@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <shlobj.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -15,6 +16,7 @@
 #include "driver_support.h"
 #include "install_support.h"
 #include "orvex/uninstall_format.h"
+#include "registry_support.h"
 #include "test_support.h"
 
 namespace {
@@ -43,6 +45,7 @@ bool has_line(const DriverRun& run, const std::string& line) {
 // installed is the payload byte for byte.
 TEST(Wizard, TheDemoInstallsPageByPage) {
   DemoTraces traces;
+  DemoSystemChanges changes;
   TestFolder out("wizard-demo");
   std::string folder = out / "Orvex Demo";
   DriverRun run = drive({start_demo(),
@@ -89,8 +92,8 @@ TEST(Wizard, TheDemoInstallsPageByPage) {
   EXPECT_EQ(last_line(run), "ok exit 0");
   std::vector<std::string> files = tree_below(folder, false);
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"Uninstall.exe", "bin\\orvex-demo.exe", "docs\\manual.txt",
-                                             "readme.txt"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"Uninstall.exe", "bin\\orvex-demo-component.dll", "bin\\orvex-demo.exe",
+                                             "docs\\manual.txt", "readme.txt"}));
   // The uninstaller carries the uninstall data; the shortcuts are made.
   std::string uninstaller = read_bytes(folder + "\\Uninstall.exe");
   std::string image = read_bytes(built("orvex-uninstall.exe"));
@@ -234,7 +237,17 @@ TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
   std::string setup = out / "damaged-setup.exe";
   ASSERT_TRUE(copy_file(demo_setup(), setup));
   std::string bytes = read_bytes(setup);
-  for (size_t i = bytes.size() - 6000; i < bytes.size() - 5970; ++i) bytes[i] ^= (char)0xA5;
+  // The data area runs to the end of the file behind the end chunk, whose
+  // size field gives its length; the program is its first entry.
+  size_t data = 0;
+  for (size_t p = bytes.size() - 12; p > 0 && !data; --p) {
+    uint32_t size;
+    memcpy(&size, &bytes[p + 4], 4);
+    if ((uint8_t)bytes[p] == 0x7F && (uint8_t)bytes[p + 1] == 0x7F && size == bytes.size() - p - 12)
+      data = p + 12;
+  }
+  ASSERT_NE(data, 0u);
+  for (size_t i = data + 600; i < data + 630; ++i) bytes[i] ^= (char)0xA5;
   ASSERT_TRUE(write_bytes(setup, bytes));
   std::string folder = out / "Orvex Demo";
   DriverRun run = drive({"start \"" + setup + "\"",
