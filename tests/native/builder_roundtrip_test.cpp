@@ -13,6 +13,7 @@
 #include "inspect/package_view.h"
 #include "orvex/format.h"
 #include "orvex/items.h"
+#include "orvex/uninstall_format.h"
 #include "package/header_records.h"
 #include "package/message_table.h"
 #include "writer/item_writer.h"
@@ -144,6 +145,9 @@ menu_folders = ["Orvex Test", "Tools\\Extra"]
 name = "Orvex Test.lnk"
 desktop = "Orvex Test.lnk"
 show = "maximized"
+icon_file = "app.exe"
+icon_index = 2
+desktop_show = "minimized"
 [files.run]
 stage = 4
 
@@ -151,6 +155,7 @@ stage = 4
 source = "fonts/demo.ttf"
 kind = "fonts"
 languages = ["en"]
+not_logged = true
 )";
 
 struct Fixture {
@@ -256,14 +261,25 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   EXPECT_EQ(item_flags2(r[4]) & ITEM2_MENU_SHOW_MASK, 2u);
   EXPECT_STREQ(item_string(r[4], ITEM_MENU_FOLDERS), "Orvex Test;Tools\\Extra");
   EXPECT_STREQ(item_string(r[4], ITEM_DESKTOP_SHORTCUT_NAME), "Orvex Test.lnk");
+  EXPECT_EQ((item_flags2(r[4]) & ITEM2_DESKTOP_SHOW_MASK) >> ITEM2_DESKTOP_SHOW_SHIFT, SHORTCUT_SHOW_MINIMIZED);
+  EXPECT_EQ(item_icon_index(r[4]), 2u);
+  EXPECT_STREQ(item_string(r[4], ITEM_MENU_ICON_FILE), "app.exe");
+  EXPECT_TRUE(item_flags(r[5]) & ITEM_NOT_LOGGED);
+  // The registry block: options, then the product's uninstall key under
+  // both roots, as the uninstaller reads it from the chain.
+  const Bytes& block = v.languages[0].uninstall_registry;
+  std::string key = std::string(UNINSTALL_KEY) + "Orvex Test";
+  ASSERT_EQ(block.size(), 8 + UNINSTALL_OPTIONS_SIZE + 8 + 4 + 2 * (4 + 2 + key.size()));
+  EXPECT_EQ(block[0] | (block[1] << 8), UNINSTALL_OPTIONS);
+  EXPECT_EQ(block[20] | (block[21] << 8), UNINSTALL_REGISTRY_KEYS);
+  EXPECT_EQ(std::string(block.begin() + 38, block.begin() + 38 + key.size()), key);
+  uint32_t first_root = block[32] | (block[33] << 8) | (block[34] << 16) | ((uint32_t)block[35] << 24);
+  EXPECT_EQ(first_root, ROOT_HKLM) << "first under the machine";
   EXPECT_EQ(item_destination_kind(r[5]), DEST_FONTS);
   Bytes de_list = v.languages[1].items;
   ASSERT_TRUE(prepare_item_list(de_list.data(), (uint32_t)de_list.size()));
   EXPECT_EQ(item_list_count(de_list.data()), 5u) << "the font is for English only";
 
-  // The uninstall registry block names the product's uninstall key.
-  std::string block(v.languages[0].uninstall_registry.begin(), v.languages[0].uninstall_registry.end());
-  EXPECT_NE(block.find("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvex Test"), std::string::npos);
   EXPECT_EQ(v.uninstaller, Bytes({'M', 'Z', ' ', 'u', 'n', 'i', 'n', 's', 't', 'a', 'l', 'l', 'e', 'r'}));
 
   // Pictures: 24-bit bottom-up DIBs; the background one as a .bmp file.

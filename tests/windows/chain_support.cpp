@@ -128,8 +128,8 @@ namespace {
 template <typename Record, typename ReadOne>
 std::vector<Record> records_of(const Chunk& chunk, ReadOne one) {
   std::vector<Record> records;
-  if (chunk.body.size() < 4) return ADD_FAILURE() << "no count", records;
-  BodyReader r{chunk.body, 4};
+  if (chunk.body.size() < orvex::UNINSTALL_COUNT_SIZE) return ADD_FAILURE() << "no count", records;
+  BodyReader r{chunk.body, orvex::UNINSTALL_COUNT_SIZE};
   uint32_t count = u32_at(chunk.body, 0);
   for (uint32_t i = 0; i < count && r.ok; ++i) records.push_back(one(r));
   EXPECT_TRUE(r.ok && r.at == chunk.body.size()) << "the size is the count and the records";

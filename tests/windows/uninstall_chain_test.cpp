@@ -13,6 +13,7 @@
 #include "engine/installation.h"
 #include "install_support.h"
 #include "orvex/uninstall_format.h"
+#include "package/item_list.h"
 #include "package/package_reader.h"
 #include "system/finish_installation.h"
 #include "system/shortcuts.h"
@@ -164,6 +165,23 @@ TEST_F(UninstallChain, SecondInstallationAppendsToTheReusedUninstaller) {
   EXPECT_EQ(file_records(chain[1]).size(), 4u);
   EXPECT_EQ(file_records(chain[5]), (std::vector<FileRecord>{{".", "update.txt", 0}}));
   EXPECT_EQ(chain.back().flags, UNINSTALL_DATA_COMPLETE);
+}
+
+// Shortcuts of items that are not logged are made, and the chunk that
+// would record them holds none.
+TEST_F(UninstallChain, ShortcutsOfItemsNotLoggedLeaveAnEmptyChunk) {
+  TestFolder out("chain-quiet");
+  ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+  ItemRecord r = run_state.first_item;
+  for (uint32_t i = 0; i < run_state.item_count; ++i, r = next_record(r))
+    set_item_flags(r, item_flags(r) | ITEM_NOT_LOGGED);
+  ASSERT_EQ(install_and_finish(out.path()), 0);
+  std::vector<Chunk> chain = read_chain(read_bytes(out / "uninst.exe"), 18);
+  ASSERT_EQ(chain.size(), 6u);
+  EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\data", "cache", 0}})) << "folders stay";
+  EXPECT_EQ(chain[2].type, UNINSTALL_SHORTCUTS);
+  EXPECT_EQ(chain[2].body, std::string(4, '\0'));
+  EXPECT_TRUE(read_link(programs("OrvexChainTest\\Read me.lnk")).loaded);
 }
 
 // A failed or stopped installation leaves no chain, shortcut, entry,
