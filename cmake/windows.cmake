@@ -98,6 +98,7 @@ endfunction()
 orvex_test_setup(short-wizard)    # no installation page
 orvex_test_setup(restart-wizard)  # asks for a restart at its end
 orvex_test_setup(fixed-folder-wizard)  # folder not editable, launch option moved up
+orvex_test_setup(demo-update)     # appends to the demo's uninstaller
 
 include(cmake/wine-tests.cmake)
 

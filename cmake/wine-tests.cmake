@@ -79,6 +79,11 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   if(locks)
     set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
+  # They compare the whole of drive C and the registry: no other test runs
+  # meanwhile.
+  if(case MATCHES "^windows\\.UninstallDemo\\.")
+    set_tests_properties(${case} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endforeach()
 
 # The probe runs parts of the engine in a process of its own.

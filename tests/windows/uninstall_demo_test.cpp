@@ -85,24 +85,26 @@ std::string difference(const Set& before, const Set& after) {
   return s;
 }
 
-// Installs the demo through its wizard into its default folder, then runs
-// the uninstall command it entered, quietly.
-void install_and_remove_demo() {
-  // The temporary copy's own deletion waits for the restart; the guard
-  // puts the requests back before the registry is compared.
-  PendingRenamesGuard restart_requests;
+// Installs the demo through its wizard into its default folder.
+void install_demo() {
   DriverRun run = drive({"start \"" + built("demo/setup.exe") + "\"", "wait-page 0", "click bar:1",
                          "wait-page 1", "click bar:1", "wait-page 2", "click page:1002", "click bar:1",
                          "wait-page 3", "click bar:1", "wait-box", "answer yes", "wait-page 4", "click bar:1",
                          "wait-page 6", "uncheck page:1015", "click bar:1", "wait-page 10", "key enter",
                          "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
+}
+
+// Runs the uninstall command the demo entered, quietly, as Windows would.
+void remove_demo() {
+  // The temporary copy's own deletion waits for the restart; the guard
+  // puts the requests back before the registry is compared.
+  PendingRenamesGuard restart_requests;
   // The demo registers for the user who installs it.
   std::string command =
       registry_text(HKEY_CURRENT_USER, std::string(orvex::UNINSTALL_KEY) + "Orvex Demo", "UninstallString");
   ASSERT_NE(command, "<missing>");
   ASSERT_TRUE(exists(command));
-
   EXPECT_EQ(run_program("\"" + command + "\" /Q"), 0);
   wait_for_uninstaller_copies();
   std::vector<PendingRename> pending = pending_renames();
@@ -110,23 +112,52 @@ void install_and_remove_demo() {
                           [](const PendingRename& p) { return p.source.find("_uninst") != std::string::npos; }));
 }
 
+// Drive C and the registry, to compare before and after.
+struct PrefixState {
+  std::set<std::string> files = drive_c();
+  std::multiset<std::string> machine = registry_lines("HKEY_LOCAL_MACHINE");
+  std::multiset<std::string> user = registry_lines("HKEY_CURRENT_USER");
+};
+
+void expect_same(const PrefixState& before, const PrefixState& after) {
+  EXPECT_EQ(difference(before.files, after.files), "");
+  EXPECT_EQ(difference(before.machine, after.machine), "");
+  EXPECT_EQ(difference(before.user, after.user), "");
+}
+
+// What other tests' installations of the demo leave: a folder, and the
+// key its component's registration makes.
+void remove_other_installations() {
+  remove_tree("C:\\Program Files\\Orvex Demo");
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Orvex Demo");
+}
+
 }  // namespace
 
 TEST(UninstallDemo, LeavesDriveCAndTheRegistryAsBeforeTheInstallation) {
   DemoTraces traces;
   DemoSystemChanges changes;
-  // What other tests' installations of the demo leave: a folder, and the
-  // key its component's registration makes.
-  remove_tree("C:\\Program Files\\Orvex Demo");
-  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Orvex Demo");
-  std::set<std::string> files_before = drive_c();
-  std::multiset<std::string> machine_before = registry_lines("HKEY_LOCAL_MACHINE"),
-                             user_before = registry_lines("HKEY_CURRENT_USER");
-
-  install_and_remove_demo();
+  remove_other_installations();
+  PrefixState before;
+  install_demo();
   if (HasFatalFailure()) return;
+  remove_demo();
+  if (HasFatalFailure()) return;
+  expect_same(before, PrefixState());
+}
 
-  EXPECT_EQ(difference(files_before, drive_c()), "");
-  EXPECT_EQ(difference(machine_before, registry_lines("HKEY_LOCAL_MACHINE")), "");
-  EXPECT_EQ(difference(user_before, registry_lines("HKEY_CURRENT_USER")), "");
+TEST(UninstallDemo, AnUpdateAppendedToTheUninstallerIsRemovedWithTheDemo) {
+  DemoTraces traces;
+  DemoSystemChanges changes;
+  remove_other_installations();
+  PrefixState before;
+  install_demo();
+  if (HasFatalFailure()) return;
+  DriverRun run = drive({"start \"" + built("demo-update/setup.exe") + "\"", "wait-page 3", "click bar:1",
+                         "wait-page 6", "click bar:1", "wait-page 10", "key enter", "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_TRUE(exists("C:\\Program Files\\Orvex Demo\\extras\\demo.exe"));
+  remove_demo();
+  if (HasFatalFailure()) return;
+  expect_same(before, PrefixState());
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "driver_support.h"
 #include "install_support.h"
 #include "orvex/uninstall_format.h"
 #include "test_support.h"
@@ -206,4 +207,38 @@ TEST(Uninstaller, DamagedChainsRemoveNothing) {
     EXPECT_TRUE(exists(outside + "\\b.txt")) << c.what;
     EXPECT_TRUE(exists(exe)) << c.what;
   }
+}
+
+// Without /Q: the question first, in the installation's language; a file
+// in use asked about before anything goes; the closing message names what
+// was left.
+TEST(Uninstaller, AsksFirstAndEndsWithWhatWasLeft) {
+  PendingRenamesGuard restart_requests;
+  TestFolder root("uninstall-asks");
+  std::string app = root / "Product";
+  CreateDirectoryA(app.c_str(), nullptr);
+  ASSERT_TRUE(write_bytes(app + "\\app.dll", "a") && write_bytes(app + "\\mine.txt", "user"));
+  Installed in;
+  in.files = {{".", "Uninstall.exe", 0}, {".", "app.dll", UNINSTALL_CHECK_IN_USE}};
+  std::string exe = place_uninstaller(app, compose({in}, {"Produkt entfernen", "Wirklich entfernen?"}));
+  std::string start = "start \"" + exe + "\"";
+
+  DriverRun no = drive({start, "wait-box", "answer no", "wait-exit"});
+  EXPECT_NE(no.output.find("ok box \"Produkt entfernen\" yes,no Wirklich entfernen?"), std::string::npos)
+      << no.output;
+  EXPECT_EQ(no.lines.back(), "ok exit 1");
+  {
+    HeldFile held(app + "\\app.dll");
+    ASSERT_TRUE(held.held());
+    DriverRun busy = drive({start, "answer yes", "wait-box", "answer cancel", "wait-exit"});
+    EXPECT_NE(busy.output.find("app.dll is in use"), std::string::npos) << busy.output;
+    EXPECT_EQ(busy.lines.back(), "ok exit 1");
+  }
+  EXPECT_TRUE(exists(app + "\\app.dll") && exists(exe)) << "nothing removed";
+
+  DriverRun yes = drive({start, "answer yes", "wait-box", "answer ok", "wait-exit"});
+  wait_for_uninstaller_copies();
+  EXPECT_EQ(yes.lines.back(), "ok exit 0") << yes.output;
+  EXPECT_NE(yes.output.find("\\\\Product (folder not empty)"), std::string::npos) << yes.output;
+  EXPECT_EQ(tree_below(app, true), std::vector<std::string>{"mine.txt"});
 }
