@@ -137,6 +137,7 @@ set(ORVEX_UNINSTALLER_PLATFORM_SOURCES
   uninstaller/own_chain.cpp
   uninstaller/progress_window.cpp
   uninstaller/removal.cpp
+  uninstaller/removal_basics.cpp
   uninstaller/shortcut_removal.cpp
   uninstaller/uninstall_main.cpp
   uninstaller/uninstall_run.cpp

@@ -6,11 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// A CountedString inside the chain: not terminated.
-struct ChainText {
-  const char* text;
-  uint16_t length;
-};
+#include "uninstaller/chain_text.h"
 
 struct FileRecord {
   ChainText folder;

@@ -9,6 +9,7 @@
 #include "system/components.h"
 #include "system/fonts.h"
 #include "uninstaller/record_paths.h"
+#include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"
 #include "uninstaller/uninstall_run.h"
 

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "orvex/uninstall_format.h"
+#include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"
 #include "uninstaller/uninstall_run.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <stddef.h>
 
-#include "uninstaller/chain_reader.h"
+#include "uninstaller/chain_text.h"
 
 // True for a folder text the rules accept; relative forms only when
 // `relative_allowed`.

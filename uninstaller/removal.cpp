@@ -3,9 +3,8 @@
 #include <windows.h>
 
 #include "base/message_format.h"
-#include "engine/restart_replace.h"
 #include "orvex/uninstall_format.h"
-#include "uninstaller/progress_window.h"
+#include "uninstaller/removal_basics.h"
 #include "uninstaller/record_paths.h"
 #include "uninstaller/removal_steps.h"
 #include "uninstaller/uninstall_run.h"
@@ -44,38 +43,6 @@ void remove_uninstaller() {
   }
   delete_file_or_schedule(uninstall_run.original);
   remove_folder_when_empty(uninstall_run.base_dir);
-}
-
-void note_removed(const char* path) {
-  ++uninstall_run.report.removed;
-  char line[800];
-  fill_message(line, sizeof line, utext(UTEXT_REMOVED), path);
-  progress_line(line);
-}
-
-void delete_file_or_schedule(const char* path) {
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
-  if (DeleteFileA(path) || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-    note_removed(path);
-  } else if (replace_at_restart(nullptr, path)) {
-    report_pending(&uninstall_run.report, utext(UTEXT_LEFT_IN_USE), path);
-  } else {
-    report_left(&uninstall_run.report, utext(UTEXT_LEFT_FAILED), path);
-  }
-}
-
-void remove_folder_when_empty(const char* path) {
-  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
-  if (RemoveDirectoryA(path)) {
-    note_removed(path);
-    return;
-  }
-  // Files that go at the restart may be all it holds; the system removes
-  // a folder scheduled so only when it is empty by then.
-  if (uninstall_run.report.restart) replace_at_restart(nullptr, path);
-  report_left(&uninstall_run.report, utext(UTEXT_LEFT_NOT_EMPTY), path);
 }
 
 bool check_files_in_use() {

@@ -6,6 +6,7 @@
 
 #include "base/path_variables.h"
 #include "uninstaller/record_paths.h"
+#include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"
 #include "uninstaller/uninstall_run.h"
 
