@@ -134,11 +134,17 @@ void remove_other_installations() {
 
 }  // namespace
 
-TEST(UninstallDemo, LeavesDriveCAndTheRegistryAsBeforeTheInstallation) {
+// The demo's traces removed before and after, and the prefix as it was
+// before the installation.
+class UninstallDemo : public ::testing::Test {
+ protected:
   DemoTraces traces;
   DemoSystemChanges changes;
-  remove_other_installations();
+  bool cleared = (remove_other_installations(), true);
   PrefixState before;
+};
+
+TEST_F(UninstallDemo, LeavesDriveCAndTheRegistryAsBeforeTheInstallation) {
   install_demo();
   if (HasFatalFailure()) return;
   remove_demo();
@@ -146,11 +152,7 @@ TEST(UninstallDemo, LeavesDriveCAndTheRegistryAsBeforeTheInstallation) {
   expect_same(before, PrefixState());
 }
 
-TEST(UninstallDemo, AnUpdateAppendedToTheUninstallerIsRemovedWithTheDemo) {
-  DemoTraces traces;
-  DemoSystemChanges changes;
-  remove_other_installations();
-  PrefixState before;
+TEST_F(UninstallDemo, AnUpdateAppendedToTheUninstallerIsRemovedWithTheDemo) {
   install_demo();
   if (HasFatalFailure()) return;
   DriverRun run = drive({"start \"" + built("demo-update/setup.exe") + "\"", "wait-page 3", "click bar:1",
