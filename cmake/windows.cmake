@@ -28,7 +28,9 @@ add_executable(orvex-uninstall WIN32 ${ORVEX_UNINSTALLER_PORTABLE_SOURCES} ${ORV
                ${ORVEX_UNINSTALLER_SHARED_SOURCES} uninstaller/orvex-uninstall.rc)
 target_include_directories(orvex-uninstall PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
                                                    ${PROJECT_SOURCE_DIR})
-target_compile_options(orvex-uninstall PRIVATE ${ORVEX_ENGINE_FLAGS})
+# Its zero-filled records belong in .bss: MinGW gives each one of its own
+# data sections a file image of its size.
+target_compile_options(orvex-uninstall PRIVATE ${ORVEX_ENGINE_FLAGS} -fno-data-sections)
 # The C library's own formatting (msvcrt), not MinGW's 20 KB replacement.
 target_compile_definitions(orvex-uninstall PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501
                            __USE_MINGW_ANSI_STDIO=0)

@@ -52,7 +52,7 @@ void remove_empty_parents(const char* path) {
     char* cut = strrchr(folder, '\\');
     if (!cut || (size_t)(cut - folder) <= base) return;
     *cut = 0;
-    if (!RemoveDirectoryA(folder)) return;
+    if (system_folder(folder) || !RemoveDirectoryA(folder)) return;
     note_removed(folder);
   }
 }

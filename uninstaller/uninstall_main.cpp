@@ -93,7 +93,10 @@ int run() {
   RemovalStep* steps = nullptr;
   if (!find_paths() || !read_chain(&steps)) {
     if (!u.switches.quiet) ask(utext(UTEXT_DAMAGED), MB_OK | MB_ICONSTOP);
-    if (u.switches.copy) report_to_first_process(EXIT_REFUSED);
+    if (u.switches.copy) {
+      report_to_first_process(EXIT_REFUSED);
+      schedule_own_deletion();
+    }
     return EXIT_REFUSED;
   }
   if (!u.switches.copy) {
