@@ -119,8 +119,23 @@ if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
     DEPENDS ${fuzz_sources} ${PROJECT_SOURCE_DIR}/tests/native/font_memory.h
             ${PROJECT_SOURCE_DIR}/src/system/font_name.h
     COMMENT "Building the font-name fuzz target with clang")
-  add_custom_target(fuzz-targets ALL DEPENDS ${fuzz})
+  # The uninstaller's chain reader, on any bytes behind its image.
+  set(chain_fuzz ${CMAKE_BINARY_DIR}/fuzz/uninstall-chain)
+  set(chain_fuzz_sources ${PROJECT_SOURCE_DIR}/uninstaller/chain_reader.cpp
+                         ${PROJECT_SOURCE_DIR}/uninstaller/record_paths.cpp
+                         ${PROJECT_SOURCE_DIR}/uninstaller/removal_order.cpp
+                         ${PROJECT_SOURCE_DIR}/tests/fuzz/uninstall_chain_fuzz.cpp)
+  add_custom_command(OUTPUT ${chain_fuzz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
+    COMMAND ${ORVEX_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
+            -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}
+            ${chain_fuzz_sources} -o ${chain_fuzz}
+    DEPENDS ${chain_fuzz_sources} ${PROJECT_SOURCE_DIR}/uninstaller/chain_reader.h
+            ${PROJECT_SOURCE_DIR}/uninstaller/record_paths.h ${PROJECT_SOURCE_DIR}/uninstaller/removal_order.h
+    COMMENT "Building the uninstall-chain fuzz target with clang")
+  add_custom_target(fuzz-targets ALL DEPENDS ${fuzz} ${chain_fuzz})
   add_test(NAME native.fuzz.font_name COMMAND ${fuzz} -runs=200000 -seed=1 -max_len=2048)
+  add_test(NAME native.fuzz.uninstall_chain COMMAND ${chain_fuzz} -runs=200000 -seed=1 -max_len=1024)
 else()
   message(STATUS "clang with -fsanitize=fuzzer not found: no font-name fuzz target")
 endif()
