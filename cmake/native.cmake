@@ -42,6 +42,10 @@ orvex_library(orvex_portable ROOTS include src SOURCES ${ORVEX_PORTABLE_SOURCES}
 orvex_library(orvex_writer ROOTS include builder SOURCES ${ORVEX_WRITER_SOURCES}
               LINKS PkgConfig::LIBDEFLATE BZip2::BZip2)
 
+# The uninstaller's portable part, beside the engine's it builds on.
+orvex_library(orvex_uninstaller_portable ROOTS include src . SOURCES ${ORVEX_UNINSTALLER_PORTABLE_SOURCES}
+              USES orvex_portable)
+
 # The builder: a library (shared with its tests) and the command. It writes
 # with the writer and reads packages back (inspect, verify, extract) with
 # the engine's portable readers, which stay out of its users' include path.
@@ -69,7 +73,8 @@ target_link_libraries(orvex-bench-package PRIVATE orvex_writer)
 file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
 # The tests reach the engine's portable code and the builder's parts.
-target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_portable_checked GTest::gtest_main)
+target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_portable_checked
+                      orvex_uninstaller_portable_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
 target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>")
 add_dependencies(orvex-native-tests orvex-build)
@@ -115,8 +120,8 @@ function(orvex_fuzz_target name max_len)
   string(REPLACE "_" "-" target orvex-fuzz-${name})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${target}
     COMMAND ${ORVEX_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
-            -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src ${sources}
-            -o ${CMAKE_BINARY_DIR}/${target}
+            -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}
+            ${sources} -o ${CMAKE_BINARY_DIR}/${target}
     DEPENDS ${files}
     COMMENT "Building the ${name} fuzz target with clang")
   add_custom_target(${target}-target ALL DEPENDS ${CMAKE_BINARY_DIR}/${target})
@@ -129,6 +134,11 @@ if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
                     tests/fuzz/font_name_fuzz.cpp tests/native/font_memory.h)
   orvex_fuzz_target(command_line 600 src/app/command_line.cpp src/app/command_line.h
                     tests/fuzz/command_line_fuzz.cpp)
+  # The uninstaller's chain reader, on any bytes behind its image.
+  orvex_fuzz_target(uninstall_chain 1024 uninstaller/chain_reader.cpp uninstaller/chain_reader.h
+                    uninstaller/record_paths.cpp uninstaller/record_paths.h
+                    uninstaller/removal_order.cpp uninstaller/removal_order.h
+                    tests/fuzz/uninstall_chain_fuzz.cpp)
 else()
   message(STATUS "clang with -fsanitize=fuzzer not found: no fuzz targets")
 endif()

@@ -125,3 +125,39 @@ set(ORVEX_BUILDER_SOURCES
   builder/texts/encoding.cpp
   builder/texts/messages.cpp
 )
+
+# orvex-uninstall.exe: its portable part (also in the native tests), its
+# platform part, and the engine's files it shares.
+set(ORVEX_UNINSTALLER_PORTABLE_SOURCES
+  uninstaller/chain_reader.cpp
+  uninstaller/image_end.cpp
+  uninstaller/record_paths.cpp
+  uninstaller/removal_order.cpp
+  uninstaller/removal_report.cpp
+  uninstaller/switches.cpp
+  uninstaller/uninstall_texts.cpp
+)
+set(ORVEX_UNINSTALLER_PLATFORM_SOURCES
+  uninstaller/file_removal.cpp
+  uninstaller/handover.cpp
+  uninstaller/key_removal.cpp
+  uninstaller/own_chain.cpp
+  uninstaller/progress_window.cpp
+  uninstaller/removal.cpp
+  uninstaller/removal_basics.cpp
+  uninstaller/shortcut_removal.cpp
+  uninstaller/uninstall_main.cpp
+  uninstaller/uninstall_run.cpp
+)
+set(ORVEX_UNINSTALLER_SHARED_SOURCES
+  src/base/file_layer.cpp
+  src/base/message_format.cpp
+  src/base/path_expansion.cpp
+  src/base/path_ops.cpp
+  src/base/path_variables.cpp
+  src/engine/restart_replace.cpp
+  src/system/font_name.cpp
+  src/system/fonts.cpp
+  src/system/guarded_call.cpp
+  src/system/self_register.cpp
+)

@@ -33,6 +33,22 @@ target_link_options(orvex-stub PRIVATE -static -s -Wl,--gc-sections -mwindows
 set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
+# The uninstaller every package carries, on the engine's floor code.
+add_executable(orvex-uninstall WIN32 ${ORVEX_UNINSTALLER_PORTABLE_SOURCES} ${ORVEX_UNINSTALLER_PLATFORM_SOURCES}
+               ${ORVEX_UNINSTALLER_SHARED_SOURCES} uninstaller/orvex-uninstall.rc)
+target_include_directories(orvex-uninstall PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
+                                                   ${PROJECT_SOURCE_DIR})
+# Its zero-filled records belong in .bss: MinGW gives each one of its own
+# data sections a file image of its size.
+target_compile_options(orvex-uninstall PRIVATE ${ORVEX_ENGINE_FLAGS} -fno-data-sections)
+# The C library's own formatting (msvcrt), not MinGW's 20 KB replacement.
+target_compile_definitions(orvex-uninstall PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501
+                           __USE_MINGW_ANSI_STDIO=0)
+target_link_libraries(orvex-uninstall PRIVATE ole32 shell32 advapi32 user32 gdi32 kernel32)
+target_link_options(orvex-uninstall PRIVATE -static -s -Wl,--gc-sections -mwindows)
+set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+
 # The demo product and its setup, made by orvex-build from examples/demo.
 add_executable(orvex-demo WIN32 examples/demo/src/orvex-demo.c examples/demo/src/orvex-demo.rc)
 target_compile_options(orvex-demo PRIVATE -Os)
@@ -55,13 +71,10 @@ add_custom_command(OUTPUT ${ORVEX_DEMO_DIR}/setup.exe ${ORVEX_DEMO_DIR}/setup-de
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo-component> ${ORVEX_DEMO_DIR}/payload/bin/
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_DEMO_DIR}/payload/fonts
   COMMAND ${CMAKE_COMMAND} -E copy ${ORVEX_DEMO_FONT} ${ORVEX_DEMO_DIR}/payload/fonts/
-  # Until the uninstaller program is built here, the demo program stands in
-  # for it: the engine only writes it out and appends the uninstall data.
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_DEMO_DIR}/orvex-uninstall.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --quiet
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
   COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo-de.toml -o ${ORVEX_DEMO_DIR}/setup-de.exe
-          --stub $<TARGET_FILE:orvex-stub> --quiet
-  DEPENDS orvex-stub orvex-demo orvex-demo-component ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
+          --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-demo orvex-demo-component ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_FILES}
   COMMENT "Building the demo setup with orvex-build")
 add_custom_target(demo ALL DEPENDS ${ORVEX_DEMO_DIR}/setup.exe)
 
@@ -89,8 +102,8 @@ add_custom_command(OUTPUT ${ORVEX_SPANNED_DIR}/setup.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-stub> ${ORVEX_SPANNED_DIR}/payload/bin/engine.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-stub> ${ORVEX_SPANNED_DIR}/payload/bin/engine-copy.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_SPANNED_DIR}/payload/bin/demo.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SPANNED_DIR}/spanned.toml --stub $<TARGET_FILE:orvex-stub> --quiet
-  DEPENDS orvex-stub orvex-demo orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/spanned.toml
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SPANNED_DIR}/spanned.toml --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-demo orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/spanned.toml
   COMMENT "Building a setup over volume files with orvex-build")
 add_custom_target(spanned ALL DEPENDS ${ORVEX_SPANNED_DIR}/setup.exe)
 
@@ -103,14 +116,15 @@ function(orvex_test_setup name)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/payload/bin
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml ${dir}/
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${dir}/payload/bin/demo.exe
-    COMMAND ${ORVEX_BUILD_TOOL} ${dir}/${name}.toml --stub $<TARGET_FILE:orvex-stub> --quiet
-    DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
+    COMMAND ${ORVEX_BUILD_TOOL} ${dir}/${name}.toml --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+    DEPENDS orvex-stub orvex-uninstall orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
     COMMENT "Building the test setup ${name} with orvex-build")
   add_custom_target(${name} ALL DEPENDS ${dir}/setup.exe)
 endfunction()
 orvex_test_setup(short-wizard)    # no installation page
 orvex_test_setup(restart-wizard)  # asks for a restart at its end
 orvex_test_setup(fixed-folder-wizard)  # folder not editable, launch option moved up
+orvex_test_setup(demo-update)     # appends to the demo's uninstaller
 
 # A setup whose run needs a restart and leaves the probe to run after it.
 set(ORVEX_RESUME_DIR ${CMAKE_BINARY_DIR}/resume-wizard)
@@ -132,6 +146,11 @@ add_executable(orvex-bench-inflate bench/plain_inflate.cpp)
 target_compile_options(orvex-bench-inflate PRIVATE -O2)
 target_link_libraries(orvex-bench-inflate PRIVATE zlib_inflate)
 target_link_options(orvex-bench-inflate PRIVATE -static)
+
+# Every package carries the uninstaller: 64 KB at most.
+add_test(NAME windows.uninstaller.budget
+         COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-uninstall> -DLIMIT=65536
+                 -P ${PROJECT_SOURCE_DIR}/cmake/check-stub.cmake)
 
 add_test(NAME windows.stub.budget
          COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=163840

@@ -30,7 +30,8 @@ target_link_options(orvex-windows-tests PRIVATE -static)
 target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_FIXTURE_DIR="${ORVEX_FIXTURES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(orvex-windows-tests fixtures demo background spanned)
+target_include_directories(orvex-windows-tests PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(orvex-windows-tests fixtures demo background spanned orvex-uninstall)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -58,36 +59,33 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   endif()
 endforeach()
 
-# Tests that record restart requests (the prefix's pending file operations,
-# WININIT.INI) and put them back afterwards run one at a time.
+# Tests that share a place of the prefix run one at a time, by the locks
+# they take: restart-requests (the pending file operations and WININIT.INI,
+# put back afterwards); main-window (the single-instance query would find
+# another's window, and a setup started twice from one file ends as a
+# second instance); shell-folders (the demo's shortcuts and uninstall
+# entries); registration (components, fonts and shared counts).
 foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination)\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK restart-requests)
+  set(locks "")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo)\\.|^windows\\.ComponentsSetup\\.AComponentInUse")
+    list(APPEND locks restart-requests)
   endif()
-endforeach()
-
-# Tests that open windows of the main class, or run a setup that does, run
-# one at a time: the single-instance query would find the other's window
-# (and a setup started twice from one file ends as a second instance).
-foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver|BackgroundWindow)\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK main-window)
+  if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo)\\.")
+    list(APPEND locks main-window)
   endif()
-endforeach()
-
-# Tests that make shortcuts in the prefix's shell folders, write the
-# uninstall entries of their products, or register components, fonts and
-# shared counts (the demo's installations and wizard walks do all of it)
-# share those places: one at a time.
-foreach(case IN LISTS ORVEX_WINE_CASES)
-  if(case MATCHES "^windows\\.(UninstallChain|BuiltSetup)\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "shell-folders;registration")
-  elseif(case MATCHES "^windows\\.ComponentsSetup\\.AComponentInUse")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "registration;restart-requests")
-  elseif(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls)\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK registration)
-  elseif(case MATCHES "^windows\\.Wizard\\.")
-    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "main-window;shell-folders;registration")
+  if(case MATCHES "^windows\\.(UninstallChain|BuiltSetup|Wizard|UninstallDemo)\\.")
+    list(APPEND locks shell-folders)
+  endif()
+  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls|Uninstaller|UninstallDemo)\\.|^windows\\.BuiltSetup\\.DemoInstalls|^windows\\.Wizard\\.TheDemoInstalls")
+    list(APPEND locks registration)
+  endif()
+  if(locks)
+    set_tests_properties(${case} PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
+  # They compare the whole of drive C and the registry: no other test runs
+  # meanwhile.
+  if(case MATCHES "^windows\\.UninstallDemo\\.")
+    set_tests_properties(${case} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endforeach()
 

@@ -37,16 +37,25 @@ void sum_up(const Plan& plan, const std::string& output, std::vector<std::string
 
 }  // namespace
 
-std::string default_stub_path() {
+namespace {
+
+// A Windows program of the build beside the running builder, in its build
+// tree or in the installed share folder.
+std::string program_beside_builder(const char* name) {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "orvex-stub.exe";
+  if (ec) return name;
   fs::path dir = self.parent_path();
-  for (fs::path candidate : {dir / "orvex-stub.exe", dir / "windows" / "orvex-stub.exe",
-                             dir / ".." / "share" / "orvex" / "orvex-stub.exe"})
+  for (fs::path candidate : {dir / name, dir / "windows" / name, dir / ".." / "share" / "orvex" / name})
     if (fs::exists(candidate, ec)) return candidate.lexically_normal().string();
-  return (dir / "orvex-stub.exe").string();
+  return (dir / name).string();
 }
+
+}  // namespace
+
+std::string default_stub_path() { return program_beside_builder("orvex-stub.exe"); }
+
+std::string default_uninstaller_path() { return program_beside_builder("orvex-uninstall.exe"); }
 
 std::string volume_name(const std::string& setup_path, int n) {
   return writer::volume_file_name(setup_path, n);

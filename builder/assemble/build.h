@@ -16,6 +16,7 @@ struct BuildOptions {
   std::string project;  // project file
   std::string output;   // overrides build.output; empty: the project's
   std::string stub;     // the engine; empty: found beside orvex-build
+  std::string uninstaller;  // orvex-uninstall.exe; empty: the project's, else beside orvex-build
   int threads = 0;      // 0: all cores
   // Called about five times a second while the payload is read and compressed.
   std::function<void(const char* phase, const Progress&)> on_progress;
@@ -42,6 +43,9 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
 
 // The stub beside the running program (or in its build tree).
 std::string default_stub_path();
+
+// The same for the uninstaller, orvex-uninstall.exe.
+std::string default_uninstaller_path();
 
 // The volume file name of part n (1-based): the setup name with its
 // extension replaced by ".D01" and so on.

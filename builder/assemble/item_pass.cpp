@@ -2,6 +2,7 @@
 // records: the uninstaller, the empty folders, the files.
 #include <map>
 
+#include "assemble/build.h"
 #include "assemble/item_records.h"
 #include "assemble/passes.h"
 #include "assemble/path_checks.h"
@@ -154,11 +155,25 @@ class LanguageItems {
   std::vector<PlannedItem> list_;
 };
 
+// The command line's program, else the project's, else the one beside the
+// builder.
 void read_uninstaller(Plan& plan, Diagnostics& diag) {
   const Uninstaller& u = plan.project.uninstaller;
   std::string error;
-  if (!read_whole_file(u.program.path, &plan.uninstaller_image, &error))
-    diag.error(u.program.where, "cannot read " + u.program.path + ": " + error);
+  if (!plan.options.uninstaller.empty()) {
+    plan.uninstaller_path = plan.options.uninstaller;
+    if (!read_whole_file(plan.uninstaller_path, &plan.uninstaller_image, &error))
+      diag.error("cannot read the uninstaller " + plan.uninstaller_path + ": " + error);
+  } else if (!u.program.path.empty()) {
+    plan.uninstaller_path = u.program.path;
+    if (!read_whole_file(u.program.path, &plan.uninstaller_image, &error))
+      diag.error(u.program.where, "cannot read " + u.program.path + ": " + error);
+  } else {
+    plan.uninstaller_path = default_uninstaller_path();
+    if (!read_whole_file(plan.uninstaller_path, &plan.uninstaller_image, &error))
+      diag.error("cannot read the uninstaller " + plan.uninstaller_path + ": " + error +
+                 " (give its place with --uninstaller, or set enabled = false in [uninstaller])");
+  }
 }
 
 }  // namespace

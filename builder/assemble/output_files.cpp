@@ -76,6 +76,8 @@ std::map<std::string, std::string> inputs(const Plan& plan) {
   }
   what[entry_path(fs::absolute(plan.project.file).string())] = "the project file";
   if (!plan.stub_path.empty()) what[entry_path(fs::absolute(plan.stub_path).string())] = "the engine";
+  if (!plan.uninstaller_path.empty())
+    what[entry_path(fs::absolute(plan.uninstaller_path).string())] = "the uninstaller";
   return what;
 }
 

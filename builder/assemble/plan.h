@@ -73,6 +73,7 @@ struct Plan {
   std::vector<Match> matches;
   std::vector<SourceInfo> sources;
   Bytes uninstaller_image;
+  std::string uninstaller_path;  // where it was read from
   std::vector<Bytes> memory_blobs;                 // uninstaller data, per language
   std::vector<std::vector<PlannedItem>> items;     // per language
 

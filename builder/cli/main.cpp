@@ -1,5 +1,5 @@
 // orvex-build: makes setup.exe from a project file, and looks inside one.
-//   orvex-build [build] PROJECT [-o SETUP] [--stub ENGINE] [-j N] [--quiet] [--json]
+//   orvex-build [build] PROJECT [-o SETUP] [--stub ENGINE] [--uninstaller PROGRAM] [-j N] [--quiet] [--json]
 //   orvex-build inspect SETUP [--json]
 //   orvex-build verify SETUP
 //   orvex-build extract SETUP DIR [--language N]
@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
   build->add_option("project", options.project, "The project file (TOML)")->required();
   build->add_option("-o,--output", options.output, "Where to write setup.exe (default: build.output of the project)");
   build->add_option("--stub", options.stub, "The engine orvex-stub.exe (default: the one beside orvex-build)");
+  build->add_option("--uninstaller", options.uninstaller,
+                    "The uninstaller orvex-uninstall.exe (default: uninstaller.program, else the one "
+                    "beside orvex-build)");
   build->add_option("-j,--threads", options.threads, "Compression threads (default: all cores)")
       ->check(CLI::Range(1, 1024));
   build->add_flag("-q,--quiet", quiet, "Print errors and warnings only");

@@ -241,7 +241,7 @@ struct RegistryKey {
 };
 
 struct Uninstaller {
-  bool enabled = false;
+  bool enabled = true;  // every package carries one unless the project says not
   Picture program;
   std::string name = "Uninstall.exe";  // written into the install folder
   Where name_where;

@@ -776,10 +776,8 @@ void read_files(Reader& root, Project& p) {
 }
 
 void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir) {
-  u.enabled = true;
   r.flag("enabled", u.enabled);
   if (auto p = input_file(r, "program", dir)) u.program = *p;
-  else if (u.enabled) r.diag().error(r.here(), "uninstaller.program must name the uninstaller's program file");
   if (auto s = r.string("name")) {
     u.name = *s;
     u.name_where = r.where("name");

@@ -304,10 +304,21 @@ Texts german() {
   };
 }
 
+// In the order of orvex::UninstallText.
 const std::vector<MessageRole> UNINSTALLER_ROLES = {
-    {"title", P::none},        {"confirm", P::none},
-    {"done", P::none},         {"incomplete", P::none},
-    {"file_in_use", P::one_string}, {"remove_shared", P::one_string},
+    {"title", P::none},
+    {"confirm", P::none},
+    {"done", P::none},
+    {"incomplete", P::none},
+    {"file_in_use", P::one_string},
+    {"remove_shared", P::one_string},
+    {"restart", P::none},
+    {"damaged", P::none},
+    {"left_in_use", P::one_string},
+    {"left_not_empty", P::one_string},
+    {"left_shared", P::one_string},
+    {"left_failed", P::one_string},
+    {"removed", P::one_string},
 };
 
 }  // namespace
@@ -349,7 +360,15 @@ std::vector<std::string> builtin_uninstaller_texts(const std::string& code) {
             "Certains éléments n'ont pas pu être supprimés. Vous pouvez les supprimer "
             "vous-même.",
             "Le fichier %s est utilisé. Fermez le programme qui l'utilise et réessayez.",
-            "Le fichier partagé %s n'est plus utilisé par aucun programme. Le supprimer ?"};
+            "Le fichier partagé %s n'est plus utilisé par aucun programme. Le supprimer ?",
+            "Redémarrez Windows pour terminer la désinstallation.",
+            "Les données de désinstallation de {product} sont endommagées ou incomplètes. Rien n'a "
+            "été supprimé.",
+            "%s (utilisé : il sera supprimé au redémarrage de Windows)",
+            "%s (dossier non vide)",
+            "%s (fichier partagé conservé)",
+            "%s (suppression impossible)",
+            "Supprimé : %s"};
   if (code == "de")
     return {"Deinstallation von {product}",
             "Möchten Sie {product} und alle zugehörigen Komponenten entfernen?",
@@ -358,13 +377,28 @@ std::vector<std::string> builtin_uninstaller_texts(const std::string& code) {
             "Die Datei %s wird verwendet. Schließen Sie das Programm, das sie verwendet, und "
             "versuchen Sie es erneut.",
             "Die gemeinsam genutzte Datei %s wird von keinem Programm mehr verwendet. "
-            "Entfernen?"};
+            "Entfernen?",
+            "Starten Sie Windows neu, um die Deinstallation abzuschließen.",
+            "Die Deinstallationsdaten von {product} sind beschädigt oder unvollständig. Es wurde "
+            "nichts entfernt.",
+            "%s (wird verwendet: wird beim Neustart von Windows entfernt)",
+            "%s (Ordner nicht leer)",
+            "%s (gemeinsam genutzte Datei behalten)",
+            "%s (konnte nicht entfernt werden)",
+            "Entfernt: %s"};
   return {"{product} Uninstall",
           "Do you want to remove {product} and all of its components?",
           "{product} has been removed from your computer.",
           "Some elements could not be removed. You can remove them yourself.",
           "The file %s is in use. Close the program that uses it and try again.",
-          "The shared file %s is no longer used by any program. Remove it?"};
+          "The shared file %s is no longer used by any program. Remove it?",
+          "Restart Windows to complete the removal.",
+          "The uninstall data of {product} is damaged or incomplete. Nothing was removed.",
+          "%s (in use: removed when Windows restarts)",
+          "%s (folder not empty)",
+          "%s (shared file kept)",
+          "%s (could not be removed)",
+          "Removed: %s"};
 }
 
 const std::vector<MessageRole>& uninstaller_roles() { return UNINSTALLER_ROLES; }

@@ -29,6 +29,29 @@ constexpr uint16_t UNINSTALL_DATA_COMPLETE = 0x0002;
 // The UNINSTALL_OPTIONS body: u32 option bits, two u32 text offsets.
 constexpr uint32_t UNINSTALL_OPTIONS_SIZE = 12;
 
+// Bits of the UNINSTALL_OPTIONS option bits.
+constexpr uint32_t UNINSTALL_OPTION_CONFIRM = 0x0002;  // ask before removing anything
+
+// The UNINSTALL_TEXTS body: u16 count, then that many zero-terminated texts,
+// in this order. A chain with fewer texts gets the uninstaller's English
+// ones for the rest.
+enum UninstallText : int {
+  UTEXT_TITLE = 0,
+  UTEXT_CONFIRM,
+  UTEXT_DONE,
+  UTEXT_INCOMPLETE,
+  UTEXT_FILE_IN_USE,   // %s: the file
+  UTEXT_REMOVE_SHARED, // %s: the file
+  UTEXT_RESTART,
+  UTEXT_DAMAGED,
+  UTEXT_LEFT_IN_USE,   // %s: the file, removed at the next restart
+  UTEXT_LEFT_NOT_EMPTY,  // %s: the folder
+  UTEXT_LEFT_SHARED,   // %s: the file
+  UTEXT_LEFT_FAILED,   // %s: the file, folder or key
+  UTEXT_REMOVED,       // %s: the file, folder or key
+  UTEXT_COUNT
+};
+
 // Bits of the flags byte of a file record.
 constexpr uint8_t UNINSTALL_SHARED = 0x01;
 constexpr uint8_t UNINSTALL_FONT = 0x02;

@@ -38,7 +38,7 @@ TEST(BuilderCommand, ExitCodesAndJsonSummary) {
   nlohmann::json j = nlohmann::json::parse(out);
   EXPECT_TRUE(j["ok"].get<bool>());
   EXPECT_EQ(j["files"], 2);
-  EXPECT_EQ(j["entries"], 1);
+  EXPECT_EQ(j["entries"], 2) << "the two equal files once, and the uninstaller's texts";
   EXPECT_EQ(j["output"], dir / "setup.exe");
   EXPECT_EQ(j["payload"], dir.path());
   ASSERT_EQ(j["warnings"].size(), 1u) << out;

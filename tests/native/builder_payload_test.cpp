@@ -60,7 +60,7 @@ TEST(BuilderPayload, RebuildsPackWhatTheFirstBuildPacked) {
     Built first = build_project(dir, toml);
     ASSERT_TRUE(first.ok) << c.what << ": " << first.all_errors();
     ASSERT_EQ(!first.summary.volumes.empty(), c.spanned) << c.what;
-    EXPECT_EQ(first.summary.files, 2u) << c.what << ": a.bin and the stand-in engine";
+    EXPECT_EQ(first.summary.files, 3u) << c.what << ": a.bin and the stand-ins of engine and uninstaller";
     EXPECT_TRUE(has_message(first.warnings, dir / "project.toml: build.payload is not set: packing the project folder " + dir.path(), ""))
         << c.what << ":\n" << listing(first.warnings);
     EXPECT_EQ(first.summary.payload, dir.path()) << c.what;
@@ -71,7 +71,7 @@ TEST(BuilderPayload, RebuildsPackWhatTheFirstBuildPacked) {
 
     Built again = build_project(dir, toml);
     ASSERT_TRUE(again.ok) << c.what << ": " << again.all_errors();
-    EXPECT_EQ(again.summary.files, 2u) << c.what;
+    EXPECT_EQ(again.summary.files, 3u) << c.what;
     EXPECT_EQ(read_bytes(dir / "setup.exe"), setup) << c.what;
     ASSERT_EQ(again.summary.volumes.size(), volumes.size()) << c.what;
     for (size_t k = 0; k < volumes.size(); ++k) EXPECT_EQ(read_bytes(again.summary.volumes[k]), volumes[k]) << c.what;

@@ -378,7 +378,8 @@ TEST(BuilderRoundTrip, VolumesWithAnEntryCrossingParts) {
     current = part(last);
   }
   EXPECT_TRUE(crossing) << "some entry runs from one part into the next";
-  EXPECT_EQ(b.summary.entries, 4u) << "d.bin gets its own copy: a.bin lies in an earlier part";
+  EXPECT_EQ(b.summary.entries, 5u)
+      << "the uninstaller's texts, and d.bin gets its own copy: a.bin lies in an earlier part";
   EXPECT_EQ(verify(dir / "setup.exe"), 0);
   // A missing volume makes verify fail, not crash.
   fs::remove(b.summary.volumes.back());
@@ -463,6 +464,7 @@ TEST(BuilderRoundTrip, ExtractStopsAtTheFirstWriteError) {
   size_t written = 0;
   for (const auto& e : fs::directory_iterator(dir / "disk/out")) {
     EXPECT_EQ(e.path().string().find("partial"), std::string::npos) << e.path();
+    if (e.path().filename() == "Uninstall.exe") continue;  // the package's own, no payload file
     EXPECT_EQ(read_bytes(e.path().string()), read_bytes(dir / ("payload/" + e.path().filename().string())));
     ++written;
   }

@@ -92,6 +92,12 @@ Built build_project(const TempDir& dir, const std::string& toml, int threads,
   orvex::build::BuildOptions o;
   o.project = dir / "project.toml";
   o.stub = fs::exists(dir / "stub.exe") ? dir / "stub.exe" : write_stub(dir);
+  // Every package carries an uninstaller; a stand-in unless the project
+  // names its own.
+  if (toml.find("program =") == std::string::npos) {
+    write_file(dir / "uninstall-stand-in.exe", std::string("MZ stand-in uninstaller"));
+    o.uninstaller = dir / "uninstall-stand-in.exe";
+  }
   o.threads = threads;
   o.output = output;
   orvex::build::Diagnostics diag(o.project);

@@ -63,9 +63,9 @@ std::string built(const char* rel) { return build_path((std::string(ORVEX_BIN_DI
 
 }  // namespace
 
-// The demo end to end: its files, its component and font, the uninstall
-// data appended to its uninstaller, its shortcuts, its uninstall entry and
-// its stored folder.
+// The demo end to end: its files, its component's registration and its
+// font, the uninstall data appended to its uninstaller, its shortcuts, its
+// uninstall entry and its stored folder.
 TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
   DemoSystemChanges changes;
   TestFolder out("built-demo");
@@ -86,14 +86,15 @@ TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
   EXPECT_EQ(read_bytes(out / "docs\\manual.txt"), read_bytes(built("demo/payload/docs/manual.txt")));
 
   std::string uninstaller = read_bytes(out / "Uninstall.exe");
-  std::string image = read_bytes(built("demo/orvex-uninstall.exe"));
+  std::string image = read_bytes(built("orvex-uninstall.exe"));
   ASSERT_EQ(uninstaller.substr(0, image.size()), image);
   std::vector<Chunk> chain = read_chain(uninstaller, image.size());
   ASSERT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
                                                   UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
+  std::string fonts = DemoSystemChanges::font_path().substr(0, DemoSystemChanges::font_path().rfind('\\'));
   EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\bin", "orvex-demo.exe", 0},
                                                              {".\\bin", "orvex-demo-component.dll", UNINSTALL_UNREGISTER},
-                                                             {"C:\\windows\\Fonts", "DejaVuSansMono.ttf", UNINSTALL_FONT},
+                                                             {fonts, "DejaVuSansMono.ttf", UNINSTALL_FONT},
                                                              {".", "readme.txt", 0},
                                                              {".\\docs", "manual.txt", 0}}));
   std::string programs = shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo";

@@ -1,5 +1,7 @@
 #include "install_support.h"
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include "app/run_state.h"
@@ -209,4 +211,19 @@ std::vector<std::string> tree_below(const std::string& folder, bool with_folders
   std::vector<std::string> names;
   list_tree(folder, "", with_folders, &names);
   return names;
+}
+
+void wait_for_uninstaller_copies() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 p = {};
+  p.dwSize = sizeof p;
+  for (BOOL more = Process32First(snapshot, &p); more; more = Process32Next(snapshot, &p)) {
+    if (_strnicmp(p.szExeFile, "_uninst", 7) != 0) continue;
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, p.th32ProcessID);
+    if (h) {
+      WaitForSingleObject(h, 30000);
+      CloseHandle(h);
+    }
+  }
+  CloseHandle(snapshot);
 }

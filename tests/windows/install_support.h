@@ -60,6 +60,10 @@ class PendingRenamesGuard {
   bool had_value_ = false;
 };
 
+// Waits for the uninstaller's copies in the temporary folder to end (the
+// first process ends before its copy does).
+void wait_for_uninstaller_copies();
+
 // The NT form of a path in the pending operations.
 std::string nt_path(const std::string& path);
 

@@ -96,7 +96,7 @@ TEST(Wizard, TheDemoInstallsPageByPage) {
                                              "docs\\manual.txt", "readme.txt"}));
   // The uninstaller carries the uninstall data; the shortcuts are made.
   std::string uninstaller = read_bytes(folder + "\\Uninstall.exe");
-  std::string image = read_bytes(built("demo/orvex-uninstall.exe"));
+  std::string image = read_bytes(built("orvex-uninstall.exe"));
   EXPECT_EQ(uninstaller.substr(0, image.size()), image);
   EXPECT_EQ(read_chain(uninstaller, image.size()).back().flags, orvex::UNINSTALL_DATA_COMPLETE);
   EXPECT_EQ(read_link(shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo\\Orvex Demo.lnk").target,

@@ -1,0 +1,362 @@
+// The uninstaller's portable part: the chain reader on valid and damaged
+// chains, the path rules of records, the order of removal, its own image
+// end, its switches and its closing message.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "tests/support/chain_composer.h"
+#include "uninstaller/chain_reader.h"
+#include "uninstaller/image_end.h"
+#include "uninstaller/record_paths.h"
+#include "uninstaller/removal_order.h"
+#include "uninstaller/removal_report.h"
+#include "uninstaller/switches.h"
+#include "uninstaller/uninstall_texts.h"
+
+using namespace chain_test;
+using namespace orvex;
+
+namespace {
+
+std::string str(ChainText t) { return std::string(t.text, t.length); }
+
+// Two installations, the second an update with a shortcut and its own key.
+std::vector<Installed> two_installations() {
+  Installed first;
+  first.files = {{".", "Uninstall.exe", 0}, {".", "data", 0}, {".\\bin", "app.exe", UNINSTALL_CHECK_IN_USE},
+                 {"C:\\Windows\\System32", "shared.dll", UNINSTALL_SHARED | UNINSTALL_UNREGISTER}};
+  first.keys = {{ROOT_HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo"},
+                {ROOT_HKCU, "Software\\Demo"}};
+  Installed second;
+  second.files = {{".\\bin", "tool.exe", 0}, {"C:\\Windows\\Fonts", "demo.ttf", UNINSTALL_FONT}};
+  second.shortcuts = {{1, "C:\\Menu\\Programs\\Demo\\Tools", "", "Tool.lnk"},
+                      {0, "C:\\Desktop", "C:\\Users\\Public\\Desktop", "Demo.lnk"}};
+  second.keys = {{ROOT_HKCU, "Software\\Demo\\Tools"}};
+  second.option_bits = 0;
+  return {first, second};
+}
+
+ChainResult read(const Bytes& bytes, UninstallChain* chain) {
+  // An exact heap copy, so that a read past the end is caught.
+  static std::vector<uint8_t> copy;
+  copy.assign(bytes.begin(), bytes.end());
+  return read_uninstall_chain(copy.data(), (uint32_t)copy.size(), chain);
+}
+
+std::vector<std::string> plan_names(const UninstallChain& chain, const char* base) {
+  std::vector<RemovalStep> steps(chain.record_count);
+  EXPECT_TRUE(plan_removal(chain, base, steps.data()));
+  std::vector<std::string> names;
+  for (const RemovalStep& s : steps) {
+    uint32_t offset = s.offset;
+    if (s.kind == STEP_FILE) {
+      FileRecord r;
+      EXPECT_TRUE(read_file_record(chain, s.end, &offset, &r));
+      names.push_back("file " + str(r.name));
+    } else if (s.kind == STEP_SHORTCUT) {
+      ShortcutRecord r;
+      EXPECT_TRUE(read_shortcut_record(chain, s.end, &offset, &r));
+      names.push_back("shortcut " + str(r.name));
+    } else {
+      KeyRecord r;
+      EXPECT_TRUE(read_key_record(chain, s.end, &offset, &r));
+      names.push_back("key " + str(r.path));
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(UninstallChain, TwoInstallationsAreReadWhole) {
+  Bytes bytes = compose(two_installations(), {"Demo Uninstall", "Remove Demo?"});
+  UninstallChain chain;
+  ASSERT_EQ(read(bytes, &chain), CHAIN_OK);
+  ASSERT_EQ(chain.installation_count, 2u);
+  EXPECT_EQ(chain.record_count, 4u + 2 + 2 + 2 + 1);
+  EXPECT_EQ(chain.installations[0].files.count, 4u);
+  EXPECT_EQ(chain.installations[0].shortcuts.count, 0u);
+  EXPECT_TRUE(chain.installations[1].has_options);
+  EXPECT_EQ(chain.installations[1].option_bits, 0u);
+  EXPECT_STREQ(uninstall_text(chain, UTEXT_CONFIRM), "Remove Demo?");
+  // Texts the chunk lacks are the program's own.
+  EXPECT_NE(std::string(uninstall_text(chain, UTEXT_DAMAGED)).find("damaged"), std::string::npos);
+
+  uint32_t offset = chain.installations[0].files.offset;
+  FileRecord f;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(read_file_record(chain, chain.installations[0].files.end, &offset, &f));
+  EXPECT_EQ(str(f.folder), "C:\\Windows\\System32");
+  EXPECT_EQ(f.flags, UNINSTALL_SHARED | UNINSTALL_UNREGISTER);
+  offset = chain.installations[1].shortcuts.offset;
+  ShortcutRecord s;
+  ASSERT_TRUE(read_shortcut_record(chain, chain.installations[1].shortcuts.end, &offset, &s));
+  ASSERT_TRUE(read_shortcut_record(chain, chain.installations[1].shortcuts.end, &offset, &s));
+  EXPECT_EQ(str(s.saved_folder), "C:\\Users\\Public\\Desktop");
+}
+
+TEST(UninstallChain, RemovalRunsNewestInstallationFirstEachListBackwards) {
+  UninstallChain chain;
+  Bytes bytes = compose(two_installations());
+  ASSERT_EQ(read(bytes, &chain), CHAIN_OK);
+  std::vector<std::string> expected = {
+      "shortcut Demo.lnk", "shortcut Tool.lnk", "file demo.ttf", "file tool.exe", "key Software\\Demo\\Tools",
+      "file shared.dll",   "file app.exe",      "file data",     "file Uninstall.exe",
+      "key Software\\Demo", "key Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo"};
+  EXPECT_EQ(plan_names(chain, "C:\\Program Files\\Demo"), expected);
+}
+
+TEST(UninstallChain, DamagedChainsAreRefused) {
+  const Bytes good = compose(two_installations());
+  auto files_at = [&] {  // offset of the first files chunk's header
+    return 8 + read_u32(good.data() + 4);
+  };
+  Installed escape;
+  escape.files = {{".\\..\\Other", "x.exe", 0}};
+  struct Case {
+    const char* what;
+    std::function<Bytes()> make;
+    ChainResult expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty file tail", [] { return Bytes{}; }, CHAIN_INCOMPLETE},
+      {"not completed", [&] { return compose(two_installations(), {"t"}, 0); }, CHAIN_INCOMPLETE},
+      {"end chunk cut", [&] { return Bytes(good.begin(), good.end() - 3); }, CHAIN_TRUNCATED},
+      {"end chunk missing", [&] { return Bytes(good.begin(), good.end() - 8); }, CHAIN_INCOMPLETE},
+      {"cut inside a chunk", [&] { return Bytes(good.begin(), good.begin() + files_at() + 20); }, CHAIN_TRUNCATED},
+      {"bytes after the end", [&] { Bytes b = good; b.push_back(0); return b; }, CHAIN_INCOMPLETE},
+      {"end chunk with a size", [&] { Bytes b = good; b[b.size() - 4] = 1; return b; }, CHAIN_INCOMPLETE},
+      {"count past the chunk's end", [&] { Bytes b = good; b[files_at() + 8] += 1; return b; }, CHAIN_BAD_RECORD},
+      {"bytes left in a chunk", [&] { Bytes b = good; b[files_at() + 8] -= 1; return b; }, CHAIN_BAD_RECORD},
+      {"text past the chunk's end", [&] { Bytes b = good; b[files_at() + 12] = 0xF0; return b; }, CHAIN_BAD_RECORD},
+      {"compressed chunk", [&] { Bytes b = good; b[files_at() + 2] = 1; return b; }, CHAIN_BAD_CHUNK},
+      {"options of another size",
+       [] {
+         Bytes b;
+         chunk(b, UNINSTALL_FILES, files_body({}));
+         chunk(b, UNINSTALL_OPTIONS, Bytes(8, 0));
+         chunk(b, CHUNK_END, {}, UNINSTALL_DATA_COMPLETE);
+         return b;
+       },
+       CHAIN_BAD_RECORD},
+      {"options text outside its chunk",
+       [] {
+         Bytes b, o = options_body(2);
+         o[4] = 40;
+         chunk(b, UNINSTALL_FILES, files_body({}));
+         chunk(b, UNINSTALL_OPTIONS, o);
+         chunk(b, CHUNK_END, {}, UNINSTALL_DATA_COMPLETE);
+         return b;
+       },
+       CHAIN_BAD_RECORD},
+      {"shortcuts before any files",
+       [] {
+         Bytes b;
+         chunk(b, UNINSTALL_SHORTCUTS, shortcuts_body({}));
+         chunk(b, UNINSTALL_FILES, files_body({}));
+         chunk(b, CHUNK_END, {}, UNINSTALL_DATA_COMPLETE);
+         return b;
+       },
+       CHAIN_BAD_CHUNK},
+      {"texts after the files",
+       [] {
+         Bytes b;
+         chunk(b, UNINSTALL_FILES, files_body({}));
+         chunk(b, UNINSTALL_TEXTS, texts_body({"x"}));
+         chunk(b, CHUNK_END, {}, UNINSTALL_DATA_COMPLETE);
+         return b;
+       },
+       CHAIN_BAD_CHUNK},
+      {"an end chunk in the middle",
+       [] {
+         Bytes b;
+         chunk(b, CHUNK_END, {});
+         chunk(b, UNINSTALL_FILES, files_body({}));
+         chunk(b, CHUNK_END, {}, UNINSTALL_DATA_COMPLETE);
+         return b;
+       },
+       CHAIN_INCOMPLETE},
+      {"no installation", [] { return compose({}); }, CHAIN_NO_INSTALLATION},
+      {"a folder leading out", [&] { return compose({escape}); }, CHAIN_BAD_PATH},
+      {"an unknown root", [] {
+         Installed in;
+         in.keys = {{0x80000005u, "Software\\X"}};
+         return compose({in});
+       }, CHAIN_BAD_PATH},
+      {"a whole root", [] {
+         Installed in;
+         in.keys = {{ROOT_HKLM, ""}};
+         return compose({in});
+       }, CHAIN_BAD_PATH},
+      {"a relative shortcut folder", [] {
+         Installed in;
+         in.shortcuts = {{0, ".", "", "a.lnk"}};
+         return compose({in});
+       }, CHAIN_BAD_PATH},
+  };
+  for (const Case& c : cases) {
+    UninstallChain chain;
+    EXPECT_EQ(read(c.make(), &chain), c.expected) << c.what;
+  }
+}
+
+TEST(UninstallChain, TextsOfARefusedChainAreStillShown) {
+  Bytes b = compose(two_installations(), {"Titel", "Frage", "", "", "", "", "", "Beschädigt"}, 0);
+  UninstallChain chain;
+  ASSERT_NE(read(b, &chain), CHAIN_OK);
+  ASSERT_TRUE(read_chain_texts(b.data(), (uint32_t)b.size(), &chain));
+  EXPECT_STREQ(uninstall_text(chain, UTEXT_DAMAGED), "Beschädigt");
+}
+
+TEST(UninstallChain, RecordPathsStayInsideTheirFolders) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* expected;  // null: refused
+  };
+  const Case cases[] = {
+      {".", "app.exe", "C:\\Apps\\Demo\\app.exe"},
+      {".\\Data\\Sub", "a.txt", "C:\\Apps\\Demo\\Data\\Sub\\a.txt"},
+      {"D:\\Other", "b.dll", "D:\\Other\\b.dll"},
+      {"C:", "boot.ini", "C:\\boot.ini"},
+      {"\\\\server\\share", "c.txt", "\\\\server\\share\\c.txt"},
+      {".\\..", "x", nullptr},
+      {".\\a\\..\\..\\b", "x", nullptr},
+      {".\\a/../..", "x", nullptr},
+      {"C:\\a\\..\\b", "x", nullptr},
+      {".\\", "x", nullptr},
+      {".\\a\\\\b", "x", nullptr},
+      {"sub", "x", nullptr},
+      {"..", "x", nullptr},
+      {"", "x", nullptr},
+      {"C:\\a", "..", nullptr},
+      {"C:\\a", "b\\c", nullptr},
+      {"C:\\a", "file:stream", nullptr},
+      {"C:\\a", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    ChainText folder{c.folder, (uint16_t)strlen(c.folder)}, name{c.name, (uint16_t)strlen(c.name)};
+    bool ok = record_folder_ok(folder, true) && record_name_ok(name);
+    EXPECT_EQ(ok, c.expected != nullptr) << c.folder << " | " << c.name;
+    if (!ok) continue;
+    char path[260];
+    ASSERT_TRUE(compose_record_path("C:\\Apps\\Demo", folder, name, path, sizeof path));
+    EXPECT_STREQ(path, c.expected);
+  }
+}
+
+TEST(UninstallChain, APathTooLongForItsBufferRefusesThePlan) {
+  Installed in;
+  in.files = {{".\\" + std::string(200, 'd'), "file.txt", 0}};
+  Bytes b = compose({in});
+  UninstallChain chain;
+  ASSERT_EQ(read(b, &chain), CHAIN_OK);
+  std::vector<RemovalStep> steps(chain.record_count);
+  EXPECT_TRUE(plan_removal(chain, "C:\\Short", steps.data()));
+  EXPECT_FALSE(plan_removal(chain, ("C:\\" + std::string(60, 'x')).c_str(), steps.data()));
+}
+
+// Mutations of a valid chain never read outside it (AddressSanitizer), and
+// whatever is accepted plans and composes within bounds.
+TEST(UninstallChain, MutatedChainsAreReadSafely) {
+  const Bytes good = compose(two_installations(), {"Demo Uninstall", "Remove?"});
+  std::mt19937 random(12345);
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    Bytes b = good;
+    int edits = 1 + random() % 4;
+    for (int e = 0; e < edits; ++e) {
+      uint32_t at = random() % b.size();
+      switch (random() % 4) {
+        case 0: b[at] = (uint8_t)random(); break;
+        case 1: b[at] ^= (uint8_t)(1u << (random() % 8)); break;
+        case 2: b.resize(at); break;
+        default: b.insert(b.begin() + at, (uint8_t)random()); break;
+      }
+      if (b.empty()) break;
+    }
+    UninstallChain chain;
+    if (read(b, &chain) != CHAIN_OK) continue;
+    ++accepted;
+    std::vector<RemovalStep> steps(chain.record_count);
+    if (!plan_removal(chain, "C:\\Apps\\Demo", steps.data())) continue;
+    for (const RemovalStep& s : steps) {
+      uint32_t offset = s.offset;
+      if (s.kind != STEP_FILE) continue;
+      FileRecord r;
+      ASSERT_TRUE(read_file_record(chain, s.end, &offset, &r));
+      char path[260];
+      ASSERT_TRUE(compose_record_path("C:\\Apps\\Demo", r.folder, r.name, path, sizeof path));
+      if (is_relative_folder(r.folder)) {
+        EXPECT_EQ(std::string(path).rfind("C:\\Apps\\Demo\\", 0), 0u);
+      }
+      EXPECT_EQ(std::string(path).find(".."), std::string::npos) << path;
+    }
+    for (uint32_t i = 0; i < UTEXT_COUNT; ++i) EXPECT_NE(uninstall_text(chain, (UninstallText)i), nullptr);
+  }
+  EXPECT_GT(accepted, 0);
+}
+
+TEST(UninstallChain, ImageEndIsTheEndOfTheLastSection) {
+  std::vector<uint8_t> head(1024, 0);
+  head[0] = 'M';
+  head[1] = 'Z';
+  write_u32(&head[0x3C], 0x80);
+  write_u32(&head[0x80], 0x00004550);
+  head[0x80 + 6] = 2;      // sections
+  head[0x80 + 20] = 0xE0;  // optional header size
+  uint8_t* table = &head[0x80 + 24 + 0xE0];
+  write_u32(table + 16, 0x200);       // first: 0x400 + 0x200
+  write_u32(table + 20, 0x400);
+  write_u32(table + 40 + 16, 0x1000);  // second: 0x600 + 0x1000
+  write_u32(table + 40 + 20, 0x600);
+  EXPECT_EQ(pe_image_end(head.data(), (uint32_t)head.size()), 0x1600u);
+  EXPECT_EQ(pe_image_end(head.data(), 0x80 + 24 + 0xE0 + 40), 0u) << "section table cut";
+  head[0x80 + 6] = 0;
+  EXPECT_EQ(pe_image_end(head.data(), (uint32_t)head.size()), 0u) << "no sections";
+  head[0x80 + 6] = 2;
+  write_u32(&head[0x3C], 0xFFFFFFF0u);
+  EXPECT_EQ(pe_image_end(head.data(), (uint32_t)head.size()), 0u) << "header offset outside";
+}
+
+TEST(UninstallChain, Switches) {
+  UninstallSwitches s;
+  ASSERT_TRUE(parse_switches("\"C:\\Demo\\Uninstall.exe\"", &s));
+  EXPECT_FALSE(s.quiet);
+  EXPECT_FALSE(s.copy);
+  ASSERT_TRUE(parse_switches("Uninstall.exe /q", &s));
+  EXPECT_TRUE(s.quiet);
+  ASSERT_TRUE(parse_switches("\"C:\\T\\_uninst1.exe\" /Q /W124 /R88 /O\"C:\\Demo Dir\\Uninstall.exe\"", &s));
+  EXPECT_TRUE(s.quiet && s.copy);
+  EXPECT_EQ(s.wait_handle, 124u);
+  EXPECT_EQ(s.result_pipe, 88u);
+  EXPECT_STREQ(s.original, "C:\\Demo Dir\\Uninstall.exe");
+  for (const char* bad : {"u.exe /X", "u.exe /", "u.exe /W", "u.exe /O\"\"", "u.exe /O\"open", "u.exe /Qx",
+                          "u.exe /W99999999999"})
+    EXPECT_FALSE(parse_switches(bad, &s)) << bad;
+  std::string long_path = "u.exe /O\"" + std::string(300, 'p') + "\"";
+  EXPECT_FALSE(parse_switches(long_path.c_str(), &s));
+}
+
+TEST(UninstallChain, ClosingMessageNamesWhatWasLeft) {
+  RemovalReport r = {};
+  char out[4096];
+  compose_summary(r, "Done.", "Incomplete.", "Restart.", out, sizeof out);
+  EXPECT_STREQ(out, "Done.");
+  report_pending(&r, "%s (at restart)", "C:\\a.dll");
+  report_kept(&r, "%s (shared)", "C:\\b.dll");
+  compose_summary(r, "Done.", "Incomplete.", "Restart.", out, sizeof out);
+  EXPECT_STREQ(out, "Done.\r\n\r\nRestart.\r\n\r\nC:\\a.dll (at restart)\r\nC:\\b.dll (shared)\r\n");
+  for (int i = 0; i < 20; ++i) report_left(&r, "%s (not empty)", "C:\\dir");
+  compose_summary(r, "Done.", "Incomplete.", "Restart.", out, sizeof out);
+  EXPECT_EQ(std::string(out).rfind("Incomplete.", 0), 0u);
+  EXPECT_NE(std::string(out).find("...\r\n"), std::string::npos);
+  EXPECT_EQ(r.listed, REPORT_LINES);
+  compose_summary(r, "Done.", "Incomplete.", "Restart.", out, 16);
+  EXPECT_EQ(strlen(out), 15u);
+}

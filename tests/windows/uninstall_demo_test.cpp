@@ -1,0 +1,164 @@
+// End to end: the demo installed through its wizard, then removed by the
+// "UninstallString" it entered, as Windows runs it; drive C and the
+// registry afterwards are as they were before the installation.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "chain_support.h"
+#include "driver_support.h"
+#include "install_support.h"
+#include "orvex/uninstall_format.h"
+#include "registry_support.h"
+#include "test_support.h"
+
+namespace {
+
+std::string built(const std::string& rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
+
+void walk(const std::string& folder, const std::string& skip, std::set<std::string>* out) {
+  WIN32_FIND_DATAA f;
+  HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &f);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = f.cFileName;
+    if (name == "." || name == "..") continue;
+    std::string path = folder + "\\" + name;
+    if (_stricmp(path.c_str(), skip.c_str()) == 0) continue;
+    out->insert(path);
+    if ((f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(f.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      walk(path, skip, out);
+  } while (FindNextFileA(h, &f));
+  FindClose(h);
+}
+
+// Every file and folder of drive C but the temporary folder.
+std::set<std::string> drive_c() {
+  std::string temp = temp_dir();
+  if (!temp.empty() && temp.back() == '\\') temp.pop_back();
+  std::set<std::string> all;
+  walk("C:", temp, &all);
+  return all;
+}
+
+// The lines of a registry root as regedit exports it.
+std::multiset<std::string> registry_lines(const char* root) {
+  std::string file = temp_dir() + "\\orvex-export.reg";
+  EXPECT_EQ(run_program("regedit /E \"" + file + "\" " + root), 0);
+  std::string bytes = read_bytes(file);
+  DeleteFileA(file.c_str());
+  std::string text;
+  if (bytes.size() >= 2 && (uint8_t)bytes[0] == 0xFF && (uint8_t)bytes[1] == 0xFE)
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
+  else
+    text = bytes;
+  std::multiset<std::string> lines;
+  size_t start = 0;
+  bool wine_own = false;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Wine's own settings change as programs run, whatever they do; and
+    // Wine lists the host's copy of the demo's font under the name the
+    // demo's font takes, which its removal deletes.
+    if (!line.empty() && line[0] == '[') wine_own = line.find("\\Software\\Wine\\") != std::string::npos;
+    bool host_font = line.rfind("\"DejaVu Sans Mono (TrueType)\"=", 0) == 0;
+    if (!wine_own && !host_font && !line.empty()) lines.insert(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+template <typename Set>
+std::string difference(const Set& before, const Set& after) {
+  std::vector<std::string> gone, added;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  std::string s;
+  for (const std::string& g : gone) s += "- " + g + "\n";
+  for (const std::string& a : added) s += "+ " + a + "\n";
+  return s;
+}
+
+// Installs the demo through its wizard into its default folder.
+void install_demo() {
+  DriverRun run = drive({"start \"" + built("demo/setup.exe") + "\"", "wait-page 0", "click bar:1",
+                         "wait-page 1", "click bar:1", "wait-page 2", "click page:1002", "click bar:1",
+                         "wait-page 3", "click bar:1", "wait-box", "answer yes", "wait-page 4", "click bar:1",
+                         "wait-page 6", "uncheck page:1015", "click bar:1", "wait-page 10", "key enter",
+                         "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+}
+
+// Runs the uninstall command the demo entered, quietly, as Windows would.
+void remove_demo() {
+  // The temporary copy's own deletion waits for the restart; the guard
+  // puts the requests back before the registry is compared.
+  PendingRenamesGuard restart_requests;
+  // The demo registers for the user who installs it.
+  std::string command =
+      read_text(HKEY_CURRENT_USER, std::string(orvex::UNINSTALL_KEY) + "Orvex Demo", "UninstallString");
+  ASSERT_NE(command, "<missing>");
+  ASSERT_TRUE(exists(command));
+  EXPECT_EQ(run_program("\"" + command + "\" /Q"), 0);
+  wait_for_uninstaller_copies();
+  std::vector<PendingRename> pending = pending_renames();
+  EXPECT_TRUE(std::any_of(pending.begin(), pending.end(),
+                          [](const PendingRename& p) { return p.source.find("_uninst") != std::string::npos; }));
+}
+
+// Drive C and the registry, to compare before and after.
+struct PrefixState {
+  std::set<std::string> files = drive_c();
+  std::multiset<std::string> machine = registry_lines("HKEY_LOCAL_MACHINE");
+  std::multiset<std::string> user = registry_lines("HKEY_CURRENT_USER");
+};
+
+void expect_same(const PrefixState& before, const PrefixState& after) {
+  EXPECT_EQ(difference(before.files, after.files), "");
+  EXPECT_EQ(difference(before.machine, after.machine), "");
+  EXPECT_EQ(difference(before.user, after.user), "");
+}
+
+// What other tests' installations of the demo leave: a folder, and the
+// key its component's registration makes.
+void remove_other_installations() {
+  remove_tree("C:\\Program Files\\Orvex Demo");
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Orvex Demo");
+}
+
+}  // namespace
+
+// The demo's traces removed before and after, and the prefix as it was
+// before the installation.
+class UninstallDemo : public ::testing::Test {
+ protected:
+  DemoSystemChanges changes;
+  bool cleared = (remove_other_installations(), true);
+  PrefixState before;
+};
+
+TEST_F(UninstallDemo, LeavesDriveCAndTheRegistryAsBeforeTheInstallation) {
+  install_demo();
+  if (HasFatalFailure()) return;
+  remove_demo();
+  if (HasFatalFailure()) return;
+  expect_same(before, PrefixState());
+}
+
+TEST_F(UninstallDemo, AnUpdateAppendedToTheUninstallerIsRemovedWithTheDemo) {
+  install_demo();
+  if (HasFatalFailure()) return;
+  DriverRun run = drive({"start \"" + built("demo-update/setup.exe") + "\"", "wait-page 3", "click bar:1",
+                         "wait-page 6", "click bar:1", "wait-page 10", "key enter", "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_TRUE(exists("C:\\Program Files\\Orvex Demo\\extras\\demo.exe"));
+  remove_demo();
+  if (HasFatalFailure()) return;
+  expect_same(before, PrefixState());
+}

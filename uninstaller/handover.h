@@ -1,0 +1,16 @@
+// The first process hands the run to a copy of the program in the
+// temporary folder, so that the uninstaller's own file and folder can go:
+// the copy gets the first process's handle (to wait for its end) and the
+// write end of a pipe (to report its exit code, which the first process
+// then ends with).
+#pragma once
+
+// Copies the program, starts the copy and waits for its exit code. False
+// when no copy could be started (the run then goes on in place).
+bool hand_over(int* exit_code);
+
+// In the copy: reports the exit code to the first process.
+void report_to_first_process(int exit_code);
+
+// In the copy: its own file goes at the next restart.
+void schedule_own_deletion();
