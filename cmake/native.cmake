@@ -40,7 +40,7 @@ endfunction()
 orvex_library(orvex_portable ROOTS include src SOURCES ${ORVEX_PORTABLE_SOURCES}
               LINKS ZLIB::ZLIB BZip2::BZip2)
 orvex_library(orvex_writer ROOTS include builder SOURCES ${ORVEX_WRITER_SOURCES}
-              LINKS PkgConfig::LIBDEFLATE BZip2::BZip2)
+              LINKS PkgConfig::LIBDEFLATE BZip2::BZip2 ZLIB::ZLIB)
 
 # The builder: a library (shared with its tests) and the command. It writes
 # with the writer and reads packages back (inspect, verify, extract) with
