@@ -54,7 +54,7 @@ std::vector<Unit> cut_into_units(const std::vector<Content>& contents, writer::M
 constexpr size_t LOOKAHEAD = 8192;
 
 // Memory a unit holds while it runs: its input and room for its output.
-uint64_t cost_of(const Unit& u) { return 2 * u.length + writer::DEFLATE_WINDOW + (64u << 10); }
+uint64_t cost_of(const Unit& u) { return 2 * u.length + (64u << 10); }
 
 class Pipeline {
  public:
@@ -174,7 +174,7 @@ class Pipeline {
     writer::Bytes data;
     const writer::Bytes* in = c.memory;
     if (c.source) {
-      if (!read_source(*c.source, 0, 0, c.source->size, c.source->checksum, &data, &r->error)) return;
+      if (!read_source(*c.source, 0, c.source->size, c.source->checksum, &data, &r->error)) return;
       in = &data;
     }
     writer::Bytes stream = writer::compress_stream(method_, in->data(), in->size(), level_);
@@ -188,34 +188,31 @@ class Pipeline {
   }
 
   void compress_piece(const Unit& u, const SourceInfo& s, UnitResult* r) {
-    const size_t before = u.cut == Cut::deflate_piece ? (size_t)std::min<uint64_t>(writer::DEFLATE_WINDOW, u.at) : 0;
     const uint32_t expected = u.last ? s.checksum : s.piece_checksums[u.piece];
     writer::Bytes data;
-    if (!read_source(s, u.at - before, before, u.length, expected, &data, &r->error)) return;
-    const uint8_t* piece = data.data() + before;
+    if (!read_source(s, u.at, u.length, expected, &data, &r->error)) return;
     if (u.first) r->bytes.push_back((uint8_t)method_);
     bool ok;
     if (u.cut == Cut::deflate_piece) {
-      ok = writer::deflate_piece(data.data(), before, piece, u.length, u.first, u.last, level_, &r->bytes);
-      r->adler = writer::adler32_of(piece, u.length);
+      ok = writer::deflate_piece(data.data(), data.size(), u.first, u.last, level_, &r->bytes);
+      r->adler = writer::adler32_of(data.data(), data.size());
     } else {
       // A bzip2 stream's pieces run one after another (pick() sees to it).
       std::unique_ptr<writer::Bzip2Stream>& stream = bzip2_[u.content];
       if (u.first) stream = std::make_unique<writer::Bzip2Stream>(level_);
-      ok = stream->add(piece, u.length, u.last, &r->bytes);
+      ok = stream->add(data.data(), data.size(), u.last, &r->bytes);
       if (u.last) stream.reset();
     }
     if (!ok) r->error = "compression failed (out of memory?)";
   }
 
-  // Reads `length` bytes at `at + before` and `before` bytes ahead of them;
-  // the file must still have its size and the piece its checksum.
-  bool read_source(const SourceInfo& s, uint64_t from, size_t before, uint64_t length, uint32_t checksum,
-                   writer::Bytes* data, std::string* error) {
-    if (!read_file_range(s.path, s.size, from, before + (size_t)length, data, error)) return false;
-    const uint64_t piece_at = from + before;
-    const uint32_t start = piece_at == 0 ? 0 : s.piece_checksums[piece_at / PIECE_SIZE - 1];
-    if (writer::content_checksum(data->data() + before, (size_t)length, start) != checksum) {
+  // Reads `length` bytes at `at`; the file must still have its size and
+  // the bytes the checksum they had when the file was scanned.
+  bool read_source(const SourceInfo& s, uint64_t at, uint64_t length, uint32_t checksum, writer::Bytes* data,
+                   std::string* error) {
+    if (!read_file_range(s.path, s.size, at, (size_t)length, data, error)) return false;
+    const uint32_t start = at == 0 ? 0 : s.piece_checksums[at / PIECE_SIZE - 1];
+    if (writer::content_checksum(data->data(), data->size(), start) != checksum) {
       *error = "the file changed while the setup was built";
       return false;
     }

@@ -38,20 +38,22 @@ struct ThreadCompressor {
   libdeflate_compressor* c = nullptr;
   int level = 0;
   ~ThreadCompressor() { libdeflate_free_compressor(c); }
-  libdeflate_compressor* at(int wanted) {
-    if (c && level == wanted) return c;
-    libdeflate_free_compressor(c);
-    c = libdeflate_alloc_compressor(wanted);
-    level = wanted;
-    return c;
-  }
 };
 
 }  // namespace
 
+libdeflate_compressor* thread_compressor(int level) {
+  static thread_local ThreadCompressor kept;
+  if (!kept.c || kept.level != level) {
+    libdeflate_free_compressor(kept.c);
+    kept.c = libdeflate_alloc_compressor(level);
+    kept.level = level;
+  }
+  return kept.c;
+}
+
 static Bytes zlib_stream(const uint8_t* data, size_t size, int level) {
-  static thread_local ThreadCompressor compressor;
-  libdeflate_compressor* c = compressor.at(level);
+  libdeflate_compressor* c = thread_compressor(level);
   if (!c) return {};
   Bytes out(libdeflate_zlib_compress_bound(c, size));
   size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());

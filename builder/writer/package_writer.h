@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace orvex::writer {
 
 using Bytes = std::vector<uint8_t>;
@@ -18,6 +20,10 @@ struct Compression {
 
 // The compressed stream alone (zlib format with its header, or "BZh...").
 Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level);
+
+// The calling thread's libdeflate compressor for `level` (null when out of
+// memory); it lives as long as the thread.
+libdeflate_compressor* thread_compressor(int level);
 
 // Rolling checksum of decoded contents (rotate left by one, add the byte).
 uint32_t content_checksum(const uint8_t* data, size_t size, uint32_t value = 0);

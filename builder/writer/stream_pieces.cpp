@@ -1,5 +1,6 @@
 #include "writer/stream_pieces.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,28 +19,58 @@ void put_zlib_header(Bytes& out, int level) {
   out.push_back(flg);
 }
 
+// Where the final block of a raw deflate stream begins and where the stream
+// ends, in bits; found by decoding it block by block. False when the stream
+// does not decode to its end exactly.
+bool final_block_bits(const uint8_t* stream, size_t size, uint64_t* final_at, uint64_t* end_at) {
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(stream);
+  z.avail_in = (uInt)size;
+  uint8_t scratch[1u << 15];
+  *final_at = *end_at = 0;
+  int rc;
+  do {
+    z.next_out = scratch;
+    z.avail_out = sizeof scratch;
+    rc = inflate(&z, Z_BLOCK);
+    // Just after a block's end code (128): the next block's header starts
+    // here, or, after the final block (64), the stream ends here.
+    const uint64_t at = (uint64_t)z.total_in * 8 - (z.data_type & 7);
+    if (rc == Z_OK && (z.data_type & 128)) *((z.data_type & 64) ? end_at : final_at) = at;
+  } while (rc == Z_OK);
+  const bool ok = rc == Z_STREAM_END && z.total_in == size && *end_at > *final_at;
+  inflateEnd(&z);
+  return ok;
+}
+
+// Turns a whole raw deflate stream into one that continues: its final
+// block marked not final, then an empty stored block (a sync flush) to end
+// on a byte boundary.
+bool continue_after(Bytes& out, size_t start) {
+  uint64_t final_at, end_at;
+  if (!final_block_bits(out.data() + start, out.size() - start, &final_at, &end_at)) return false;
+  out[start + final_at / 8] &= (uint8_t)~(1u << (final_at % 8));
+  const unsigned used = (unsigned)(end_at % 8);  // bits of the last byte in use; 0: all
+  if (used) out.back() &= (uint8_t)((1u << used) - 1);
+  // The stored block's three header bits (all zero) fit in the last byte's
+  // unused bits, or take a byte of their own; its lengths follow aligned.
+  if (used == 0 || used > 5) out.push_back(0);
+  for (uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) out.push_back(b);
+  return true;
+}
+
 }  // namespace
 
-bool deflate_piece(const uint8_t* dictionary, size_t dictionary_size, const uint8_t* data, size_t size,
-                   bool first, bool last, int level, Bytes* out) {
-  level = std::clamp(level, 1, 9);
-  z_stream z{};
-  if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-  bool ok = dictionary_size == 0 ||
-            deflateSetDictionary(&z, dictionary, (uInt)std::min(dictionary_size, DEFLATE_WINDOW)) == Z_OK;
+bool deflate_piece(const uint8_t* data, size_t size, bool first, bool last, int level, Bytes* out) {
+  libdeflate_compressor* c = thread_compressor(level);
+  if (!c) return false;
   if (first) put_zlib_header(*out, level);
-  size_t start = out->size();
-  // The bound covers the stream; a sync flush adds at most a few bytes more.
-  out->resize(start + deflateBound(&z, (uLong)size) + 16);
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = (uInt)size;
-  z.next_out = out->data() + start;
-  z.avail_out = (uInt)(out->size() - start);
-  int rc = ok ? deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_MEM_ERROR;
-  ok = ok && (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
-  out->resize(out->size() - z.avail_out);
-  deflateEnd(&z);
-  return ok;
+  const size_t start = out->size();
+  out->resize(start + libdeflate_deflate_compress_bound(c, size));
+  const size_t n = libdeflate_deflate_compress(c, data, size, out->data() + start, out->size() - start);
+  out->resize(start + n);
+  return n > 0 && (last || continue_after(*out, start));
 }
 
 uint32_t adler32_of(const uint8_t* data, size_t size, uint32_t value) {

@@ -1,8 +1,7 @@
 // Compressed streams made piece by piece, for contents too large to hold in
 // memory at once. A zlib stream is cut into pieces compressed on their own
-// (each primed with the input just before it) and joined by sync flushes;
-// bzip2 feeds one compressor piece after piece, which gives the same bytes
-// as compressing the whole input at once.
+// and joined by sync flushes; bzip2 feeds one compressor piece after piece,
+// which gives the same bytes as compressing the whole input at once.
 #pragma once
 #include <bzlib.h>
 
@@ -12,16 +11,12 @@
 
 namespace orvex::writer {
 
-// How much input before a piece primes its compressor.
-constexpr size_t DEFLATE_WINDOW = 32768;
-
-// One piece of a zlib stream: the first starts with the zlib header, each
-// but the last ends byte-aligned with a sync flush, the last ends the
-// deflate stream; the caller appends the Adler-32 of the whole input
-// (big-endian). `dictionary` is the input before the piece (at most
-// DEFLATE_WINDOW bytes; none for the first). False when out of memory.
-bool deflate_piece(const uint8_t* dictionary, size_t dictionary_size, const uint8_t* data, size_t size,
-                   bool first, bool last, int level, Bytes* out);
+// Appends one piece of a zlib stream to `out`: the first starts with the
+// zlib header, each but the last ends byte-aligned with a sync flush, the
+// last ends the deflate stream; the caller appends the Adler-32 of the
+// whole input (big-endian). Same compressor and level (libdeflate, 1-12)
+// as whole contents. False when out of memory.
+bool deflate_piece(const uint8_t* data, size_t size, bool first, bool last, int level, Bytes* out);
 
 // Adler-32 of `data` continuing from `value` (1 for a fresh start), and of
 // two inputs joined, from their values and the second one's length.

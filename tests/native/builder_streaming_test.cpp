@@ -92,9 +92,8 @@ TEST(BuilderStreaming, PiecesMakeOneStream) {
   uint32_t adler = 1;
   for (size_t k = 0; k + 1 < std::size(cuts); ++k) {
     const size_t at = cuts[k], n = cuts[k + 1] - at;
-    const size_t before = std::min<size_t>(at, writer::DEFLATE_WINDOW);
     const bool last = k + 2 == std::size(cuts);
-    ASSERT_TRUE(writer::deflate_piece(input.data() + at - before, before, input.data() + at, n, k == 0, last, 9, &zlib));
+    ASSERT_TRUE(writer::deflate_piece(input.data() + at, n, k == 0, last, 9, &zlib));
     adler = k == 0 ? writer::adler32_of(input.data(), n) : writer::adler32_joined(adler, writer::adler32_of(input.data() + at, n), n);
     ASSERT_TRUE(bz.add(input.data() + at, n, last, &bzip2));
   }
