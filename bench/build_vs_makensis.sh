@@ -95,7 +95,7 @@ run() {
   rm -f "$work/$name/$file"
   sync
   if ! (cd "$work/$name" && /usr/bin/time -o "$work/time.out" -f '%e %U %S %M' "$@" >"$work/run.err" 2>&1); then
-    echo "$label failed $(grep -v '^Command exited' "$work/run.err" | tail -n 1)" >> "$work/$name.runs"
+    echo "$label failed $( (grep -i error "$work/run.err" || tail -n 1 "$work/run.err") | tail -n 1)" >> "$work/$name.runs"
     return
   fi
   read -r wall user sys peak < "$work/time.out"
