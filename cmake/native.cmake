@@ -40,7 +40,7 @@ endfunction()
 orvex_library(orvex_portable ROOTS include src SOURCES ${ORVEX_PORTABLE_SOURCES}
               LINKS ZLIB::ZLIB BZip2::BZip2)
 orvex_library(orvex_writer ROOTS include builder SOURCES ${ORVEX_WRITER_SOURCES}
-              LINKS PkgConfig::LIBDEFLATE BZip2::BZip2)
+              LINKS PkgConfig::LIBDEFLATE BZip2::BZip2 ZLIB::ZLIB)
 
 # The uninstaller's portable part, beside the engine's it builds on.
 orvex_library(orvex_uninstaller_portable ROOTS include src . SOURCES ${ORVEX_UNINSTALLER_PORTABLE_SOURCES}

@@ -86,6 +86,7 @@ set(ORVEX_WRITER_SOURCES
   builder/writer/item_writer.cpp
   builder/writer/message_table_writer.cpp
   builder/writer/package_writer.cpp
+  builder/writer/stream_pieces.cpp
 )
 
 # orvex-build: project file, texts, layouts, payload, inspection.
@@ -117,7 +118,9 @@ set(ORVEX_BUILDER_SOURCES
   builder/layout/layout.cpp
   builder/media/dib.cpp
   builder/media/pe_version.cpp
+  builder/payload/entry_stream.cpp
   builder/payload/glob.cpp
+  builder/payload/spool.cpp
   builder/payload/store.cpp
   builder/project/diagnostics.cpp
   builder/project/path_fit.cpp

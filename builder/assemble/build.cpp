@@ -23,9 +23,9 @@ void sum_up(const Plan& plan, const std::string& output, std::vector<std::string
             BuildSummary* summary) {
   summary->output = output;
   summary->payload = plan.project.build.payload_root;
-  summary->output_size = plan.setup.size();
+  summary->output_size = plan.setup_head.size() + plan.part_lengths[0];
   summary->volumes = std::move(volume_paths);
-  for (const Bytes& v : plan.volumes) summary->volume_sizes.push_back(v.size());
+  for (size_t p = 1; p < plan.part_lengths.size(); ++p) summary->volume_sizes.push_back(4 + plan.part_lengths[p]);
   summary->languages = plan.languages.size();
   for (const auto& l : plan.items) summary->items += l.size();
   summary->files = plan.sources.size();

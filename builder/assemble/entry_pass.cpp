@@ -1,33 +1,37 @@
-// Entries: identical contents stored once, compressed on all threads; the
-// uninstaller data of each language as an entry of its own.
+// Entries: identical contents stored once, in order of first use, compressed
+// on all threads into the spool; the uninstaller data of each language as an
+// entry of its own.
+#include <filesystem>
+
 #include "assemble/passes.h"
 #include "assemble/progress.h"
+
+namespace fs = std::filesystem;
 
 namespace orvex::build {
 
 namespace {
 
-// The first source of each distinct content, and for every source the
-// index of its content among those.
-std::vector<size_t> distinct_contents(const std::vector<SourceInfo>& sources, std::vector<int>* unique_of) {
-  std::vector<size_t> first = find_duplicates(sources);
-  std::vector<size_t> unique;
-  unique_of->assign(sources.size(), -1);
-  for (size_t i = 0; i < sources.size(); ++i)
-    if (first[i] == i) {
-      (*unique_of)[i] = (int)unique.size();
-      unique.push_back(i);
+// The contents to store in the order the item lists first use them; fills
+// the plan's maps from sources and in-memory contents to them.
+std::vector<Content> contents_in_order(Plan& plan) {
+  const std::vector<size_t> first = find_duplicates(plan.sources);
+  plan.entry_of_source.assign(plan.sources.size(), -1);
+  plan.entry_of_memory.assign(plan.memory_blobs.size(), -1);
+  std::vector<Content> contents;
+  auto use = [&](int& entry, Content c) {
+    if (entry < 0) {
+      entry = (int)contents.size();
+      contents.push_back(c);
     }
-  for (size_t i = 0; i < sources.size(); ++i) (*unique_of)[i] = (*unique_of)[first[i]];
-  return unique;
-}
-
-Bytes packed_entry(writer::Method method, int level, const Bytes& contents) {
-  Bytes stream = writer::compress_stream(method, contents.data(), contents.size(), level);
-  Bytes entry;
-  entry.push_back((uint8_t)method);
-  writer::put_bytes(entry, stream.data(), stream.size());
-  return entry;
+  };
+  for (const std::vector<PlannedItem>& items : plan.items)
+    for (const PlannedItem& it : items) {
+      if (it.source >= 0) use(plan.entry_of_source[first[it.source]], {&plan.sources[first[it.source]], nullptr});
+      else if (it.memory_blob >= 0) use(plan.entry_of_memory[it.memory_blob], {nullptr, &plan.memory_blobs[it.memory_blob]});
+    }
+  for (size_t i = 0; i < plan.sources.size(); ++i) plan.entry_of_source[i] = plan.entry_of_source[first[i]];
+  return contents;
 }
 
 }  // namespace
@@ -35,17 +39,25 @@ Bytes packed_entry(writer::Method method, int level, const Bytes& contents) {
 void plan_entries(Plan& plan, Diagnostics& diag) {
   plan.method = plan.project.build.method == Method::bzip2 ? writer::Method::bzip2 : writer::Method::zlib;
   plan.level = plan.project.build.level;
-  std::vector<size_t> unique = distinct_contents(plan.sources, &plan.unique_of);
+  const std::vector<Content> contents = contents_in_order(plan);
+  std::string folder = fs::path(plan.output).parent_path().string(), error;
+  if (!plan.spool.open(folder.empty() ? "." : folder, &error)) {
+    diag.error(error);
+    return;
+  }
   Progress progress;
-  progress.files_total = unique.size();
-  for (size_t i : unique) progress.bytes_total += plan.sources[i].size;
+  progress.files_total = contents.size();
+  for (const Content& c : contents) progress.bytes_total += c.source ? c.source->size : c.memory->size();
+  StoreResult result;
   with_progress(plan.options, "compressing", progress, [&] {
-    plan.packed = compress_sources(plan.sources, unique, plan.method, plan.level, plan.threads, &progress);
+    result = store_contents(contents, plan.method, plan.level, plan.threads, plan.spool, &progress);
   });
-  for (size_t k = 0; k < plan.packed.size(); ++k)
-    if (!plan.packed[k].error.empty()) diag.error(plan.sources[unique[k]].path + ": " + plan.packed[k].error);
-  if (diag.failed()) return;
-  for (const Bytes& b : plan.memory_blobs) plan.packed_memory.push_back(packed_entry(plan.method, plan.level, b));
+  for (const auto& [k, message] : result.errors) {
+    if (k < 0) diag.error(message);
+    else if (contents[k].source) diag.error(contents[k].source->path + ": " + message);
+    else diag.error("the uninstaller data: " + message);
+  }
+  plan.stored = std::move(result.stored);
 }
 
 }  // namespace orvex::build

@@ -1,7 +1,9 @@
 #include "assemble/output_files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,41 +19,46 @@ namespace orvex::build {
 namespace {
 
 // Writes files under temporary names and renames them all at the end;
-// whatever was not committed is removed.
+// whatever was not committed is removed, and a commit that fails half-way
+// takes back the files it renamed.
 class OutputFiles {
  public:
   ~OutputFiles() {
     for (auto& [temp, final_path] : files_) std::remove(temp.c_str());
   }
-  bool add(const std::string& path, const Bytes& bytes, std::string* error) {
+  // Creates `path` under its temporary name and lets `fill` write it.
+  template <typename Fill>
+  bool add(const std::string& path, Fill fill, std::string* error) {
     std::string temp = path + PARTIAL_SUFFIX;
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
       *error = "cannot create " + temp + ": " + std::strerror(errno);
       return false;
     }
     files_.push_back({temp, path});
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-      *error = "cannot write " + temp + ": " + std::strerror(errno);
-      std::fclose(f);
-      return false;
+    std::string why;
+    bool ok = fill(fd, &why) && fsync(fd) == 0;
+    if (!ok && why.empty()) why = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      why = std::strerror(errno);
     }
-    if (std::fflush(f) != 0 || fsync(fileno(f)) != 0 || std::fclose(f) != 0) {
-      *error = "cannot write " + temp + ": " + std::strerror(errno);
-      return false;
-    }
-    return true;
+    if (!ok) *error = "cannot write " + temp + ": " + why;
+    return ok;
   }
   // Volume files first, setup.exe last: a setup.exe on disk always has its
   // volumes beside it.
   bool commit(std::string* error) {
+    std::vector<std::string> renamed;
     for (size_t k = files_.size(); k-- > 0;) {
       auto& [temp, final_path] = files_[k];
       if (std::rename(temp.c_str(), final_path.c_str()) != 0) {
         *error = "cannot rename " + temp + " to " + final_path + ": " + std::strerror(errno);
+        for (const std::string& r : renamed) std::remove(r.c_str());
         return false;
       }
       temp.clear();
+      renamed.push_back(final_path);
     }
     files_.clear();
     return true;
@@ -61,16 +68,54 @@ class OutputFiles {
   std::vector<std::pair<std::string, std::string>> files_;
 };
 
+bool write_bytes(int fd, const Bytes& bytes, std::string* error) {
+  for (size_t at = 0; at < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = std::strerror(n < 0 ? errno : EIO);
+      return false;
+    }
+    at += (size_t)n;
+  }
+  return true;
+}
+
+// Copies `length` bytes of the data area from offset `from` out of the
+// spool; entries that lie one after the other there are copied at once.
+bool write_area(const Plan& plan, uint64_t from, uint64_t length, int fd, std::string* error) {
+  uint64_t at = 0, run_start = 0, run_length = 0;
+  for (int entry : plan.area.order) {
+    const StoredContent& s = plan.stored[entry];
+    const uint64_t begin = std::max(from, at), end = std::min(from + length, at + s.packed_size);
+    if (begin < end) {
+      const uint64_t spool_at = s.offset + (begin - at);
+      if (run_length && run_start + run_length != spool_at) {
+        if (!plan.spool.copy_to(fd, run_start, run_length, error)) return false;
+        run_length = 0;
+      }
+      if (!run_length) run_start = spool_at;
+      run_length += end - begin;
+    }
+    at += s.packed_size;
+    if (at >= from + length) break;
+  }
+  return !run_length || plan.spool.copy_to(fd, run_start, run_length, error);
+}
+
 // The inputs an output must not replace: every payload file (under its own
 // name and the file a link leads to), the project file and the engine.
 std::map<std::string, std::string> inputs(const Plan& plan) {
   std::map<std::string, std::string> what;
+  EntryPaths entries;
   for (const Match& m : plan.matches) {
     const std::string& src = plan.source_paths[m.source];
     std::string shown = "the payload file " + src + " (" + m.rule->source_where.key + ", line " +
                         std::to_string(m.rule->source_where.line) + ")";
-    what.insert({entry_path(src), shown});
+    what.insert({entries.of(src), shown});
+    // A link is also its target; any other file is its entry.
     std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(src, ec))) continue;
     fs::path target = fs::canonical(src, ec);
     if (!ec) what.insert({target.string(), shown});
   }
@@ -105,7 +150,7 @@ bool outputs_spare_inputs(const Plan& plan, const std::vector<std::string>& path
 bool write_output_files(const Plan& plan, const std::string& output, std::vector<std::string>* volume_paths,
                         Diagnostics& diag) {
   volume_paths->clear();
-  for (size_t p = 0; p < plan.volumes.size(); ++p) volume_paths->push_back(volume_name(output, (int)p + 1));
+  for (size_t p = 1; p < plan.part_lengths.size(); ++p) volume_paths->push_back(volume_name(output, (int)p));
   std::vector<std::string> all = *volume_paths;
   all.push_back(output);
   if (!outputs_spare_inputs(plan, all, diag)) {
@@ -114,13 +159,24 @@ bool write_output_files(const Plan& plan, const std::string& output, std::vector
   }
   OutputFiles out;
   std::string error;
-  for (size_t p = 0; p < plan.volumes.size(); ++p) {
-    if (!out.add((*volume_paths)[p], plan.volumes[p], &error)) {
+  uint64_t at = plan.part_lengths[0];
+  for (size_t p = 0; p < volume_paths->size(); ++p) {
+    const uint64_t length = plan.part_lengths[p + 1];
+    auto fill = [&](int fd, std::string* why) {
+      Bytes prefix;
+      writer::put_u32(prefix, (uint32_t)length);
+      return write_bytes(fd, prefix, why) && write_area(plan, at, length, fd, why);
+    };
+    if (!out.add((*volume_paths)[p], fill, &error)) {
       diag.error(error);
       return false;
     }
+    at += length;
   }
-  if (!out.add(output, plan.setup, &error) || !out.commit(&error)) {
+  auto fill_setup = [&](int fd, std::string* why) {
+    return write_bytes(fd, plan.setup_head, why) && write_area(plan, 0, plan.part_lengths[0], fd, why);
+  };
+  if (!out.add(output, fill_setup, &error) || !out.commit(&error)) {
     diag.error(error);
     return false;
   }

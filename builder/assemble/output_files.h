@@ -13,8 +13,9 @@ namespace orvex::build {
 // file, the project file or the engine; errors name the output's key.
 bool outputs_spare_inputs(const Plan& plan, const std::vector<std::string>& paths, Diagnostics& diag);
 
-// Writes plan.setup to `output` and plan.volumes beside it; the names of
-// the volume files go to `volume_paths`.
+// Writes setup.exe to `output` and the volume files beside it, their data
+// copied out of the spool; the names of the volume files go to
+// `volume_paths`.
 bool write_output_files(const Plan& plan, const std::string& output, std::vector<std::string>* volume_paths,
                         Diagnostics& diag);
 

@@ -59,16 +59,35 @@ std::string entry_path(const std::string& path) {
   return (fs::path(resolved(p.parent_path().empty() ? "." : p.parent_path().string())) / p.filename()).string();
 }
 
+std::string EntryPaths::of(const std::string& path) {
+  fs::path p(path);
+  std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
+  auto [it, inserted] = folders_.insert({folder, ""});
+  if (inserted) it->second = resolved(folder);
+  return (fs::path(it->second) / p.filename()).string();
+}
+
 OwnFiles::OwnFiles(const std::string& project_file, const std::string& output)
     : project_(resolved(project_file)), output_(resolved(output)) {
   output_dir_ = fs::path(output_).parent_path().string();
+  project_name_ = fs::path(project_).filename().string();
+  output_name_ = fs::path(output_).filename().string();
   // "setup.D" of setup.D01, setup.D02 ... setup.D100.
   std::string first = fs::path(writer::volume_file_name(output_, 1)).filename().string();
   volume_prefix_ = first.substr(0, first.size() - 2);
 }
 
 std::string OwnFiles::what(const std::string& path) const {
-  if (ends_with(fs::path(path).filename().string(), PARTIAL_SUFFIX)) return "a partial file of an unfinished build";
+  const std::string name_as_given = fs::path(path).filename().string();
+  if (ends_with(name_as_given, PARTIAL_SUFFIX)) return "a partial file of an unfinished build";
+  // Resolving every path costs a system call per folder level: a file
+  // that is no link keeps its name, and a name unlike every own file's
+  // cannot be one.
+  std::error_code ec;
+  if (name_as_given != project_name_ && name_as_given != output_name_ &&
+      name_as_given.compare(0, volume_prefix_.size(), volume_prefix_) != 0 &&
+      !fs::is_symlink(fs::symlink_status(path, ec)))
+    return {};
   std::string target = resolved(path);
   if (target == project_) return "the project file";
   if (target == output_ && holds_setup_package(target)) return "the setup file of an earlier build";

@@ -2,6 +2,7 @@
 // setup file, its volume files) and partial files of unfinished builds.
 // Patterns never take them, so a rebuild packs what the first build packed.
 #pragma once
+#include <map>
 #include <string>
 
 namespace orvex::build {
@@ -13,6 +14,15 @@ constexpr const char PARTIAL_SUFFIX[] = ".orvex-partial";
 // that a rename onto `path` replaces.
 std::string entry_path(const std::string& path);
 
+// entry_path for many files: each folder is resolved once.
+class EntryPaths {
+ public:
+  std::string of(const std::string& path);
+
+ private:
+  std::map<std::string, std::string> folders_;
+};
+
 class OwnFiles {
  public:
   OwnFiles(const std::string& project_file, const std::string& output);
@@ -22,6 +32,7 @@ class OwnFiles {
 
  private:
   std::string project_, output_, output_dir_, volume_prefix_;
+  std::string project_name_, output_name_;
 };
 
 }  // namespace orvex::build

@@ -150,7 +150,10 @@ void match_payload_files(Plan& plan, Diagnostics& diag) {
   // their number is known.
   if (!outputs_spare_inputs(plan, {plan.output}, diag)) return;
 
+  std::vector<bool> checked(plan.source_paths.size());
   for (const Match& m : plan.matches) {
+    if (checked[m.source]) continue;
+    checked[m.source] = true;
     uint64_t size = fs::file_size(plan.source_paths[m.source], ec);
     if (!ec && size >= PART_LIMIT)
       diag.error(m.rule->source_where, plan.source_paths[m.source] + " is " + std::to_string(size) +
@@ -162,7 +165,8 @@ void read_payload_files(Plan& plan, Diagnostics& diag) {
   std::error_code ec;
   Progress progress;
   progress.files_total = plan.source_paths.size();
-  for (const std::string& p : plan.source_paths) progress.bytes_total += fs::file_size(p, ec);
+  if (plan.options.on_progress)
+    for (const std::string& p : plan.source_paths) progress.bytes_total += fs::file_size(p, ec);
   with_progress(plan.options, "reading", progress, [&] {
     plan.sources = scan_sources(plan.source_paths, plan.want_version, plan.threads, &progress);
   });

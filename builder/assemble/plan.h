@@ -9,6 +9,8 @@
 #include "assemble/build.h"
 #include "layout/layout.h"
 #include "media/dib.h"
+#include "payload/entry_stream.h"
+#include "payload/spool.h"
 #include "payload/store.h"
 #include "project/project.h"
 #include "writer/item_writer.h"
@@ -45,11 +47,11 @@ struct PlannedItem {
   Where where;
 };
 
-// The data area: stored entries in order, and where the setup file and the
-// volume files cut it.
+// The data area: stored entries in order (an entry shared across parts may
+// appear twice), and the records with their offsets.
 struct DataAreaPlan {
-  std::vector<const Bytes*> order;  // entries of the data area, in order
-  uint64_t total = 0;               // bytes of the data area
+  std::vector<int> order;  // indexes into Plan::stored, in data-area order
+  uint64_t total = 0;      // bytes of the data area
   std::vector<std::vector<writer::ItemEntry>> entries;  // per language, with offsets
 };
 
@@ -77,12 +79,14 @@ struct Plan {
   std::vector<Bytes> memory_blobs;                 // uninstaller data, per language
   std::vector<std::vector<PlannedItem>> items;     // per language
 
-  // Entries: identical contents stored once, compressed.
+  // Entries: identical contents stored once, compressed into the spool in
+  // order of first use.
   writer::Method method = writer::Method::zlib;
   int level = 9;
-  std::vector<int> unique_of;  // per source: its index in `packed`
-  std::vector<CompressedEntry> packed;
-  std::vector<Bytes> packed_memory;
+  std::vector<int> entry_of_source;  // per source: its index in `stored`, -1 when unused
+  std::vector<int> entry_of_memory;  // per in-memory content
+  std::vector<StoredContent> stored;
+  Spool spool;
 
   // Pictures: the wizard's layout and the pictures it numbers.
   HeaderLayout layout;
@@ -97,10 +101,11 @@ struct Plan {
   std::string stub_path;
   Bytes stub;
 
-  // Volumes: the data area laid out, the setup file and the volume files.
+  // Volumes: the data area laid out; setup.exe up to the data area, and the
+  // data-area bytes of each part (part 0 in setup.exe, then the volume files).
   DataAreaPlan area;
-  Bytes setup;
-  std::vector<Bytes> volumes;
+  Bytes setup_head;
+  std::vector<uint64_t> part_lengths;
 };
 
 }  // namespace orvex::build

@@ -57,15 +57,14 @@ bool add_language_chunks(writer::PackageWriter& w, const Plan& plan, const DataA
 
 }  // namespace
 
-bool write_setup_file(const Plan& plan, const DataAreaPlan& area, const Bytes& first_part, Bytes* setup,
+bool write_setup_file(const Plan& plan, const DataAreaPlan& area, uint64_t first_part_size, Bytes* head,
                       Diagnostics& diag) {
   writer::Compression compression{plan.method, plan.level};
   writer::PackageWriter w;
   add_common_chunks(w, plan, compression);
   if (!add_language_chunks(w, plan, area, compression, diag)) return false;
-  w.set_data_area(first_part);
   std::string error;
-  if (!w.write_setup(plan.stub, setup, &error)) {
+  if (!w.write_setup_head(plan.stub, (uint32_t)first_part_size, head, &error)) {
     diag.error("the engine " + plan.stub_path + " is too big: " + error);
     return false;
   }

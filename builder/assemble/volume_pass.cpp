@@ -32,28 +32,29 @@ struct PartRoom {
 // entry is stored once for all records that share it.
 DataAreaPlan place_entries(const Plan& plan, const PartRoom& room) {
   DataAreaPlan area;
-  std::map<const Bytes*, uint64_t> stored;
+  std::map<int, uint64_t> placed;
   area.entries.resize(plan.items.size());
   for (size_t li = 0; li < plan.items.size(); ++li) {
     uint64_t current_part = 0;
     for (const PlannedItem& it : plan.items[li]) {
       writer::ItemEntry e = it.entry;
-      const Bytes* blob = it.source >= 0       ? &plan.packed[plan.unique_of[it.source]].bytes
-                          : it.memory_blob >= 0 ? &plan.packed_memory[it.memory_blob]
-                                                : nullptr;
-      if (blob) {
-        auto found = stored.find(blob);
+      const int entry = it.source >= 0       ? plan.entry_of_source[it.source]
+                        : it.memory_blob >= 0 ? plan.entry_of_memory[it.memory_blob]
+                                              : -1;
+      if (entry >= 0) {
+        const uint64_t size = plan.stored[entry].packed_size;
+        auto found = placed.find(entry);
         // The engine only moves forward across parts: an entry stored in
         // an earlier part than the one it reads gets a copy of its own.
-        if (found == stored.end() || room.part_of(found->second) < current_part) {
-          stored[blob] = area.total;
-          area.order.push_back(blob);
-          area.total += blob->size();
+        if (found == placed.end() || room.part_of(found->second) < current_part) {
+          placed[entry] = area.total;
+          area.order.push_back(entry);
+          area.total += size;
         }
-        uint64_t at = stored[blob];
+        uint64_t at = placed[entry];
         e.data_offset = (uint32_t)at;
-        e.packed_size = (uint32_t)blob->size();
-        current_part = std::max(current_part, room.part_of(at + blob->size() - 1));
+        e.packed_size = (uint32_t)size;
+        current_part = std::max(current_part, room.part_of(at + size - 1));
         if (it.memory_blob >= 0) e.file_size = (uint32_t)plan.memory_blobs[it.memory_blob].size();
       }
       area.entries[li].push_back(e);
@@ -62,12 +63,14 @@ DataAreaPlan place_entries(const Plan& plan, const PartRoom& room) {
   return area;
 }
 
-writer::DataAreaParts split_area(const DataAreaPlan& area, const PartRoom& room) {
-  Bytes bytes;
-  bytes.reserve(area.total);
-  for (const Bytes* e : area.order) writer::put_bytes(bytes, e->data(), e->size());
-  return writer::split_data_area(bytes, room.spanning ? (uint32_t)room.first : (uint32_t)area.total,
-                                 (uint32_t)room.volume);
+// The data-area bytes of each part: part 0 takes what fits in setup.exe,
+// each volume file at most its room of the rest (all of it when there is
+// no limit). No volume file is made when part 0 holds everything.
+std::vector<uint64_t> part_lengths(const DataAreaPlan& area, const PartRoom& room) {
+  std::vector<uint64_t> lengths{room.spanning ? std::min(room.first, area.total) : area.total};
+  for (uint64_t at = lengths[0]; at < area.total; at += lengths.back())
+    lengths.push_back(room.volume ? std::min(room.volume, area.total - at) : area.total - at);
+  return lengths;
 }
 
 }  // namespace
@@ -99,22 +102,22 @@ void plan_volumes(Plan& plan, Diagnostics& diag) {
                  " bytes compressed; a package holds at most 4 GiB");
       return;
     }
-    writer::DataAreaParts parts = split_area(plan.area, room);
-    plan.setup.clear();
-    if (!write_setup_file(plan, plan.area, parts.first_part, &plan.setup, diag)) return;
-    uint64_t package_size = plan.setup.size() - engine_end - parts.first_part.size();
+    plan.part_lengths = part_lengths(plan.area, room);
+    plan.setup_head.clear();
+    if (!write_setup_file(plan, plan.area, plan.part_lengths[0], &plan.setup_head, diag)) return;
+    uint64_t package_size = plan.setup_head.size() - engine_end;
     if (room.spanning && package_size > assumed_package) {
       // The item lists grew with their offsets: lay the parts out again.
       assumed_package = package_size + 64;
       continue;
     }
-    if (plan.setup.size() > PART_LIMIT) {
-      diag.error(bs.volumes_where, "setup.exe would be " + std::to_string(plan.setup.size()) +
+    const uint64_t setup_size = plan.setup_head.size() + plan.part_lengths[0];
+    if (setup_size > PART_LIMIT) {
+      diag.error(bs.volumes_where, "setup.exe would be " + std::to_string(setup_size) +
                                        " bytes; a part holds at most 2 GiB: set build.volume_max "
                                        "to spread the payload over volume files");
       return;
     }
-    plan.volumes = std::move(parts.volumes);
     return;
   }
   diag.error("the parts could not be laid out (the package keeps growing)");

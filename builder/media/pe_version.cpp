@@ -1,20 +1,51 @@
 #include "media/pe_version.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace orvex::build {
 
 namespace {
 
-// Bounded little-endian reads over the whole file: every offset comes from
-// the file and is checked before use.
-struct View {
-  const std::vector<uint8_t>& f;
-  bool has(uint64_t at, uint64_t n) const { return at <= f.size() && n <= f.size() - at; }
-  uint16_t u16(uint64_t at) const { return has(at, 2) ? (uint16_t)(f[at] | (f[at + 1] << 8)) : 0; }
+// Bounded little-endian reads of the file through a one-page cache: every
+// offset comes from the file and is checked before use, and only the pages
+// the headers and the resource point at are read.
+class View {
+ public:
+  View(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  uint64_t size() const { return size_; }
+  bool has(uint64_t at, uint64_t n) const { return at <= size_ && n <= size_ - at; }
+  uint16_t u16(uint64_t at) const { return has(at, 2) ? (uint16_t)(byte(at) | (byte(at + 1) << 8)) : 0; }
   uint32_t u32(uint64_t at) const {
-    return has(at, 4) ? f[at] | (f[at + 1] << 8) | (f[at + 2] << 16) | ((uint32_t)f[at + 3] << 24) : 0;
+    return has(at, 4) ? u16(at) | ((uint32_t)u16(at + 2) << 16) : 0;
   }
+
+ private:
+  static constexpr uint64_t PAGE = 4096;
+  uint8_t byte(uint64_t at) const {
+    if (at / PAGE != page_) {
+      page_ = at / PAGE;
+      std::memset(bytes_, 0, sizeof bytes_);
+      uint64_t from = page_ * PAGE;
+      size_t want = (size_t)std::min<uint64_t>(PAGE, size_ - from);
+      for (size_t got = 0; got < want;) {
+        ssize_t n = ::pread(fd_, bytes_ + got, want - got, (off_t)(from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // what a file that shrank lost reads as zeros
+        got += (size_t)n;
+      }
+    }
+    return bytes_[at % PAGE];
+  }
+  int fd_;
+  uint64_t size_;
+  mutable uint64_t page_ = ~0ull;
+  mutable uint8_t bytes_[PAGE];
 };
 
 struct Section {
@@ -104,10 +135,10 @@ void read_translation(const View& v, uint64_t block, uint64_t end, VersionInfo* 
 
 }  // namespace
 
-VersionInfo read_version_info(const std::vector<uint8_t>& file) {
+VersionInfo read_version_info(int fd, uint64_t size) {
   VersionInfo info;
-  View v{file};
-  if (!v.has(0, 64) || file[0] != 'M' || file[1] != 'Z') return info;
+  View v(fd, size);
+  if (!v.has(0, 64) || v.u16(0) != 0x5A4D) return info;
   uint64_t pe = v.u32(0x3C);
   if (!v.has(pe, 24) || v.u32(pe) != 0x00004550) return info;
   uint16_t sections_count = v.u16(pe + 6);
@@ -137,7 +168,7 @@ VersionInfo read_version_info(const std::vector<uint8_t>& file) {
   }
   uint64_t root;
   if (!rva_to_offset(sections, rsrc_rva, &root)) return info;
-  uint64_t limit = root + rsrc_size > file.size() ? file.size() : root + rsrc_size;
+  uint64_t limit = root + rsrc_size > v.size() ? v.size() : root + rsrc_size;
   // Type, name, language: three levels of directories, then a data entry.
   uint32_t e = directory_entry(v, root, root, RT_VERSION, limit);
   if (!(e & SUBDIRECTORY)) return info;

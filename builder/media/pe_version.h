@@ -2,7 +2,6 @@
 // fixed part and the first language of its translation table.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 namespace orvex::build {
 
@@ -14,8 +13,9 @@ struct VersionInfo {
   uint16_t language_id = 0;
 };
 
-// Reads the first RT_VERSION resource of a PE file (32- or 64-bit). Files
-// that are not PE files, or are damaged, give an empty result.
-VersionInfo read_version_info(const std::vector<uint8_t>& file);
+// Reads the first RT_VERSION resource of a PE file (32- or 64-bit) of
+// `size` bytes open as `fd`, reading only the pages it needs. Files that
+// are not PE files, or are damaged, give an empty result.
+VersionInfo read_version_info(int fd, uint64_t size);
 
 }  // namespace orvex::build

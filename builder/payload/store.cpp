@@ -14,12 +14,19 @@ namespace orvex::build {
 
 namespace {
 
-// Runs job(i) for i in [0, count) on `threads` threads, in any order.
+// Reads are made in this size; a multiple of 8 (the hash's word) that
+// divides PIECE_SIZE, so piece ends fall on read ends.
+constexpr size_t READ_SIZE = 1u << 20;
+static_assert(PIECE_SIZE % READ_SIZE == 0 && READ_SIZE % 8 == 0, "reads must tile the pieces");
+
+// Runs job(i, buffer) for i in [0, count) on `threads` threads, in any
+// order; each thread has a read buffer of its own.
 template <typename Job>
-void parallel_for(size_t count, int threads, const std::vector<size_t>& order, Job job) {
+void parallel_for(size_t count, int threads, Job job) {
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    for (size_t k; (k = next.fetch_add(1)) < count;) job(order.empty() ? k : order[k]);
+    writer::Bytes buffer(READ_SIZE);
+    for (size_t k; (k = next.fetch_add(1)) < count;) job(k, buffer);
   };
   int n = std::max(1, std::min<int>(threads, (int)count));
   std::vector<std::thread> pool;
@@ -28,49 +35,142 @@ void parallel_for(size_t count, int threads, const std::vector<size_t>& order, J
   for (std::thread& t : pool) t.join();
 }
 
-// A fast 64-bit content hash; equal hashes are confirmed by comparing bytes.
-uint64_t content_hash(const uint8_t* p, size_t n) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
+// A fast 64-bit content hash, fed in pieces whose sizes are multiples of
+// 8 but for the last; equal hashes are confirmed by comparing bytes.
+class ContentHash {
+ public:
+  explicit ContentHash(uint64_t size) : h_(0x9E3779B97F4A7C15ull ^ size) {}
+  void add(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h_ = (h_ ^ w) * 0xFF51AFD7ED558CCDull;
+      h_ ^= h_ >> 29;
+    }
+    for (; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001B3ull;
   }
-  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
+  uint64_t value() const {
+    uint64_t h = h_ ^ (h_ >> 33);
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+  }
+
+ private:
+  uint64_t h_;
+};
+
+class FileHandle {
+ public:
+  explicit FileHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads up to `size` bytes at `offset`; the count read, or -1 (errno set).
+ssize_t read_at(int fd, uint8_t* out, size_t size, uint64_t offset) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd, out + got, size - got, (off_t)(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += (size_t)n;
+  }
+  return (ssize_t)got;
+}
+
+// An open regular file and its status; false with a reason.
+bool open_regular(const std::string& path, FileHandle* f, struct stat* st, std::string* error) {
+  if (f->fd() < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  if (fstat(f->fd(), st) != 0 || !S_ISREG(st->st_mode)) {
+    *error = "not a regular file";
+    return false;
+  }
+  return true;
+}
+
+void scan_one(SourceInfo& s, bool want_version, writer::Bytes& buffer) {
+  FileHandle f(s.path);
+  struct stat st;
+  if (!open_regular(s.path, &f, &st, &s.error)) return;
+  // Unix seconds to FILETIME: 100 ns ticks since 1601-01-01.
+  s.mtime_filetime = ((int64_t)st.st_mtim.tv_sec + 11644473600ll) * 10000000ll + st.st_mtim.tv_nsec / 100;
+  const uint64_t size = (uint64_t)st.st_size;
+  ContentHash hash(size);
+  uint32_t checksum = 0;
+  uint64_t at = 0;
+  while (at < size) {
+    ssize_t n = read_at(f.fd(), buffer.data(), (size_t)std::min<uint64_t>(READ_SIZE, size - at), at);
+    if (n <= 0) {
+      s.error = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
+      return;
+    }
+    hash.add(buffer.data(), (size_t)n);
+    checksum = writer::content_checksum(buffer.data(), (size_t)n, checksum);
+    at += (uint64_t)n;
+    if (size > BLOCK_LIMIT && at % PIECE_SIZE == 0 && at < size) s.piece_checksums.push_back(checksum);
+  }
+  s.size = size;
+  s.checksum = checksum;
+  s.hash = hash.value();
+  if (want_version) s.version = read_version_info(f.fd(), size);
+}
+
+// True when both files hold the same bytes, read a piece at a time.
+bool same_contents(const std::string& a, const std::string& b, uint64_t size) {
+  FileHandle fa(a), fb(b);
+  if (fa.fd() < 0 || fb.fd() < 0) return false;
+  writer::Bytes x(READ_SIZE), y(READ_SIZE);
+  for (uint64_t at = 0; at < size; at += READ_SIZE) {
+    size_t want = (size_t)std::min<uint64_t>(READ_SIZE, size - at);
+    if (read_at(fa.fd(), x.data(), want, at) != (ssize_t)want ||
+        read_at(fb.fd(), y.data(), want, at) != (ssize_t)want || std::memcmp(x.data(), y.data(), want) != 0)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-bool read_whole_file(const std::string& path, writer::Bytes* out, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
+bool read_file_range(const std::string& path, uint64_t file_size, uint64_t offset, size_t size,
+                     writer::Bytes* out, std::string* error) {
+  FileHandle f(path);
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *error = "not a regular file";
-    ::close(fd);
+  if (!open_regular(path, &f, &st, error)) return false;
+  if ((uint64_t)st.st_size != file_size) {
+    *error = "the file changed while the setup was built";
     return false;
   }
-  out->resize((size_t)st.st_size);
-  size_t got = 0;
-  while (got < out->size()) {
-    ssize_t n = ::read(fd, out->data() + got, out->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
-      ::close(fd);
-      return false;
-    }
-    got += (size_t)n;
+  out->resize(size);
+  ssize_t n = read_at(f.fd(), out->data(), size, offset);
+  if (n < 0 || (size_t)n != size) {
+    *error = n < 0 ? std::strerror(errno) : "the file became shorter while the setup was built";
+    return false;
   }
-  ::close(fd);
+  return true;
+}
+
+bool read_whole_file(const std::string& path, writer::Bytes* out, std::string* error) {
+  FileHandle f(path);
+  struct stat st;
+  if (!open_regular(path, &f, &st, error)) return false;
+  out->resize((size_t)st.st_size);
+  ssize_t n = read_at(f.fd(), out->data(), out->size(), 0);
+  if (n < 0 || (size_t)n != out->size()) {
+    *error = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
+    return false;
+  }
   return true;
 }
 
@@ -78,24 +178,12 @@ std::vector<SourceInfo> scan_sources(const std::vector<std::string>& paths,
                                      const std::vector<bool>& want_version, int threads,
                                      Progress* progress) {
   std::vector<SourceInfo> out(paths.size());
-  parallel_for(paths.size(), threads, {}, [&](size_t i) {
-    SourceInfo& s = out[i];
-    s.path = paths[i];
-    writer::Bytes bytes;
-    if (!read_whole_file(s.path, &bytes, &s.error)) return;
-    struct stat st;
-    if (::stat(s.path.c_str(), &st) == 0) {
-      // Unix seconds to FILETIME: 100 ns ticks since 1601-01-01.
-      s.mtime_filetime = ((int64_t)st.st_mtim.tv_sec + 11644473600ll) * 10000000ll +
-                         st.st_mtim.tv_nsec / 100;
-    }
-    s.size = bytes.size();
-    s.checksum = writer::content_checksum(bytes.data(), bytes.size());
-    s.hash = content_hash(bytes.data(), bytes.size());
-    if (i < want_version.size() && want_version[i]) s.version = read_version_info(bytes);
+  parallel_for(paths.size(), threads, [&](size_t i, writer::Bytes& buffer) {
+    out[i].path = paths[i];
+    scan_one(out[i], i < want_version.size() && want_version[i], buffer);
     if (progress) {
       progress->files_done++;
-      progress->bytes_done += s.size;
+      progress->bytes_done += out[i].size;
     }
   });
   return out;
@@ -110,9 +198,7 @@ std::vector<size_t> find_duplicates(const std::vector<SourceInfo>& sources) {
     if (!s.error.empty()) continue;
     auto& candidates = seen[{s.size, s.hash, s.checksum}];
     for (size_t c : candidates) {
-      writer::Bytes a, b;
-      std::string e;
-      if (read_whole_file(sources[c].path, &a, &e) && read_whole_file(s.path, &b, &e) && a == b) {
+      if (same_contents(sources[c].path, s.path, s.size)) {
         first[i] = c;
         break;
       }
@@ -120,42 +206,6 @@ std::vector<size_t> find_duplicates(const std::vector<SourceInfo>& sources) {
     if (first[i] == i) candidates.push_back(i);
   }
   return first;
-}
-
-std::vector<CompressedEntry> compress_sources(const std::vector<SourceInfo>& sources,
-                                              const std::vector<size_t>& which,
-                                              writer::Method method, int level, int threads,
-                                              Progress* progress) {
-  std::vector<CompressedEntry> out(which.size());
-  // Largest first, so that one big file does not finish last on its own.
-  std::vector<size_t> order(which.size());
-  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return sources[which[a]].size > sources[which[b]].size;
-  });
-  parallel_for(which.size(), threads, order, [&](size_t k) {
-    const SourceInfo& s = sources[which[k]];
-    writer::Bytes data;
-    CompressedEntry& e = out[k];
-    if (!read_whole_file(s.path, &data, &e.error)) return;
-    if (data.size() != s.size || writer::content_checksum(data.data(), data.size()) != s.checksum) {
-      e.error = "the file changed while the setup was built";
-      return;
-    }
-    writer::Bytes stream = writer::compress_stream(method, data.data(), data.size(), level);
-    if (stream.empty()) {
-      e.error = "compression failed (out of memory?)";
-      return;
-    }
-    e.bytes.reserve(stream.size() + 1);
-    e.bytes.push_back((uint8_t)method);
-    e.bytes.insert(e.bytes.end(), stream.begin(), stream.end());
-    if (progress) {
-      progress->files_done++;
-      progress->bytes_done += s.size;
-    }
-  });
-  return out;
 }
 
 }  // namespace orvex::build

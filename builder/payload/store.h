@@ -1,6 +1,6 @@
-// Reading the payload: every source file once for its size, checksum and a
-// content hash (for storing identical contents once), then every distinct
-// content compressed. Both passes run on all threads; results go to fixed
+// Reading the payload: every source file once, in bounded pieces, for its
+// size, checksum, a content hash (for storing identical contents once) and
+// its version resource. Files are read on all threads; results go to fixed
 // slots, so the output does not depend on the number of threads.
 #pragma once
 #include <atomic>
@@ -13,6 +13,12 @@
 
 namespace orvex::build {
 
+// Contents up to BLOCK_LIMIT bytes are compressed whole; larger ones in
+// pieces of PIECE_SIZE, so no more than a block of one content is held in
+// memory at a time.
+constexpr uint64_t BLOCK_LIMIT = 16u << 20;
+constexpr uint64_t PIECE_SIZE = 4u << 20;
+
 struct Progress {
   std::atomic<uint64_t> files_done{0};
   std::atomic<uint64_t> bytes_done{0};
@@ -24,6 +30,9 @@ struct SourceInfo {
   std::string path;
   uint64_t size = 0;
   uint32_t checksum = 0;
+  // For contents above BLOCK_LIMIT: the checksum after each whole piece,
+  // so that each piece can be checked again when it is compressed.
+  std::vector<uint32_t> piece_checksums;
   uint64_t hash = 0;
   int64_t mtime_filetime = 0;  // 100 ns units since 1601, UTC
   VersionInfo version;
@@ -40,16 +49,11 @@ std::vector<SourceInfo> scan_sources(const std::vector<std::string>& paths,
 // Contents that hash alike are compared byte for byte.
 std::vector<size_t> find_duplicates(const std::vector<SourceInfo>& sources);
 
-struct CompressedEntry {
-  writer::Bytes bytes;  // method byte and stream
-  std::string error;
-};
-
-// Compresses the given sources (by index into `sources`).
-std::vector<CompressedEntry> compress_sources(const std::vector<SourceInfo>& sources,
-                                              const std::vector<size_t>& which,
-                                              writer::Method method, int level, int threads,
-                                              Progress* progress);
+// Reads `size` bytes at `offset` of a file that must still be
+// `file_size` bytes long into `out` (replacing what it held); false with
+// a reason.
+bool read_file_range(const std::string& path, uint64_t file_size, uint64_t offset, size_t size,
+                     writer::Bytes* out, std::string* error);
 
 // Reads a whole file with plain reads; false with errno text on failure.
 bool read_whole_file(const std::string& path, writer::Bytes* out, std::string* error);

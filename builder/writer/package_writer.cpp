@@ -30,12 +30,33 @@ uint32_t content_checksum(const uint8_t* data, size_t size, uint32_t value) {
   return value;
 }
 
+namespace {
+
+// Each thread keeps its compressor: making one costs more than compressing
+// a small file.
+struct ThreadCompressor {
+  libdeflate_compressor* c = nullptr;
+  int level = 0;
+  ~ThreadCompressor() { libdeflate_free_compressor(c); }
+};
+
+}  // namespace
+
+libdeflate_compressor* thread_compressor(int level) {
+  static thread_local ThreadCompressor kept;
+  if (!kept.c || kept.level != level) {
+    libdeflate_free_compressor(kept.c);
+    kept.c = libdeflate_alloc_compressor(level);
+    kept.level = level;
+  }
+  return kept.c;
+}
+
 static Bytes zlib_stream(const uint8_t* data, size_t size, int level) {
-  libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+  libdeflate_compressor* c = thread_compressor(level);
   if (!c) return {};
   Bytes out(libdeflate_zlib_compress_bound(c, size));
   size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
-  libdeflate_free_compressor(c);
   out.resize(n);
   return out;
 }
@@ -99,20 +120,25 @@ void PackageWriter::add_chunk(uint16_t type, const Bytes& content, Compression c
   add_raw_chunk(type, CHUNK_FLAG_COMPRESSED, body);
 }
 
-Bytes PackageWriter::package() const {
-  Bytes p;
+void PackageWriter::put_package_head(Bytes& p, uint32_t first_part_size) const {
   put_bytes(p, MAGIC_HEAD, 3);
   put_bytes(p, MAGIC_TAIL, 3);
   put_bytes(p, chunks_.data(), chunks_.size());
   put_u16(p, CHUNK_END);
   put_u16(p, 0);
-  put_u32(p, (uint32_t)data_.size());
-  put_u32(p, (uint32_t)data_.size());
+  put_u32(p, first_part_size);
+  put_u32(p, first_part_size);
+}
+
+Bytes PackageWriter::package() const {
+  Bytes p;
+  put_package_head(p, (uint32_t)data_.size());
   put_bytes(p, data_.data(), data_.size());
   return p;
 }
 
-bool PackageWriter::write_setup(const Bytes& stub, Bytes* out, std::string* error) const {
+bool PackageWriter::write_setup_head(const Bytes& stub, uint32_t first_part_size, Bytes* out,
+                                     std::string* error) const {
   Bytes setup = stub;
   if (setup.size() < FIRST_MAGIC_OFFSET) setup.resize(FIRST_MAGIC_OFFSET, 0);
   if (setup.size() + MAGIC_SIZE > WINDOW_START + WINDOW_SIZE) {
@@ -122,9 +148,14 @@ bool PackageWriter::write_setup(const Bytes& stub, Bytes* out, std::string* erro
                std::to_string(WINDOW_START + WINDOW_SIZE - MAGIC_SIZE) + " bytes";
     return false;
   }
-  Bytes p = package();
-  setup.insert(setup.end(), p.begin(), p.end());
+  put_package_head(setup, first_part_size);
   *out = std::move(setup);
+  return true;
+}
+
+bool PackageWriter::write_setup(const Bytes& stub, Bytes* out, std::string* error) const {
+  if (!write_setup_head(stub, (uint32_t)data_.size(), out, error)) return false;
+  put_bytes(*out, data_.data(), data_.size());
   return true;
 }
 

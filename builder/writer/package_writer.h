@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace orvex::writer {
 
 using Bytes = std::vector<uint8_t>;
@@ -18,6 +20,10 @@ struct Compression {
 
 // The compressed stream alone (zlib format with its header, or "BZh...").
 Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level);
+
+// The calling thread's libdeflate compressor for `level` (null when out of
+// memory); it lives as long as the thread.
+libdeflate_compressor* thread_compressor(int level);
 
 // Rolling checksum of decoded contents (rotate left by one, add the byte).
 uint32_t content_checksum(const uint8_t* data, size_t size, uint32_t value = 0);
@@ -58,8 +64,12 @@ class PackageWriter {
   // the first position the engine searches. Fails (returns false, with a
   // reason) when the magic would lie beyond the search window.
   bool write_setup(const Bytes& stub, Bytes* out, std::string* error) const;
+  // The same up to the end chunk, for a first part of `first_part_size`
+  // bytes that the caller writes after it (set_data_area is not used).
+  bool write_setup_head(const Bytes& stub, uint32_t first_part_size, Bytes* out, std::string* error) const;
 
  private:
+  void put_package_head(Bytes& p, uint32_t first_part_size) const;
   Bytes chunks_;
   Bytes data_;
 };

@@ -1,7 +1,9 @@
 // The builder's own parts: the classic layout, pictures, version resources,
 // file patterns and text checks.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -99,8 +101,14 @@ TEST(BuilderPictures, VersionResourceOfDamagedFilesIsEmpty) {
   Bytes junk(4096, 0);
   junk[0] = 'M', junk[1] = 'Z';
   junk[0x3C] = 0xF0, junk[0x3D] = 0xFF, junk[0x3E] = 0xFF, junk[0x3F] = 0x7F;  // e_lfanew far away
-  EXPECT_FALSE(read_version_info(junk).has_version);
-  EXPECT_FALSE(read_version_info(Bytes{'M', 'Z'}).has_version);
+  TempDir dir;
+  for (const Bytes& file : {junk, Bytes{'M', 'Z'}}) {
+    write_file(dir / "x.exe", file);
+    int fd = ::open((dir / "x.exe").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(read_version_info(fd, file.size()).has_version) << file.size();
+    ::close(fd);
+  }
 }
 
 TEST(BuilderPatterns, MatchAndStaticPrefix) {

@@ -1,0 +1,115 @@
+#include "writer/stream_pieces.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace orvex::writer {
+
+namespace {
+
+// The zlib header zlib itself writes for this level (32 KiB window).
+void put_zlib_header(Bytes& out, int level) {
+  const uint8_t cmf = 0x78;
+  const int flevel = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+  uint8_t flg = (uint8_t)(flevel << 6);
+  flg = (uint8_t)(flg + 31 - (cmf * 256 + flg) % 31);
+  out.push_back(cmf);
+  out.push_back(flg);
+}
+
+// Where the final block of a raw deflate stream begins and where the stream
+// ends, in bits; found by decoding it block by block. False when the stream
+// does not decode to its end exactly.
+bool final_block_bits(const uint8_t* stream, size_t size, uint64_t* final_at, uint64_t* end_at) {
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(stream);
+  z.avail_in = (uInt)size;
+  uint8_t scratch[1u << 15];
+  *final_at = *end_at = 0;
+  int rc;
+  do {
+    z.next_out = scratch;
+    z.avail_out = sizeof scratch;
+    rc = inflate(&z, Z_BLOCK);
+    // Just after a block's end code (128): the next block's header starts
+    // here, or, after the final block (64), the stream ends here.
+    const uint64_t at = (uint64_t)z.total_in * 8 - (z.data_type & 7);
+    if (rc == Z_OK && (z.data_type & 128)) *((z.data_type & 64) ? end_at : final_at) = at;
+  } while (rc == Z_OK);
+  const bool ok = rc == Z_STREAM_END && z.total_in == size && *end_at > *final_at;
+  inflateEnd(&z);
+  return ok;
+}
+
+// Turns a whole raw deflate stream into one that continues: its final
+// block marked not final, then an empty stored block (a sync flush) to end
+// on a byte boundary.
+bool continue_after(Bytes& out, size_t start) {
+  uint64_t final_at, end_at;
+  if (!final_block_bits(out.data() + start, out.size() - start, &final_at, &end_at)) return false;
+  out[start + final_at / 8] &= (uint8_t)~(1u << (final_at % 8));
+  const unsigned used = (unsigned)(end_at % 8);  // bits of the last byte in use; 0: all
+  if (used) out.back() &= (uint8_t)((1u << used) - 1);
+  // The stored block's three header bits (all zero) fit in the last byte's
+  // unused bits, or take a byte of their own; its lengths follow aligned.
+  if (used == 0 || used > 5) out.push_back(0);
+  for (uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) out.push_back(b);
+  return true;
+}
+
+}  // namespace
+
+bool deflate_piece(const uint8_t* data, size_t size, bool first, bool last, int level, Bytes* out) {
+  libdeflate_compressor* c = thread_compressor(level);
+  if (!c) return false;
+  if (first) put_zlib_header(*out, level);
+  const size_t start = out->size();
+  out->resize(start + libdeflate_deflate_compress_bound(c, size));
+  const size_t n = libdeflate_deflate_compress(c, data, size, out->data() + start, out->size() - start);
+  out->resize(start + n);
+  return n > 0 && (last || continue_after(*out, start));
+}
+
+uint32_t adler32_of(const uint8_t* data, size_t size, uint32_t value) {
+  while (size > 0) {
+    uInt n = (uInt)std::min<size_t>(size, 1u << 30);
+    value = (uint32_t)adler32(value, data, n);
+    data += n;
+    size -= n;
+  }
+  return value;
+}
+
+uint32_t adler32_joined(uint32_t first, uint32_t second, uint64_t second_size) {
+  return (uint32_t)adler32_combine64(first, second, (z_off64_t)second_size);
+}
+
+Bzip2Stream::Bzip2Stream(int level) { ready_ = BZ2_bzCompressInit(&stream_, level, 0, 0) == BZ_OK; }
+
+Bzip2Stream::~Bzip2Stream() {
+  if (ready_) BZ2_bzCompressEnd(&stream_);
+}
+
+bool Bzip2Stream::add(const uint8_t* data, size_t size, bool last, Bytes* out) {
+  if (!ready_) return false;
+  static char nothing = 0;  // libbz2 refuses a null source even for no bytes
+  stream_.next_in = size ? const_cast<char*>(reinterpret_cast<const char*>(data)) : &nothing;
+  stream_.avail_in = (unsigned int)size;
+  const int action = last ? BZ_FINISH : BZ_RUN;
+  for (;;) {
+    size_t at = out->size();
+    out->resize(at + 1 + size / 100 + 65536);
+    stream_.next_out = reinterpret_cast<char*>(out->data() + at);
+    stream_.avail_out = (unsigned int)(out->size() - at);
+    int rc = BZ2_bzCompress(&stream_, action);
+    out->resize(out->size() - stream_.avail_out);
+    if (rc == BZ_STREAM_END) return true;
+    if (rc != BZ_RUN_OK && rc != BZ_FINISH_OK) return false;
+    if (!last && stream_.avail_in == 0) return true;
+  }
+}
+
+}  // namespace orvex::writer
