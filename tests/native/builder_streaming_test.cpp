@@ -66,8 +66,10 @@ TEST(BuilderStreaming, SameBytesForAnyThreadCountAndIdenticalContentsOnce) {
     write_file(dir / "payload/empty.txt", Bytes{});
     write_file(dir / "payload/copies/empty.txt", Bytes{});
     if (c.large) write_file(dir / "payload/large.bin", words(BLOCK_LIMIT + 3 * PIECE_SIZE / 2, 99));
-    const std::string toml = std::string("[product]\nname = \"X\"\n[build]\npayload = \"payload\"\n") + c.build +
-                             "[[files]]\nsource = \"**\"\n";
+    // Without the uninstaller, every entry is the payload's.
+    const std::string toml = std::string("[product]\nname = \"X\"\n[uninstaller]\nenabled = false\n"
+                                         "[build]\npayload = \"payload\"\n") +
+                             c.build + "[[files]]\nsource = \"**\"\n";
     std::vector<Bytes> first;
     for (int threads : {1, 5}) {
       Built b = build_project(dir, toml, threads);

@@ -47,6 +47,7 @@ struct Options {
 struct Run {
   std::vector<Question> questions;
   long pumps = 0;
+  long loop_pumps = 0;  // the pumps up to the end of the file loop
   long cancel_after_pumps = 0;
 };
 
@@ -127,10 +128,11 @@ const char* answer_word(int answer) {
 }
 
 // What the page loop and the end of the installation do with the files.
-void run_installation() {
+void run_installation(Run* run) {
   if (!start_installation()) return;
   while (install_step()) {
   }
+  run->loop_pumps = run->pumps;
   finish_installation();
 }
 
@@ -152,6 +154,8 @@ void report(const Run& run) {
   json.number(s.user_aborted);
   json.key("pumps");
   json.number(run.pumps);
+  json.key("loop_pumps");
+  json.number(run.loop_pumps);
   json.key("questions");
   json.begin_array();
   for (const Question& q : run.questions) {
@@ -202,7 +206,7 @@ int probe_install(const char* package, int argc, char** argv) {
   run_state.accept_damaged = options.accept_damaged ? 1 : 0;
   run_state.register_unchanged = options.register_unchanged ? 1 : 0;
   set_pump_hook(count_pump, &run);
-  run_installation();
+  run_installation(&run);
   set_pump_hook(nullptr, nullptr);
   report(run);
   release_package();

@@ -133,9 +133,10 @@ TEST_F(ComponentsSetup, AStoppedInstallationRegistersNothing) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, orvex::SHARED_DLLS_KEY, &key), ERROR_SUCCESS);
   RegCloseKey(key);
-  // How many pumps a whole installation makes; then one that stops while
-  // the last file, the font, decodes.
-  int64_t pumps = install()["pumps"].number;
+  // How many pumps the file loop of a whole installation makes; then one
+  // that stops while the last file, the font, decodes. (The pumps after the
+  // loop, while the registry script is imported, vary with the machine.)
+  int64_t pumps = install()["loop_pumps"].number;
   ASSERT_GT(pumps, 4);
   clean();
   remove_tree(out.path());
