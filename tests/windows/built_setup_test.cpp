@@ -59,8 +59,6 @@ TEST(BuiltSetup, EachLanguageResolvesItsTextsAndItems) {
 
 namespace {
 
-std::string built(const char* rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
-
 }  // namespace
 
 // The demo end to end: its files, its component's registration and its

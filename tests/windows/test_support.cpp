@@ -13,6 +13,8 @@ std::string build_path(const char* unix_path) {
   return p;
 }
 
+std::string built(const std::string& rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
+
 std::string fixture_path(const char* name) {
   return build_path(ORVEX_FIXTURE_DIR) + "\\" + name;
 }

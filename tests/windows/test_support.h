@@ -10,6 +10,8 @@
 std::string fixture_path(const char* name);
 // Windows path of a file of the build tree.
 std::string build_path(const char* unix_path);
+// A file the build made, by its path below the build tree (demo/setup.exe).
+std::string built(const std::string& rel);
 
 // Resets RunState and runs start-up, as the engine does before a load.
 void fresh_run_state();

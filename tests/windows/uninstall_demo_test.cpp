@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string built(const std::string& rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
-
 void walk(const std::string& folder, const std::string& skip, std::set<std::string>* out) {
   WIN32_FIND_DATAA f;
   HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &f);

@@ -10,6 +10,7 @@
 #include "driver_support.h"
 #include "install_support.h"
 #include "orvex/uninstall_format.h"
+#include "registry_support.h"
 #include "test_support.h"
 #include "tests/support/chain_composer.h"
 
@@ -35,13 +36,6 @@ int uninstall(const std::string& exe, const char* switches = " /Q") {
   int code = run_program("\"" + exe + "\"" + switches);
   wait_for_uninstaller_copies();
   return code;
-}
-
-bool key_exists(HKEY root, const std::string& path) {
-  HKEY k;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-  RegCloseKey(k);
-  return true;
 }
 
 void make_key(HKEY root, const std::string& path) {

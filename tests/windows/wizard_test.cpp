@@ -22,7 +22,6 @@
 
 namespace {
 
-std::string built(const std::string& rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
 std::string demo_setup() { return built("demo/setup.exe"); }
 std::string start_demo() { return "start \"" + demo_setup() + "\""; }
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-std::string built(const std::string& rel) {
-  return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str());
-}
-
 std::string last_line(const DriverRun& run) { return run.lines.empty() ? "" : run.lines.back(); }
 
 bool is_pending_deletion(const std::string& path) {
