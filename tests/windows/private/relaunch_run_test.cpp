@@ -50,7 +50,11 @@ void restart_prefix() { EXPECT_EQ(run_program("wineboot.exe -r"), 0); }
 // once; the copy shows the wizard, and goes at the next restart. With /H
 // the setup runs from the CD itself.
 TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
-  ASSERT_EQ(GetDriveTypeA("D:\\"), (UINT)DRIVE_CDROM) << "the prefix maps no CD-ROM drive D:";
+  // The mount manager answers for D: once the prefix's services are up,
+  // which on a busy machine may be a while after the prefix started.
+  UINT type = GetDriveTypeA("D:\\");
+  for (int i = 0; i < 300 && type != DRIVE_CDROM; ++i, type = GetDriveTypeA("D:\\")) Sleep(100);
+  ASSERT_EQ(type, (UINT)DRIVE_CDROM) << "the prefix maps no CD-ROM drive D:";
   const std::string setup = "D:\\setup.exe";
   ASSERT_TRUE(copy_file(built("short-wizard/setup.exe"), setup));
   TestFolder temp("cd-temp");
