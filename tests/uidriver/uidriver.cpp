@@ -21,7 +21,8 @@ const char* const USAGE =
     "  wait-state ID enabled|disabled|visible|hidden|checked|unchecked [MS]\n"
     "  click ID | check ID | uncheck ID | type ID TEXT\n"
     "  box | wait-box [MS] | answer ok|cancel|abort|retry|ignore|yes|no\n"
-    "  key enter|escape|alt-f4 | shot [wizard|page|box|screen] FILE.png | wait-exit [MS]\n"
+    "  key enter|escape|alt-f4 | shot [wizard|page|box|screen|window CLASS] FILE.png\n"
+    "  wait-exit [MS]\n"
     "ID: a number (or 0x...), optionally scoped: page:ID banner:ID bar:ID wizard:ID box:ID\n";
 
 // One command line: its words, and the text after a given number of them.
@@ -519,16 +520,26 @@ void await_paint(HWND window) {
   });
 }
 
+// A shown top-level window of the watched processes with that class.
+HWND find_top_window(const std::string& class_name) {
+  for (HWND t : watched_top_windows())
+    if (IsWindowVisible(t) && class_of(t) == class_name) return t;
+  return nullptr;
+}
+
 bool cmd_shot(const Line& line, std::string* out, std::string* why) {
-  static const char* targets[] = {"wizard", "page", "box", "screen"};
+  static const char* targets[] = {"wizard", "page", "box", "screen", "window"};
   int target = 0;
   size_t file_at = 1;
-  for (int i = 0; i < 4; ++i)
-    if (line.count() >= 3 && line.word(1) == targets[i]) target = i, file_at = 2;
-  if (line.count() <= file_at) return *why = "which file?", false;
+  for (int i = 0; i < 5; ++i)
+    if (line.count() >= 3 && line.word(1) == targets[i]) target = i, file_at = i == 4 ? 3 : 2;
+  if (line.count() <= file_at)
+    return *why = target == 4 ? "which class and which file?" : "which file?", false;
   std::string file = line.rest(file_at);
   HWND window = nullptr;
   RECT area = {};
+  if (target == 4 && !(window = find_top_window(line.word(2))))
+    return *why = "no window of class " + escape(line.word(2), 40) + " shown", false;
   if (target == 3) {
     area.left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     area.top = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -536,9 +547,10 @@ bool cmd_shot(const Line& line, std::string* out, std::string* why) {
     area.bottom = area.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
   } else {
     HWND wizard = find_wizard();
-    window = target == 0 ? (wizard ? GetAncestor(wizard, GA_ROOT) : nullptr)
-             : target == 1 ? find_page(wizard, nullptr)
-                           : find_box();
+    if (target != 4)
+      window = target == 0 ? (wizard ? GetAncestor(wizard, GA_ROOT) : nullptr)
+               : target == 1 ? find_page(wizard, nullptr)
+                             : find_box();
     if (!window) return *why = std::string("no ") + targets[target] + " shown", false;
     if (!IsWindowVisible(window)) return *why = std::string("the ") + targets[target] + " is hidden", false;
     // Other programs' windows may cover it; raising it changes no focus.

@@ -169,20 +169,23 @@ TEST(UiDriver, TellsAWizardPopupFromAMessageBox) {
 TEST(UiDriver, PhotographsTheWizardAndItsPage) {
   std::string dir = temp_dir();
   std::string wizard_png = dir + "orvex-uidriver-wizard.png", page_png = dir + "orvex-uidriver-page.png";
-  DeleteFileA(wizard_png.c_str());
-  DeleteFileA(page_png.c_str());
-  DriverRun run = drive({start_target("0"), "wait-wizard", "shot " + wizard_png, "shot page " + page_png});
+  std::string window_png = dir + "orvex-uidriver-window.png";
+  for (const std::string& f : {wizard_png, page_png, window_png}) DeleteFileA(f.c_str());
+  DriverRun run = drive({start_target("0"), "wait-wizard", "shot " + wizard_png, "shot page " + page_png,
+                         "shot window OrvexClass " + window_png});
   ASSERT_EQ(run.code, 0) << run.output;
-  ASSERT_EQ(run.lines.size(), 4u);
-  // The stand-in asks for a 500 x 370 window.
-  EXPECT_EQ(run.lines[2].rfind("ok shot ", 0), 0u);
-  EXPECT_NE(run.lines[2].find(" 500x370"), std::string::npos) << run.lines[2];
+  ASSERT_EQ(run.lines.size(), 5u);
+  // The stand-in asks for a 500 x 370 window: its main window, found by class too.
+  for (size_t at : {2u, 4u}) {
+    EXPECT_EQ(run.lines[at].rfind("ok shot ", 0), 0u);
+    EXPECT_NE(run.lines[at].find(" 500x370"), std::string::npos) << run.lines[at];
+  }
 
   struct Shot {
     std::string file;
     const std::string& line;
     bool banner;  // the red banner is in the picture
-  } shots[] = {{wizard_png, run.lines[2], true}, {page_png, run.lines[3], false}};
+  } shots[] = {{wizard_png, run.lines[2], true}, {page_png, run.lines[3], false}, {window_png, run.lines[4], true}};
   for (const Shot& s : shots) {
     Picture picture;
     std::string why;
@@ -231,6 +234,7 @@ TEST(UiDriver, RefusesBadCommandsWithoutCrashing) {
       {"wait-exit", "error wait-exit: no program started or attached"},
       {"attach 0x7fffff00", "error attach: no process"},
       {"start Z:\\no\\such\\program.exe", "error start: cannot start it"},
+      {"shot window NoSuchClass x.png", "error shot: no window of class NoSuchClass shown"},
   };
   for (const Case& c : cases) {
     DriverRun run = drive({c.command, "timeout 10"});

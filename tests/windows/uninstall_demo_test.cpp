@@ -1,6 +1,7 @@
 // End to end: the demo installed through its wizard, then removed by the
 // "UninstallString" it entered, as Windows runs it; drive C and the
-// registry afterwards are as they were before the installation.
+// registry afterwards are as they were before the installation. One removal
+// is answered as a user would, its windows photographed into the gallery.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -93,8 +94,18 @@ void install_demo() {
   ASSERT_EQ(run.code, 0) << run.output;
 }
 
-// Runs the uninstall command the demo entered, quietly, as Windows would.
-void remove_demo() {
+std::string gallery(const char* name) {
+  CreateDirectoryA(built("gallery").c_str(), nullptr);
+  return built(std::string("gallery/") + name + ".png");
+}
+
+enum class Asked { quietly, by_the_user };
+
+// Runs the uninstall command the demo entered, as Windows would: quietly
+// with /Q, or answered through the driver, the question, the list of what
+// went (behind the closing message, which the list's window owns) and the
+// closing message photographed into the gallery.
+void remove_demo(Asked asked) {
   // The temporary copy's own deletion waits for the restart; the guard
   // puts the requests back before the registry is compared.
   PendingRenamesGuard restart_requests;
@@ -103,7 +114,20 @@ void remove_demo() {
       read_text(HKEY_CURRENT_USER, std::string(orvex::UNINSTALL_KEY) + "Orvex Demo", "UninstallString");
   ASSERT_NE(command, "<missing>");
   ASSERT_TRUE(exists(command));
-  EXPECT_EQ(run_program("\"" + command + "\" /Q"), 0);
+  if (asked == Asked::quietly) {
+    EXPECT_EQ(run_program("\"" + command + "\" /Q"), 0);
+  } else {
+    DriverRun run = drive({"start \"" + command + "\"", "wait-box",
+                           "shot box " + gallery("uninstall-en-0-question"), "answer yes", "wait-box",
+                           "shot window OrvexUninstall " + gallery("uninstall-en-1-progress"),
+                           "shot box " + gallery("uninstall-en-2-closing"), "answer ok", "wait-exit"});
+    EXPECT_EQ(run.code, 0) << run.output;
+    ASSERT_EQ(run.lines.size(), 9u) << run.output;
+    const std::string box = "ok box \"Orvex Demo Uninstall\" ";
+    EXPECT_EQ(run.lines[1].rfind(box + "yes,no Do you want to remove Orvex Demo", 0), 0u) << run.lines[1];
+    EXPECT_EQ(run.lines[4].rfind(box + "ok Orvex Demo has been removed", 0), 0u) << run.lines[4];
+    EXPECT_EQ(run.lines[8], "ok exit 0");
+  }
   wait_for_uninstaller_copies();
   std::vector<PendingRename> pending = pending_renames();
   EXPECT_TRUE(std::any_of(pending.begin(), pending.end(),
@@ -144,7 +168,7 @@ class UninstallDemo : public ::testing::Test {
 TEST_F(UninstallDemo, LeavesDriveCAndTheRegistryAsBeforeTheInstallation) {
   install_demo();
   if (HasFatalFailure()) return;
-  remove_demo();
+  remove_demo(Asked::by_the_user);
   if (HasFatalFailure()) return;
   expect_same(before, PrefixState());
 }
@@ -156,7 +180,7 @@ TEST_F(UninstallDemo, AnUpdateAppendedToTheUninstallerIsRemovedWithTheDemo) {
                          "wait-page 6", "click bar:1", "wait-page 10", "key enter", "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   ASSERT_TRUE(exists("C:\\Program Files\\Orvex Demo\\extras\\demo.exe"));
-  remove_demo();
+  remove_demo(Asked::quietly);
   if (HasFatalFailure()) return;
   expect_same(before, PrefixState());
 }
