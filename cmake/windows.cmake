@@ -87,8 +87,9 @@ add_custom_command(OUTPUT ${ORVEX_BACKGROUND_DIR}/setup.exe
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/examples/background ${ORVEX_BACKGROUND_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_BACKGROUND_DIR}/payload/bin
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_BACKGROUND_DIR}/payload/bin/orvex-studio.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_BACKGROUND_DIR}/orvex-background.toml --stub $<TARGET_FILE:orvex-stub> --quiet
-  DEPENDS orvex-stub orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_BACKGROUND_FILES}
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_BACKGROUND_DIR}/orvex-background.toml --stub $<TARGET_FILE:orvex-stub>
+          --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-demo ${ORVEX_BUILD_TOOL} ${ORVEX_BACKGROUND_FILES}
   COMMENT "Building the background example setup with orvex-build")
 add_custom_target(background ALL DEPENDS ${ORVEX_BACKGROUND_DIR}/setup.exe)
 
@@ -133,8 +134,9 @@ add_custom_command(OUTPUT ${ORVEX_RESUME_DIR}/setup.exe
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_RESUME_DIR}/payload/bin
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/resume-wizard.toml ${ORVEX_RESUME_DIR}/
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-probe> ${ORVEX_RESUME_DIR}/payload/bin/probe.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_RESUME_DIR}/resume-wizard.toml --stub $<TARGET_FILE:orvex-stub> --quiet
-  DEPENDS orvex-stub orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/resume-wizard.toml
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_RESUME_DIR}/resume-wizard.toml --stub $<TARGET_FILE:orvex-stub>
+          --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/resume-wizard.toml
   COMMENT "Building the test setup resume-wizard with orvex-build")
 add_custom_target(resume-wizard ALL DEPENDS ${ORVEX_RESUME_DIR}/setup.exe)
 
