@@ -41,6 +41,16 @@ case "$action" in
     # No window manager runs on the display: unmanaged windows draw their own
     # frames, and hiding one does not wait 2 s for a manager to withdraw it.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    # A new prefix's registry reaches the disk only when its server saves it
+    # (half a minute later, or when it ends). Tests that copy the prefix need
+    # it there, so a new prefix's server is ended once and started again.
+    if [ ! -f "$prefix/system.reg" ]; then
+      wineserver -k </dev/null >/dev/null 2>&1
+      wineserver -w </dev/null >/dev/null 2>&1
+      for _ in $(seq 100); do [ -f "$prefix/system.reg" ] && [ -f "$prefix/user.reg" ] && break; sleep 0.1; done
+      wineserver -p </dev/null >/dev/null 2>&1
+      wine wineboot </dev/null >/dev/null 2>&1
+    fi
     echo "wine-harness: prefix $prefix ready on display $DISPLAY ($depth bits per pixel)"
     ;;
   stop)
