@@ -370,8 +370,8 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
         continue;
       }
       // The engine makes no shortcut whose folder leads out of its menu.
-      FolderSpec spec = parse_folder_spec(f.c_str(), f.size());
-      std::string why = destination_problem(std::string(spec.sub, spec.sub_length));
+      MenuFolder entry = parse_menu_folder(f.c_str(), f.size());
+      std::string why = destination_problem(std::string(entry.sub, entry.sub_length));
       if (!why.empty()) sc->error("menu_folders", "\"" + f + "\": " + why);
     }
     if (auto v = sc->string("name")) s.menu_name = *v;

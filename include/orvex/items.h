@@ -105,7 +105,7 @@ constexpr uint32_t SHORTCUT_SHOW_NORMAL = 0;
 constexpr uint32_t SHORTCUT_SHOW_MINIMIZED = 1;
 constexpr uint32_t SHORTCUT_SHOW_MAXIMIZED = 2;
 
-// menu_folders: folder specifications separated by ";". A specification
+// menu_folders: folder entries separated by ";". An entry
 // that starts with one of these prefixes (any letter case) names that
 // folder, optionally followed by "\" and a sub-folder; the Startup prefix
 // counts only alone. Anything else is a sub-folder of the Programs folder.

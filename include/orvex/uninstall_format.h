@@ -17,7 +17,7 @@ constexpr uint16_t UNINSTALL_OPTIONS = 0x123A;
 // UNINSTALL_FILES and UNINSTALL_SHORTCUTS bodies start with a u32 record
 // count. A file record: folder and name as counted strings, a flags byte
 // (0 for a folder). A shortcut record: a u8 depth (backslashes in the
-// sub-folder of its folder specification), then folder, saved folder and
+// sub-folder of its folder entry), then folder, saved folder and
 // name as counted strings. Folders have no trailing backslash; a file's
 // folder below the uninstaller's own is "." or ".\" and the relative path.
 constexpr uint32_t UNINSTALL_COUNT_SIZE = 4;

@@ -73,7 +73,7 @@ bool icon_path(char* out, const char* icon_file, bool in_source_folder) {
   return copy_whole(out + used, PATH_SIZE - used, icon_file);
 }
 
-// The menu shortcuts (one per folder specification) or the desktop
+// The menu shortcuts (one per folder entry) or the desktop
 // shortcut of the item whose target is in item_path.
 void item_shortcuts(ItemRecord record, bool desktop, HANDLE record_file, ShortcutChunk& chunk) {
   EngineState& s = engine_state;
@@ -95,10 +95,10 @@ void item_shortcuts(ItemRecord record, bool desktop, HANDLE record_file, Shortcu
       ++chunk.count;
   } else {
     const char* cursor = item_string(record, ITEM_MENU_FOLDERS);
-    const char* spec = nullptr;
+    const char* entry = nullptr;
     size_t length = 0;
-    while (next_folder_spec(&cursor, &spec, &length)) {
-      if (create_shortcut(s.item_path, spec, length, name, arguments, icon, item_icon_index(record),
+    while (next_menu_folder(&cursor, &entry, &length)) {
+      if (create_shortcut(s.item_path, entry, length, name, arguments, icon, item_icon_index(record),
                           flags2 & ITEM2_MENU_SHOW_MASK, record_file) &&
           recorded)
         ++chunk.count;
@@ -130,10 +130,10 @@ void create_shortcuts(HANDLE uninstall_file) {
   end_chunk(chunk);
 }
 
-bool create_shortcut(const char* target, const char* spec, size_t spec_length, const char* name,
+bool create_shortcut(const char* target, const char* entry, size_t entry_length, const char* name,
                      const char* arguments, const char* icon, int icon_index, uint32_t show,
                      HANDLE uninstall_file) {
-  FolderSpec folder = parse_folder_spec(spec, spec_length);
+  MenuFolder folder = parse_menu_folder(entry, entry_length);
   char sub[PATH_SIZE];
   if (folder.sub_length >= PATH_SIZE) return false;
   memcpy(sub, folder.sub, folder.sub_length);

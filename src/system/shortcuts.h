@@ -11,12 +11,12 @@
 // ITEM_NOT_LOGGED items), and leaves the position at the end of the file.
 void create_shortcuts(HANDLE uninstall_file);
 
-// Makes one shortcut to `target` in the folder that the specification
-// (`spec_length` bytes at `spec`) names, under the file name `name`;
+// Makes one shortcut to `target` in the folder that the entry
+// (`entry_length` bytes at `entry`) names, under the file name `name`;
 // `arguments` may be null, `icon` empty. True when it was made; with an
 // uninstall file its record is written then. A shortcut whose path would
 // not fit 260 bytes, or whose folder or name would lead out of its folder,
 // is not made.
-bool create_shortcut(const char* target, const char* spec, size_t spec_length, const char* name,
+bool create_shortcut(const char* target, const char* entry, size_t entry_length, const char* name,
                      const char* arguments, const char* icon, int icon_index, uint32_t show,
                      HANDLE uninstall_file);

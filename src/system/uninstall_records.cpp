@@ -124,24 +124,24 @@ bool compose_shortcut_record(RecordBuffer& b, uint8_t depth, const char* folder,
   return !b.overflow;
 }
 
-FolderSpec parse_folder_spec(const char* spec, size_t length) {
-  FolderSpec f{ShortcutBase::programs, spec, length, 0};
+MenuFolder parse_menu_folder(const char* entry, size_t length) {
+  MenuFolder f{ShortcutBase::programs, entry, length, 0};
   const char* prefix = nullptr;
-  if (has_prefix_nocase(spec, length, FOLDER_PREFIX_START_MENU)) {
+  if (has_prefix_nocase(entry, length, FOLDER_PREFIX_START_MENU)) {
     f.base = ShortcutBase::start_menu;
     prefix = FOLDER_PREFIX_START_MENU;
   } else if (length == strlen(FOLDER_PREFIX_STARTUP) &&
-             has_prefix_nocase(spec, length, FOLDER_PREFIX_STARTUP)) {
+             has_prefix_nocase(entry, length, FOLDER_PREFIX_STARTUP)) {
     f.base = ShortcutBase::startup;
     prefix = FOLDER_PREFIX_STARTUP;
-  } else if (has_prefix_nocase(spec, length, FOLDER_PREFIX_DESKTOP)) {
+  } else if (has_prefix_nocase(entry, length, FOLDER_PREFIX_DESKTOP)) {
     f.base = ShortcutBase::desktop;
     prefix = FOLDER_PREFIX_DESKTOP;
   }
   if (prefix) {
     size_t skip = strlen(prefix);
-    if (skip < length && spec[skip] == '\\') ++skip;
-    f.sub = spec + skip;
+    if (skip < length && entry[skip] == '\\') ++skip;
+    f.sub = entry + skip;
     f.sub_length = length - skip;
   }
   for (size_t i = 0; i < f.sub_length; ++i)
@@ -149,11 +149,11 @@ FolderSpec parse_folder_spec(const char* spec, size_t length) {
   return f;
 }
 
-bool next_folder_spec(const char** cursor, const char** spec, size_t* length) {
+bool next_menu_folder(const char** cursor, const char** entry, size_t* length) {
   const char* start = *cursor;
   if (!start) return false;
   const char* separator = strchr(start, MENU_FOLDER_SEPARATOR);
-  *spec = start;
+  *entry = start;
   if (!separator) {
     *length = strlen(start);
     *cursor = nullptr;

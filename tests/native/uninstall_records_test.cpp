@@ -94,9 +94,9 @@ TEST(UninstallRecords, FlagsFromItemFields) {
         << std::hex << c.flags << " " << c.flags2 << " " << c.kind;
 }
 
-TEST(ShortcutRules, FolderSpecifications) {
+TEST(ShortcutRules, MenuFolderEntries) {
   struct Case {
-    const char* spec;
+    const char* entry;
     ShortcutBase base;
     const char* sub;
     int depth;
@@ -114,10 +114,10 @@ TEST(ShortcutRules, FolderSpecifications) {
       {"#Start Menu", ShortcutBase::programs, "#Start Menu", 0},
   };
   for (const Case& c : cases) {
-    FolderSpec f = parse_folder_spec(c.spec, strlen(c.spec));
-    EXPECT_EQ(f.base, c.base) << c.spec;
-    EXPECT_EQ(std::string(f.sub, f.sub_length), c.sub) << c.spec;
-    EXPECT_EQ(f.depth, c.depth) << c.spec;
+    MenuFolder f = parse_menu_folder(c.entry, strlen(c.entry));
+    EXPECT_EQ(f.base, c.base) << c.entry;
+    EXPECT_EQ(std::string(f.sub, f.sub_length), c.sub) << c.entry;
+    EXPECT_EQ(f.depth, c.depth) << c.entry;
   }
 }
 
@@ -137,9 +137,9 @@ TEST(ShortcutRules, MenuFolderListSplitsAtSemicolons) {
   for (const Case& c : cases) {
     std::vector<std::string> got;
     const char* cursor = c.list;
-    const char* spec;
+    const char* entry;
     size_t length;
-    while (next_folder_spec(&cursor, &spec, &length)) got.emplace_back(spec, length);
+    while (next_menu_folder(&cursor, &entry, &length)) got.emplace_back(entry, length);
     EXPECT_EQ(got, c.specs) << '"' << c.list << '"';
   }
 }

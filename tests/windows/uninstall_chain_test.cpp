@@ -296,16 +296,16 @@ TEST_F(UninstallChain, ShortcutsThatCannotBeMadeWhole) {
   std::string target = out / "readme.txt";
   std::string long_folder = "OrvexChainTest\\" + std::string(240, 'f');
   struct Case {
-    std::string spec, name;
+    std::string entry, name;
   } cases[] = {
       {long_folder, "Read me.lnk"},
       {"OrvexChainTest\\..\\..\\OrvexEscaped", "Read me.lnk"},
       {"OrvexChainTest", "..\\Read me.lnk"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(create_shortcut(target.c_str(), c.spec.c_str(), c.spec.size(), c.name.c_str(), nullptr, "", 0,
+    EXPECT_FALSE(create_shortcut(target.c_str(), c.entry.c_str(), c.entry.size(), c.name.c_str(), nullptr, "", 0,
                                  0, INVALID_HANDLE_VALUE))
-        << c.spec << " " << c.name;
+        << c.entry << " " << c.name;
   }
   EXPECT_FALSE(exists(programs("OrvexChainTest"))) << "no folder made for them";
   EXPECT_FALSE(exists(shell_folder(CSIDL_STARTMENU) + "\\..\\OrvexEscaped"));
