@@ -158,6 +158,7 @@ set(ORVEX_UNINSTALLER_SHARED_SOURCES
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
   src/base/path_variables.cpp
+  src/engine/program_lines.cpp
   src/engine/restart_replace.cpp
   src/system/font_name.cpp
   src/system/fonts.cpp

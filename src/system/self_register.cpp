@@ -4,6 +4,7 @@
 
 #include "base/base_state.h"
 #include "base/path_ops.h"
+#include "engine/program_lines.h"
 #include "system/components.h"
 #include "system/guarded_call.h"
 
@@ -37,15 +38,8 @@ bool register_out_of_process(const char* path, bool do_register) {
 
 // The component's folder, made current so that the DLLs beside it load.
 void enter_component_folder(const char* path) {
-  const char* last = strrchr(path, '\\');
-  if (!last) return;
   char folder[ITEM_PATH_SIZE];
-  size_t n = (size_t)(last - path);
-  if (n > 0 && path[n - 1] == ':') ++n;  // a drive's root keeps its backslash
-  if (n >= sizeof folder) return;
-  memcpy(folder, path, n);
-  folder[n] = 0;
-  SetCurrentDirectoryA(folder);
+  if (folder_of(folder, sizeof folder, path)) SetCurrentDirectoryA(folder);
 }
 
 void register_in_process(const char* path, bool do_register) {
