@@ -12,15 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bytes noise(size_t n, uint32_t seed) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 1103515245 + 12345;
-    b[i] = (uint8_t)(seed >> 16);
-  }
-  return b;
-}
-
 bool has_message(const std::vector<std::string>& messages, const std::string& prefix, const std::string& part) {
   for (const std::string& m : messages)
     if (m.rfind(prefix, 0) == 0 && m.find(part) != std::string::npos) return true;

@@ -81,15 +81,6 @@ Bytes pe_with_version(uint32_t ms, uint32_t ls, uint16_t language) {
   return f;
 }
 
-Bytes noise(size_t n, uint32_t seed) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) {
-    seed = seed * 1103515245 + 12345;
-    b[i] = (uint8_t)(seed >> 16);
-  }
-  return b;
-}
-
 const char* const PROJECT = R"(
 [product]
 name = "Orvex Test"

@@ -109,4 +109,13 @@ Built build_project(const TempDir& dir, const std::string& toml, int threads,
   return b;
 }
 
+Bytes noise(size_t n, uint32_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245 + 12345;
+    b[i] = (uint8_t)(seed >> 16);
+  }
+  return b;
+}
+
 }  // namespace builder_test

@@ -30,6 +30,8 @@ std::string write_stub(const TempDir& dir, size_t size = 4096);
 // A small RGBA PNG or 24-bit BMP file.
 Bytes png_file(int width, int height, uint8_t alpha = 255);
 Bytes bmp_file(int width, int height);
+// Bytes that do not compress, the same for the same seed.
+Bytes noise(size_t n, uint32_t seed);
 
 struct Built {
   bool ok = false;
