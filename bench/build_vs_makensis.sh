@@ -42,6 +42,10 @@ compression = "zlib"
 level = 9
 output = "orvex.exe"
 
+# makensis adds no uninstaller here either.
+[uninstaller]
+enabled = false
+
 [[files]]
 source = "**"
 TOML

@@ -23,6 +23,10 @@ compression = "zlib"
 level = 9
 output = "$name-orvex.exe"
 
+# NSIS writes no uninstaller here either.
+[uninstaller]
+enabled = false
+
 [[files]]
 source = "**"
 TOML

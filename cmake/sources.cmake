@@ -26,6 +26,7 @@ set(ORVEX_PORTABLE_SOURCES
 set(ORVEX_PLATFORM_SOURCES
   src/base/base_state.cpp
   src/base/file_layer.cpp
+  src/base/files_in_folder.cpp
   src/base/path_variables.cpp
   src/base/user_prompt.cpp
   src/package/data_area.cpp

@@ -33,3 +33,38 @@ bool replace_extension(char* path, size_t size, const char* extension) {
   memcpy(path + keep, extension, added + 1);
   return true;
 }
+
+namespace {
+
+bool same_letters(const char* text, size_t length, const char* upper) {
+  if (strlen(upper) != length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+// The Win32 rules make a device of these names, whatever extension follows.
+bool device_name(const char* name) {
+  size_t base = strcspn(name, ".:");
+  while (base > 0 && name[base - 1] == ' ') --base;
+  static const char* const devices[] = {"AUX", "CON", "NUL", "PRN", "CLOCK$", "CONIN$", "CONOUT$"};
+  for (const char* device : devices)
+    if (same_letters(name, base, device)) return true;
+  return base == 4 && (same_letters(name, 3, "COM") || same_letters(name, 3, "LPT")) &&
+         name[3] >= '0' && name[3] <= '9';
+}
+
+}  // namespace
+
+bool plain_file_name(const char* name) {
+  size_t length = strlen(name);
+  if (length == 0 || name[length - 1] == '.' || name[length - 1] == ' ') return false;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = (unsigned char)name[i];
+    if (c < 32 || strchr("\\/:*?\"<>|", c)) return false;
+  }
+  return !device_name(name);
+}

@@ -26,3 +26,11 @@ void strip_backslash(char* path);
 // appends it when that component has none. False, with the path unchanged,
 // when the result does not fit `size` bytes.
 bool replace_extension(char* path, size_t size, const char* extension);
+
+// True when `name`, one path component, means the same file to the native
+// calls of Windows NT as to the path rules of the Win32 calls: not empty,
+// no separator, wildcard or control character, no final dot or space
+// (which the Win32 rules drop) and no device name such as "CON" or
+// "lpt1.txt" (which they turn into the device). Bytes from 0x80 on are left
+// to the caller, which knows the code page.
+bool plain_file_name(const char* name);

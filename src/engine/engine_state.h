@@ -16,6 +16,7 @@ struct EngineState : PackageState {
   int installation_running;
   int directory_accepted;
   char folder_made[PATH_SIZE];  // the last destination folder this installation made
+  HANDLE item_folder;           // folder_made, open to name files in it; null: none
   const uint8_t* screen_saver_item;
   int readonly_targets;  // the last space check met read-only files to replace
   int launch_counter;    // the next RunOnce value number to try; only grows

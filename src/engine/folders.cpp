@@ -10,45 +10,69 @@
 
 namespace {
 
-// The folder exists or is made. Its attributes answer without opening it,
-// which under a busy file system costs far less than entering it.
-bool ensure_folder(const char* folder) {
-  DWORD attributes = GetFileAttributesA(folder);
-  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return CreateDirectoryA(folder, nullptr) != 0;
-}
-
 // The deepest level alone, for the usual case that it or its parent is
 // there already: made, or found, and entered in two calls, where the walk
-// from the root costs a look per level. False leaves it to the walk.
+// from the root costs a look per level. False leaves it to make_levels.
 bool enter_last_level(const char* folder) {
   if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
   return SetCurrentDirectoryA(folder) != 0;
 }
 
-// Every level of `folder` from `start` on must exist or be made; the current
+// Makes the level of `folder` that ends at `end` (cut there for the call).
+// True when it was made or something of that name is there; `missing` tells
+// whether a level above it is missing. A folder where nothing may be made
+// (a protected or read-only place) answers that it is there when it is.
+bool make_level(char* folder, char* end, bool* missing) {
+  char kept = *end;
+  *end = 0;
+  bool made = CreateDirectoryA(folder, nullptr) != 0;
+  DWORD error = made ? 0 : GetLastError();
+  if (!made && error != ERROR_ALREADY_EXISTS && error != ERROR_PATH_NOT_FOUND) {
+    DWORD attributes = GetFileAttributesA(folder);
+    made = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  *end = kept;
+  *missing = error == ERROR_PATH_NOT_FOUND;
+  return made || error == ERROR_ALREADY_EXISTS;
+}
+
+// The end of the level above the one that ends at `end`, not before
+// `floor`; null when there is none.
+char* level_above(char* folder, char* end, char* floor) {
+  for (char* p = end - 1; p > floor && p >= folder; --p)
+    if (*p == '\\') return p;
+  return nullptr;
+}
+
+// Every missing level of `folder` from `start` on, made from the deepest
+// level that exists down: the levels that are there are found by climbing
+// from the deepest, not by a look at each level from the root. The current
 // folder is left at the last level reached.
-bool walk_levels(char* folder, size_t start) {
-  size_t length = strlen(folder);
-  char* reached = nullptr;
+bool make_levels(char* folder, size_t start) {
+  char* end = folder + strlen(folder);
+  char* floor = folder + (start > 0 ? start - 1 : 0);
+  char* level = end;
+  bool missing = false;
+  while (!make_level(folder, level, &missing)) {
+    if (!missing || !(level = level_above(folder, level, floor))) return false;
+  }
   bool made = true;
-  for (char* p = folder + (start < length ? start : length); (p = strchr(p, '\\')) != nullptr;
-       ++p) {
-    *p = 0;
-    bool level = ensure_folder(folder);
-    *p = '\\';
-    if (!level) {
-      made = false;
-      break;
-    }
-    reached = p;
+  while (made && level < end) {
+    char* next = strchr(level + 1, '\\');
+    char* below = next ? next : end;
+    made = make_level(folder, below, &missing);
+    if (made) level = below;
   }
-  if (made && !(ensure_folder(folder) && SetCurrentDirectoryA(folder))) made = false;
-  if (!made && reached) {
+  // Entered: the whole folder, or after a failure the deepest level that
+  // can be entered.
+  for (char* reached = level; reached; reached = level_above(folder, reached, floor)) {
+    char kept = *reached;
     *reached = 0;
-    SetCurrentDirectoryA(folder);
+    bool entered = SetCurrentDirectoryA(folder) != 0;
+    *reached = kept;
+    if (entered) return made && reached == end;
   }
-  return made;
+  return false;
 }
 
 }  // namespace
@@ -76,7 +100,7 @@ bool create_folder_path(const char* path) {
     size_t length = strlen(copy);
     size_t start = folder_walk_start(copy);
     if (length > 3 && copy[length - 1] == '\\') copy[--length] = 0;
-    made = enter_last_level(copy) || walk_levels(copy, start);
+    made = enter_last_level(copy) || make_levels(copy, start);
   }
   free_buffer(&copy);
   return made;

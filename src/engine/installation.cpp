@@ -6,6 +6,7 @@
 
 #include "base/byte_order.h"
 #include "base/file_layer.h"
+#include "base/files_in_folder.h"
 #include "base/path_ops.h"
 #include "base/result_codes.h"
 #include "engine/destination.h"
@@ -42,20 +43,31 @@ bool fail(ResultCode code, const char* argument) {
 }
 
 // The folders of the item's destination. Consecutive items usually share a
-// folder: one that this installation has made already is not walked again.
+// folder: one that this installation has made already is not walked again,
+// and stays open so that its files are named within it.
 void make_item_folders() {
   EngineState& s = engine_state;
   const char* last = strrchr(s.item_path, '\\');
   size_t folder = last ? (size_t)(last - s.item_path) : 0;
-  if (folder == 0 || folder >= PATH_SIZE) {
-    create_folder_path(s.item_path);
+  if (folder != 0 && folder < PATH_SIZE && strncmp(s.folder_made, s.item_path, folder) == 0 &&
+      s.folder_made[folder] == 0)
     return;
-  }
-  if (strncmp(s.folder_made, s.item_path, folder) == 0 && s.folder_made[folder] == 0) return;
-  if (create_folder_path(s.item_path)) {
-    memcpy(s.folder_made, s.item_path, folder);
-    s.folder_made[folder] = 0;
-  }
+  release_item_folder();
+  if (!create_folder_path(s.item_path) || folder == 0 || folder >= PATH_SIZE) return;
+  memcpy(s.folder_made, s.item_path, folder);
+  s.folder_made[folder] = 0;
+  s.item_folder = open_name_folder(s.folder_made);
+}
+
+// The last component of `path` when the rest is the open item folder, else
+// null.
+const char* name_in_item_folder(const char* path) {
+  EngineState& s = engine_state;
+  const char* last = strrchr(path, '\\');
+  if (!s.item_folder || !last) return nullptr;
+  size_t folder = (size_t)(last - path);
+  if (strncmp(s.folder_made, path, folder) != 0 || s.folder_made[folder] != 0) return nullptr;
+  return last + 1;
 }
 
 // A record's stored times, as SetFileTime takes them.
@@ -157,6 +169,20 @@ bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* s
   return s.wizard_command != COMMAND_CANCEL;
 }
 
+// A new file of the name `temp`, within the open item folder when it can be
+// named there, else through its whole path. INVALID_HANDLE_VALUE with
+// *taken set when the name is in use.
+HANDLE create_temp_name(const char* temp, bool* taken) {
+  const char* name = name_in_item_folder(temp);
+  if (name) {
+    HANDLE file = create_file_in_folder(engine_state.item_folder, name, taken);
+    if (file != INVALID_HANDLE_VALUE || *taken) return file;
+  }
+  HANDLE file = create_new_file(temp);
+  *taken = file == INVALID_HANDLE_VALUE && name_taken(temp, GetLastError());
+  return file;
+}
+
 // Step 11: a free temporary name beside the destination, and the file.
 HANDLE create_temp_file() {
   EngineState& s = engine_state;
@@ -170,9 +196,10 @@ HANDLE create_temp_file() {
   // Creating a new file is the test whether the name is free: one call per
   // name instead of a look and then a create.
   for (;;) {
-    HANDLE file = create_new_file(temp);
+    bool taken = false;
+    HANDLE file = create_temp_name(temp, &taken);
     if (file != INVALID_HANDLE_VALUE) return file;
-    if (!name_taken(temp, GetLastError()) || !next_temp_name(temp)) break;
+    if (!taken || !next_temp_name(temp)) break;
   }
   fail(RESULT_CANNOT_CREATE, temp);
   temp[0] = 0;  // the name is not ours
@@ -180,9 +207,16 @@ HANDLE create_temp_file() {
 }
 
 // Step 14 outside the pending case: into place now, or at the next start.
-void put_in_place(ItemRecord record, bool in_use) {
+// `temp` is the temporary file, still open: renamed through its handle when
+// nothing is in the way, the file needs no further look-up of its path.
+void put_in_place(ItemRecord record, bool in_use, HANDLE temp) {
   EngineState& s = engine_state;
-  if (!in_use) {
+  const char* name = in_use ? nullptr : name_in_item_folder(s.item_path);
+  bool renamed = name && rename_in_folder(temp, s.item_folder, name);
+  close_file(temp);
+  if (renamed) {
+    set_item_status(record, STATUS_INSTALLED);
+  } else if (!in_use) {
     install_temp_file(record, s.scratch_path);
   } else if (replace_at_restart(s.item_path, s.scratch_path)) {
     s.restart_state = 1;
@@ -245,23 +279,27 @@ bool take_next_item(ItemRecord* record, uint16_t* options, bool* in_use) {
 }
 
 // Decodes the record into a new temporary file beside its destination
-// (scratch_path) and compares it with the record. False ends the step.
-bool decode_item(ItemRecord record, bool uninstaller) {
+// (scratch_path) and compares it with the record. The file stays open in
+// *temp when it is to be placed; false ends the step, with it closed.
+bool decode_item(ItemRecord record, bool uninstaller, HANDLE* temp) {
   HANDLE out = create_temp_file();
   if (out == INVALID_HANDLE_VALUE) return false;
   uint32_t size = 0, checksum = 0;
   bool written = write_contents(out, record, uninstaller, &size, &checksum);
   if (written && !uninstaller) apply_times(out, record);
-  close_file(out);
-  if (!written) return false;
-  if (uninstaller || (size == item_file_size(record) && checksum == item_checksum(record)))
+  if (written && (uninstaller || (size == item_file_size(record) &&
+                                  checksum == item_checksum(record)))) {
+    *temp = out;
     return true;
-  return report_checksum_error();
+  }
+  close_file(out);
+  return written && report_checksum_error();
 }
 
-// The decoded file goes in place now or at the next start, or is kept for
-// finish_pending_items. False when the destination cannot be replaced.
-bool place_item(ItemRecord record, bool in_use) {
+// The decoded file, open in `temp`, goes in place now or at the next start,
+// or is kept for finish_pending_items. False when the destination cannot be
+// replaced.
+bool place_item(ItemRecord record, bool in_use, HANDLE temp) {
   EngineState& s = engine_state;
   uint32_t kind = item_destination_kind(record);
   if (kind == DEST_FONTS && file_exists(s.item_path)) {
@@ -270,10 +308,11 @@ bool place_item(ItemRecord record, bool in_use) {
     in_use = file_in_use(s.item_path);
   }
   if (kind == DEST_SHARED || (item_flags(record) & ITEM_REGISTER)) {
+    close_file(temp);
     if (keep_pending(record)) return true;
     return fail(RESULT_NO_MEMORY, item_string(record, ITEM_RELATIVE_PATH));
   }
-  put_in_place(record, in_use);
+  put_in_place(record, in_use, temp);
   if (item_status(record) == STATUS_CANNOT_REPLACE) return fail(RESULT_ACCESS_DENIED, s.item_path);
   apply_read_only(record, s.scratch_path);
   return true;
@@ -319,7 +358,9 @@ bool install_file(ItemRecord record, bool uninstaller, bool in_use) {
     if (display && *message_text(PAGE_INSTALLATION, MSG_FILE_LABEL))
       display->current_file(s.item_path);
     make_item_folders();  // a missing folder shows in the next step
-    if (!decode_item(record, uninstaller) || !place_item(record, in_use)) return false;
+    HANDLE temp = INVALID_HANDLE_VALUE;
+    if (!decode_item(record, uninstaller, &temp) || !place_item(record, in_use, temp))
+      return false;
   }
   // The temporary file is no longer this call's to delete.
   s.scratch_path[0] = 0;
@@ -361,7 +402,7 @@ bool start_installation() {
   s.result_code = RESULT_OK;
   s.item_index = -1;
   s.volume_number = 0;
-  s.folder_made[0] = 0;
+  release_item_folder();
   // A folder that no directory page accepted is checked here.
   if (!s.directory_accepted) {
     int folder = validate_directory();
@@ -460,7 +501,14 @@ void discard_temporary_files() {
     release_temp_path(record, true);
 }
 
+void release_item_folder() {
+  EngineState& s = engine_state;
+  close_name_folder(&s.item_folder);
+  s.folder_made[0] = 0;
+}
+
 void abort_installation() {
+  release_item_folder();
   close_data_area();
   discard_temporary_files();
   engine_state.installation_running = 0;

@@ -41,6 +41,7 @@ void finish_installation() {
     discard_temporary_files();
   else
     finish_pending_items();
+  release_item_folder();
   close_data_area();
   if (ran_to_end && s.result_code == 0) {
     integrate_installation();
