@@ -181,6 +181,7 @@ int install_loaded(const std::string& folder) {
         finish_pending_items();
       else
         discard_temporary_files();
+      release_item_folder();
       close_data_area();
       s.installation_running = 0;
     }

@@ -196,6 +196,24 @@ TEST_F(InstallInProcess, TemporaryNamesEndAtZ) {
   EXPECT_TRUE(exists(out / "readme.txt")) << "the items before it stay";
 }
 
+// The loop names each file within its open folder; a stopped run lets go
+// of that folder, so nothing of the installation holds it afterwards.
+TEST_F(InstallInProcess, AStoppedRunLetsGoOfItsLastFolder) {
+  TestFolder out("folder-held");
+  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+  strcpy(run_state.destination_dir, out.path().c_str());
+  run_state.directory_accepted = 1;
+  ASSERT_TRUE(start_installation());
+  while (!run_state.item_folder && install_step()) {
+  }
+  ASSERT_NE(run_state.item_folder, nullptr) << "a file was written through its folder";
+  EXPECT_STREQ(run_state.folder_made, out.path().c_str());
+  EXPECT_EQ(read_bytes(out / "readme.txt").size(), 5000u);
+  abort_installation();
+  EXPECT_EQ(run_state.item_folder, nullptr);
+  EXPECT_STREQ(run_state.folder_made, "");
+}
+
 TEST_F(InstallInProcess, WithoutAProgressPage) {
   TestFolder out("without-progress");
   ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
