@@ -110,6 +110,16 @@ for n in 1 2 3; do
   printf '| %s | %s | %s | %s | %s | %.3f | %.3f | %.3f |\n' "$label" "$o" "$ns" "$p" "$r" \
     "$(ratio "$o" "$ns")" "$(ratio "$o" "$p")" "$(ratio "$o" "$r")"
 done
+# The same ratios taken round by round (each round runs all sides back to
+# back), then their median: steadier than a ratio of medians on a machine
+# whose load drifts between rounds.
+paired() {  # SIDE PEER: the median of the rounds' wall time ratios
+  paste -d' ' <(printf '%s' "${results[$1]}" | awk 'NF { print $1 }') \
+              <(printf '%s' "${results[$2]}" | awk 'NF { print $1 }') |
+    awk '{ printf "%.4f\n", $1 / $2 }' | median
+}
+printf '| wall, median of the rounds'"'"' ratios | | | | | %.3f | %.3f | %.3f |\n' \
+  "$(paired orvex nsis)" "$(paired orvex plain)" "$(paired orvex renamed)"
 total() { echo "${calls[$1]%% *}"; }
 per_file() { echo "$(total "$1") / $files" | bc -l; }
 printf '| system calls per file | %.1f | %.1f | %.1f | %.1f | %.3f | %.3f | %.3f |\n' "$(per_file orvex)" "$(per_file nsis)" \
