@@ -15,9 +15,11 @@ namespace orvex::build {
 
 // Contents up to BLOCK_LIMIT bytes are compressed whole; larger ones in
 // pieces of PIECE_SIZE, so no more than a block of one content is held in
-// memory at a time.
-constexpr uint64_t BLOCK_LIMIT = 16u << 20;
-constexpr uint64_t PIECE_SIZE = 4u << 20;
+// memory at a time, and a large file is shared out among the threads
+// instead of holding up the ones after it (a piece costs a zlib stream
+// some 200 bytes).
+constexpr uint64_t BLOCK_LIMIT = 4u << 20;
+constexpr uint64_t PIECE_SIZE = 1u << 20;
 
 struct Progress {
   std::atomic<uint64_t> files_done{0};
