@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "assemble/own_files.h"
 
@@ -103,19 +104,25 @@ bool write_area(const Plan& plan, uint64_t from, uint64_t length, int fd, std::s
   return !run_length || plan.spool.copy_to(fd, run_start, run_length, error);
 }
 
+std::string file_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 // The inputs an output must not replace: every payload file (under its own
-// name and the file a link leads to), the project file and the engine.
-std::map<std::string, std::string> inputs(const Plan& plan) {
+// name and the file a link leads to), the project file and the engine. Only
+// a file of one of the outputs' `names` can be replaced (an entry keeps its
+// last name), so only those, and the links, are resolved.
+std::map<std::string, std::string> inputs(const Plan& plan, const std::set<std::string>& names) {
   std::map<std::string, std::string> what;
   EntryPaths entries;
   for (const Match& m : plan.matches) {
     const std::string& src = plan.source_paths[m.source];
+    const bool link = plan.source_links[m.source];
+    if (!link && !names.count(file_name(src))) continue;
     std::string shown = "the payload file " + src + " (" + m.rule->source_where.key + ", line " +
                         std::to_string(m.rule->source_where.line) + ")";
     what.insert({entries.of(src), shown});
     // A link is also its target; any other file is its entry.
     std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(src, ec))) continue;
+    if (!link) continue;
     fs::path target = fs::canonical(src, ec);
     if (!ec) what.insert({target.string(), shown});
   }
@@ -132,13 +139,20 @@ bool outputs_spare_inputs(const Plan& plan, const std::vector<std::string>& path
   const Where where = !plan.options.output.empty()      ? Where{"--output"}
                       : plan.project.build.output_where.line ? plan.project.build.output_where
                                                              : Where{"build.output"};
-  std::map<std::string, std::string> in = inputs(plan);
-  bool ok = true;
+  std::vector<fs::path> resolved(paths.size());
+  std::set<std::string> names;
   for (size_t k = 0; k < paths.size(); ++k) {
     std::error_code ec;
-    fs::path resolved = fs::weakly_canonical(paths[k], ec);
+    resolved[k] = fs::weakly_canonical(paths[k], ec);
+    if (ec) resolved[k].clear();
+    names.insert(fs::path(paths[k]).filename().string());
+    names.insert(resolved[k].filename().string());
+  }
+  std::map<std::string, std::string> in = inputs(plan, names);
+  bool ok = true;
+  for (size_t k = 0; k < paths.size(); ++k) {
     auto hit = in.find(entry_path(paths[k]));
-    if (hit == in.end() && !ec) hit = in.find(resolved.string());
+    if (hit == in.end() && !resolved[k].empty()) hit = in.find(resolved[k].string());
     if (hit == in.end()) continue;
     diag.error(where, std::string(k + 1 < paths.size() ? "the volume file " : "the setup file ") + paths[k] +
                           " would overwrite " + hit->second + ": write it to another place");

@@ -77,16 +77,14 @@ OwnFiles::OwnFiles(const std::string& project_file, const std::string& output)
   volume_prefix_ = first.substr(0, first.size() - 2);
 }
 
-std::string OwnFiles::what(const std::string& path) const {
+std::string OwnFiles::what(const std::string& path, bool link) const {
   const std::string name_as_given = fs::path(path).filename().string();
   if (ends_with(name_as_given, PARTIAL_SUFFIX)) return "a partial file of an unfinished build";
   // Resolving every path costs a system call per folder level: a file
   // that is no link keeps its name, and a name unlike every own file's
   // cannot be one.
-  std::error_code ec;
   if (name_as_given != project_name_ && name_as_given != output_name_ &&
-      name_as_given.compare(0, volume_prefix_.size(), volume_prefix_) != 0 &&
-      !fs::is_symlink(fs::symlink_status(path, ec)))
+      name_as_given.compare(0, volume_prefix_.size(), volume_prefix_) != 0 && !link)
     return {};
   std::string target = resolved(path);
   if (target == project_) return "the project file";

@@ -27,8 +27,8 @@ class OwnFiles {
  public:
   OwnFiles(const std::string& project_file, const std::string& output);
   // What `path` is when it is one of the build's own files ("the project
-  // file"); "" when it is not.
-  std::string what(const std::string& path) const;
+  // file"); "" when it is not. `link`: the path is a symbolic link.
+  std::string what(const std::string& path, bool link) const;
 
  private:
   std::string project_, output_, output_dir_, volume_prefix_;

@@ -55,7 +55,7 @@ class PayloadMatcher {
     for (const std::string& p : g.skipped) diag_.warning(rule.source_where, "skipped " + p);
     std::error_code ec;
     const bool names_one = !has_wildcards(rule.source) && !fs::is_directory(fs::path(root_) / rule.source, ec);
-    size_t own = drop_own_files(rule, names_one, &g.paths);
+    size_t own = drop_own_files(rule, names_one, &g);
     if (own && names_one) return;
     if (g.paths.empty() && !rule.optional && g.problems.empty()) {
       diag_.error(rule.source_where,
@@ -71,18 +71,20 @@ class PayloadMatcher {
       return;
     }
     std::string prefix = literal_prefix(rule, root_);
-    for (const std::string& path : g.paths) match_file(rule, path, prefix);
+    for (const std::string& path : g.paths) match_file(rule, path, prefix, is_link(g, path));
   }
 
  private:
   // The project file and what builds write are never payload: a pattern
   // that names one is an error, a wildcard passes over them. Returns how
   // many were dropped.
-  size_t drop_own_files(const FileRule& rule, bool names_one, std::vector<std::string>* paths) {
+  size_t drop_own_files(const FileRule& rule, bool names_one, GlobResult* g) {
+    std::vector<std::string>* paths = &g->paths;
     size_t before = paths->size();
     paths->erase(std::remove_if(paths->begin(), paths->end(),
                                 [&](const std::string& path) {
-                                  std::string what = own_.what((fs::path(root_) / path).string());
+                                  std::string what =
+                                      own_.what((fs::path(root_) / path).string(), is_link(*g, path));
                                   if (!what.empty() && names_one)
                                     diag_.error(rule.source_where, path + " is " + what +
                                                                        "; the build's own files are never packed");
@@ -92,7 +94,11 @@ class PayloadMatcher {
     return before - paths->size();
   }
 
-  void match_file(const FileRule& rule, const std::string& path, const std::string& prefix) {
+  static bool is_link(const GlobResult& g, const std::string& path) {
+    return std::binary_search(g.links.begin(), g.links.end(), path);
+  }
+
+  void match_file(const FileRule& rule, const std::string& path, const std::string& prefix, bool link) {
     std::string tail = path.substr(std::min(prefix.size(), path.size()));
     std::replace(tail.begin(), tail.end(), '/', '\\');
     std::string rel = rule.destination;
@@ -108,17 +114,18 @@ class PayloadMatcher {
                                   "files of one folder");
       return;
     }
-    int source = source_of((fs::path(root_) / path).string());
+    int source = source_of((fs::path(root_) / path).string(), link);
     if (rule.options.version_check || rule.options.language_check) plan_.want_version[source] = true;
     plan_.matches.push_back({&rule, rel, source});
   }
 
   // Each distinct file once, in order of first use.
-  int source_of(const std::string& full) {
+  int source_of(const std::string& full, bool link) {
     auto [it, inserted] = source_index_.insert({full, (int)plan_.source_paths.size()});
     if (inserted) {
       plan_.source_paths.push_back(full);
       plan_.want_version.push_back(false);
+      plan_.source_links.push_back(link);
     }
     return it->second;
   }

@@ -72,6 +72,7 @@ struct Plan {
   // Items: the distinct source files, what the rules matched, the records.
   std::vector<std::string> source_paths;  // in order of first use
   std::vector<bool> want_version;
+  std::vector<bool> source_links;  // the source is a symbolic link (to a payload file)
   std::vector<Match> matches;
   std::vector<SourceInfo> sources;
   Bytes uninstaller_image;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -23,11 +24,11 @@ std::vector<std::string> split(const std::string& s) {
   return parts;
 }
 
-bool match_name(const char* p, const char* s) {
+bool match_name(const char* p, const char* s, const char* end) {
   // Iterative matcher with one backtrack point for '*'.
   const char* star = nullptr;
   const char* resume = nullptr;
-  while (*s) {
+  while (s < end) {
     if (*p == '[') {
       const char* q = p + 1;
       bool negate = *q == '!' || *q == '^';
@@ -65,7 +66,21 @@ bool match_name(const char* p, const char* s) {
   return *p == 0;
 }
 
-bool match_parts(const std::vector<std::string>& pat, size_t pi, const std::vector<std::string>& path,
+// The '/'-separated names of a path, as views into it.
+std::vector<std::string_view> split_views(const std::string& s) {
+  std::vector<std::string_view> parts;
+  std::string_view rest(s);
+  while (true) {
+    size_t end = rest.find('/');
+    std::string_view part = rest.substr(0, end);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return parts;
+}
+
+bool match_parts(const std::vector<std::string>& pat, size_t pi, const std::vector<std::string_view>& path,
                  size_t si) {
   if (pi == pat.size()) return si == path.size();
   if (pat[pi] == "**") {
@@ -74,7 +89,13 @@ bool match_parts(const std::vector<std::string>& pat, size_t pi, const std::vect
     return false;
   }
   if (si == path.size()) return false;
-  return match_name(pat[pi].c_str(), path[si].c_str()) && match_parts(pat, pi + 1, path, si + 1);
+  const std::string_view name = path[si];
+  return match_name(pat[pi].c_str(), name.data(), name.data() + name.size()) &&
+         match_parts(pat, pi + 1, path, si + 1);
+}
+
+bool match_split(const std::vector<std::string>& pattern, const std::string& path) {
+  return match_parts(pattern, 0, split_views(path), 0);
 }
 
 bool inside(const fs::path& root, const fs::path& p) {
@@ -102,7 +123,7 @@ bool has_wildcards(const std::string& pattern) {
 }
 
 bool glob_match(const std::string& pattern, const std::string& path) {
-  return match_parts(split(pattern), 0, split(path), 0);
+  return match_split(split(pattern), path);
 }
 
 std::string static_prefix(const std::string& pattern) {
@@ -154,6 +175,7 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
                                   ", outside the payload folder");
         return;
       }
+      result.links.push_back(rel);
     } else if (!fs::is_regular_file(link)) {
       return not_a_file(rel, kind_name(link));
     }
@@ -174,19 +196,32 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
   }
   fs::path start = root / prefix;
   if (!fs::is_directory(start, ec)) return result;
+  const std::vector<std::string> parts = split(pattern);
+  // The iterator's paths continue the start folder's: what follows it is
+  // the path below, without taking each path apart.
+  const std::string& base = start.native();
+  const size_t skip = base.size() + (base.empty() || base.back() == '/' ? 0 : 1);
   fs::recursive_directory_iterator it(start, fs::directory_options::skip_permission_denied, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     const fs::directory_entry& e = *it;
-    std::string rel = prefix + e.path().lexically_relative(start).generic_string();
+    const std::string& full = e.path().native();
+    std::string rel = full.size() > skip && full.compare(0, base.size(), base) == 0
+                          ? prefix + full.substr(skip)
+                          : prefix + e.path().lexically_relative(start).generic_string();
     std::error_code se;
-    if (e.is_symlink(se) && fs::is_directory(e.path(), se)) {
+    const bool link = e.is_symlink(se);  // the folder listing's type: no call
+    if (link && fs::is_directory(e.path(), se)) {
       it.disable_recursion_pending();
       continue;
     }
-    if (e.is_directory(se)) continue;
-    if (glob_match(pattern, rel)) consider(e.path(), rel);
+    if (!link && e.is_directory(se)) continue;
+    if (!match_split(parts, rel)) continue;
+    // A plain file the listing knows as one needs no look of its own.
+    if (link || !e.is_regular_file(se)) consider(e.path(), rel);
+    else if (!excluded(rel)) result.paths.push_back(rel);
   }
   std::sort(result.paths.begin(), result.paths.end());
+  std::sort(result.links.begin(), result.links.end());
   return result;
 }
 
