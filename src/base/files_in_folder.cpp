@@ -24,10 +24,12 @@ struct NativeCalls {
 };
 NativeCalls native;
 
+// Only Windows NT has them (Windows 9x has no ntdll.dll of this kind).
 bool native_calls() {
+  if (!base_state.is_nt) return false;
   if (!native.looked) {
     native.looked = true;
-    HMODULE ntdll = base_state.is_nt ? GetModuleHandleA("ntdll.dll") : nullptr;
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     if (ntdll) {
       native.create = (CreateCall)(void*)GetProcAddress(ntdll, "NtCreateFile");
       native.set_information =

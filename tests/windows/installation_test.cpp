@@ -196,22 +196,29 @@ TEST_F(InstallInProcess, TemporaryNamesEndAtZ) {
   EXPECT_TRUE(exists(out / "readme.txt")) << "the items before it stay";
 }
 
-// The loop names each file within its open folder; a stopped run lets go
-// of that folder, so nothing of the installation holds it afterwards.
-TEST_F(InstallInProcess, AStoppedRunLetsGoOfItsLastFolder) {
-  TestFolder out("folder-held");
-  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
-  strcpy(run_state.destination_dir, out.path().c_str());
-  run_state.directory_accepted = 1;
-  ASSERT_TRUE(start_installation());
-  while (!run_state.item_folder && install_step()) {
+// On Windows NT the loop names each file within its open folder, on
+// Windows 9x by its whole path; either way a stopped run lets go of that
+// folder, so nothing of the installation holds it afterwards.
+TEST_F(InstallInProcess, FilesAreNamedWithinTheirFolderOnNt) {
+  for (int nt : {1, 0}) {
+    TestFolder out("folder-held");
+    ASSERT_TRUE(write_bytes(out / "readme.$$A", "someone else's"));
+    ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+    run_state.is_nt = nt;
+    strcpy(run_state.destination_dir, out.path().c_str());
+    run_state.directory_accepted = 1;
+    ASSERT_TRUE(start_installation());
+    while (!exists(out / "readme.txt") && install_step()) {
+    }
+    EXPECT_EQ(run_state.item_folder != nullptr, nt == 1) << nt;
+    EXPECT_STREQ(run_state.folder_made, out.path().c_str()) << nt;
+    EXPECT_EQ(read_bytes(out / "readme.txt").size(), 5000u) << nt;
+    EXPECT_EQ(read_bytes(out / "readme.$$A"), "someone else's") << nt << ": the next name was taken";
+    abort_installation();
+    EXPECT_EQ(run_state.item_folder, nullptr) << nt;
+    EXPECT_STREQ(run_state.folder_made, "") << nt;
+    release_package();
   }
-  ASSERT_NE(run_state.item_folder, nullptr) << "a file was written through its folder";
-  EXPECT_STREQ(run_state.folder_made, out.path().c_str());
-  EXPECT_EQ(read_bytes(out / "readme.txt").size(), 5000u);
-  abort_installation();
-  EXPECT_EQ(run_state.item_folder, nullptr);
-  EXPECT_STREQ(run_state.folder_made, "");
 }
 
 TEST_F(InstallInProcess, WithoutAProgressPage) {
