@@ -39,6 +39,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/folders.cpp
   src/engine/install_errors.cpp
   src/engine/installation.cpp
+  src/engine/item_folder.cpp
   src/engine/programs.cpp
   src/engine/restart_replace.cpp
   src/engine/run_once.cpp

@@ -6,7 +6,6 @@
 
 #include "base/byte_order.h"
 #include "base/file_layer.h"
-#include "base/files_in_folder.h"
 #include "base/path_ops.h"
 #include "base/result_codes.h"
 #include "engine/destination.h"
@@ -15,7 +14,7 @@
 #include "engine/folder_checks.h"
 #include "engine/folders.h"
 #include "engine/install_errors.h"
-#include "engine/install_paths.h"
+#include "engine/item_folder.h"
 #include "engine/restart_replace.h"
 #include "package/data_area.h"
 #include "package/item_list.h"
@@ -42,34 +41,6 @@ bool fail(ResultCode code, const char* argument) {
   return false;
 }
 
-// The folders of the item's destination. Consecutive items usually share a
-// folder: one that this installation has made already is not walked again,
-// and stays open so that its files are named within it.
-void make_item_folders() {
-  EngineState& s = engine_state;
-  const char* last = strrchr(s.item_path, '\\');
-  size_t folder = last ? (size_t)(last - s.item_path) : 0;
-  if (folder != 0 && folder < PATH_SIZE && strncmp(s.folder_made, s.item_path, folder) == 0 &&
-      s.folder_made[folder] == 0)
-    return;
-  release_item_folder();
-  if (!create_folder_path(s.item_path) || folder == 0 || folder >= PATH_SIZE) return;
-  memcpy(s.folder_made, s.item_path, folder);
-  s.folder_made[folder] = 0;
-  s.item_folder = open_name_folder(s.folder_made);
-}
-
-// The last component of `path` when the rest is the open item folder, else
-// null.
-const char* name_in_item_folder(const char* path) {
-  EngineState& s = engine_state;
-  const char* last = strrchr(path, '\\');
-  if (!s.item_folder || !last) return nullptr;
-  size_t folder = (size_t)(last - path);
-  if (strncmp(s.folder_made, path, folder) != 0 || s.folder_made[folder] != 0) return nullptr;
-  return last + 1;
-}
-
 // A record's stored times, as SetFileTime takes them.
 void apply_times(HANDLE file, ItemRecord record) {
   const uint8_t* times = item_times(record);
@@ -86,18 +57,6 @@ void set_read_only(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   if (attributes != INVALID_FILE_ATTRIBUTES)
     SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY);
-}
-
-// After a failed create of a new file: true when the name is taken, by
-// anything, even a file that cannot be opened. The temporary file must never
-// replace a file already there.
-bool name_taken(const char* path, DWORD error) {
-  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return true;
-  // Denied may also mean a folder of that name, or a file being deleted.
-  if (error != ERROR_ACCESS_DENIED) return false;
-  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
-  error = GetLastError();
-  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
 // True when the uninstaller at item_path carries completed uninstall data:
@@ -169,50 +128,12 @@ bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* s
   return s.wizard_command != COMMAND_CANCEL;
 }
 
-// A new file of the name `temp`, within the open item folder when it can be
-// named there, else through its whole path. INVALID_HANDLE_VALUE with
-// *taken set when the name is in use.
-HANDLE create_temp_name(const char* temp, bool* taken) {
-  const char* name = name_in_item_folder(temp);
-  if (name) {
-    HANDLE file = create_file_in_folder(engine_state.item_folder, name, taken);
-    if (file != INVALID_HANDLE_VALUE || *taken) return file;
-  }
-  HANDLE file = create_new_file(temp);
-  *taken = file == INVALID_HANDLE_VALUE && name_taken(temp, GetLastError());
-  return file;
-}
-
-// Step 11: a free temporary name beside the destination, and the file.
-HANDLE create_temp_file() {
-  EngineState& s = engine_state;
-  char* temp = s.scratch_path;
-  if (!copy_whole(temp, PATH_SIZE, s.item_path) ||
-      !replace_extension(temp, PATH_SIZE, TEMP_SUFFIX)) {
-    temp[0] = 0;
-    fail(RESULT_CANNOT_CREATE, s.item_path);
-    return INVALID_HANDLE_VALUE;
-  }
-  // Creating a new file is the test whether the name is free: one call per
-  // name instead of a look and then a create.
-  for (;;) {
-    bool taken = false;
-    HANDLE file = create_temp_name(temp, &taken);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    if (!taken || !next_temp_name(temp)) break;
-  }
-  fail(RESULT_CANNOT_CREATE, temp);
-  temp[0] = 0;  // the name is not ours
-  return INVALID_HANDLE_VALUE;
-}
-
 // Step 14 outside the pending case: into place now, or at the next start.
 // `temp` is the temporary file, still open: renamed through its handle when
 // nothing is in the way, the file needs no further look-up of its path.
 void put_in_place(ItemRecord record, bool in_use, HANDLE temp) {
   EngineState& s = engine_state;
-  const char* name = in_use ? nullptr : name_in_item_folder(s.item_path);
-  bool renamed = name && rename_in_folder(temp, s.item_folder, name);
+  bool renamed = !in_use && rename_temp_file(temp);
   close_file(temp);
   if (renamed) {
     set_item_status(record, STATUS_INSTALLED);
@@ -499,12 +420,6 @@ void discard_temporary_files() {
   ItemRecord record = s.first_item;
   for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record))
     release_temp_path(record, true);
-}
-
-void release_item_folder() {
-  EngineState& s = engine_state;
-  close_name_folder(&s.item_folder);
-  s.folder_made[0] = 0;
 }
 
 void abort_installation() {

@@ -40,11 +40,6 @@ void finish_pending_items();
 // Deletes the kept temporary file of every record that has one.
 void discard_temporary_files();
 
-// Lets go of the folder the item loop last wrote into (kept open to name
-// the files in it). Once the loop is over: abort_installation and
-// finish_installation call it.
-void release_item_folder();
-
 // A confirmed stop: closes the data area, deletes the kept temporary files,
 // ends the installation. Files already in place stay.
 void abort_installation();

@@ -3,6 +3,7 @@
 #include "base/path_ops.h"
 #include "engine/engine_state.h"
 #include "engine/installation.h"
+#include "engine/item_folder.h"
 #include "engine/programs.h"
 #include "package/data_area.h"
 #include "system/folder_store.h"

@@ -6,6 +6,7 @@
 
 #include "app/run_state.h"
 #include "engine/installation.h"
+#include "engine/item_folder.h"
 #include "package/data_area.h"
 #include "system/finish_installation.h"
 #include "test_support.h"
