@@ -44,6 +44,19 @@ char* level_above(char* folder, char* end, char* floor) {
   return nullptr;
 }
 
+// Enters the deepest level of `folder` from the one ending at `level` up
+// (not above `floor`) that can be entered; the level entered, or null.
+char* enter_deepest(char* folder, char* level, char* floor) {
+  for (; level; level = level_above(folder, level, floor)) {
+    char kept = *level;
+    *level = 0;
+    bool entered = SetCurrentDirectoryA(folder) != 0;
+    *level = kept;
+    if (entered) return level;
+  }
+  return nullptr;
+}
+
 // Every missing level of `folder` from `start` on, made from the deepest
 // level that exists down: the levels that are there are found by climbing
 // from the deepest, not by a look at each level from the root. The current
@@ -54,7 +67,12 @@ bool make_levels(char* folder, size_t start) {
   char* level = end;
   bool missing = false;
   while (!make_level(folder, level, &missing)) {
-    if (!missing || !(level = level_above(folder, level, floor))) return false;
+    char* above = level_above(folder, level, floor);
+    if (!missing || !above) {
+      enter_deepest(folder, above, floor);
+      return false;
+    }
+    level = above;
   }
   bool made = true;
   while (made && level < end) {
@@ -63,16 +81,7 @@ bool make_levels(char* folder, size_t start) {
     made = make_level(folder, below, &missing);
     if (made) level = below;
   }
-  // Entered: the whole folder, or after a failure the deepest level that
-  // can be entered.
-  for (char* reached = level; reached; reached = level_above(folder, reached, floor)) {
-    char kept = *reached;
-    *reached = 0;
-    bool entered = SetCurrentDirectoryA(folder) != 0;
-    *reached = kept;
-    if (entered) return made && reached == end;
-  }
-  return false;
+  return enter_deepest(folder, level, floor) == end && made;
 }
 
 }  // namespace

@@ -295,7 +295,10 @@ TEST(CreateFolderPath, DriveAndRelativeRoots) {
 
   // A file in the place of a folder, at any level, fails the walk.
   ASSERT_TRUE(write_bytes(root / "plain-file", "x"));
-  EXPECT_FALSE(create_folder_path((root / "plain-file\\sub\\z.txt").c_str()));
+  SetCurrentDirectoryA("C:\\");
+  EXPECT_FALSE(create_folder_path((root / "plain-file\\sub\\deeper\\z.txt").c_str()));
+  GetCurrentDirectoryA(sizeof current, current);
+  EXPECT_STREQ(current, root.path().c_str()) << "left at the last folder reached";
   EXPECT_FALSE(create_folder_path((root / "plain-file\\z.txt").c_str()));
   EXPECT_EQ(read_bytes(root / "plain-file"), "x");
   release_run_state();
