@@ -10,14 +10,6 @@
 
 namespace {
 
-// The deepest level alone, for the usual case that it or its parent is
-// there already: made, or found, and entered in two calls, where the walk
-// from the root costs a look per level. False leaves it to make_levels.
-bool enter_last_level(const char* folder) {
-  if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  return SetCurrentDirectoryA(folder) != 0;
-}
-
 // Makes the level of `folder` that ends at `end` (cut there for the call).
 // True when it was made or something of that name is there; `missing` tells
 // whether a level above it is missing. A folder where nothing may be made
@@ -59,8 +51,10 @@ char* enter_deepest(char* folder, char* level, char* floor) {
 
 // Every missing level of `folder` from `start` on, made from the deepest
 // level that exists down: the levels that are there are found by climbing
-// from the deepest, not by a look at each level from the root. The current
-// folder is left at the last level reached.
+// from the deepest, not by a look at each level from the root. In the usual
+// case, that the folder or its parent is there already, it is made or found
+// and entered in two calls. The current folder is left at the last level
+// reached.
 bool make_levels(char* folder, size_t start) {
   char* end = folder + strlen(folder);
   char* floor = folder + (start > 0 ? start - 1 : 0);
@@ -109,7 +103,7 @@ bool create_folder_path(const char* path) {
     size_t length = strlen(copy);
     size_t start = folder_walk_start(copy);
     if (length > 3 && copy[length - 1] == '\\') copy[--length] = 0;
-    made = enter_last_level(copy) || make_levels(copy, start);
+    made = make_levels(copy, start);
   }
   free_buffer(&copy);
   return made;
