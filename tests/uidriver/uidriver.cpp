@@ -480,16 +480,6 @@ bool cmd_answer(const Line& line, std::string* out, std::string* why) {
   return true;
 }
 
-// The window of `top` that has the keyboard focus, or null.
-HWND focus_within(HWND top) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  if (GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) && info.hwndFocus &&
-      (info.hwndFocus == top || IsChild(top, info.hwndFocus)))
-    return info.hwndFocus;
-  return nullptr;
-}
-
 // Keys go where the user's would: to the focus of the program's active
 // window (a box before the wizard), through the program's own loop.
 bool cmd_key(const Line& line, std::string* out, std::string* why) {
@@ -505,14 +495,12 @@ bool cmd_key(const Line& line, std::string* out, std::string* why) {
   if (vk == VK_F4) {
     PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else {
-    HWND target = focus_within(top);
-    // A box just shown gives the focus to its button a moment later; the
-    // user's key lands there, so this one waits for it (briefly).
-    if (!target && dialog == top) {
-      std::string ignored;
-      wait_for(2000, &ignored, [&] { return (target = focus_within(top)) != nullptr; });
-    }
-    if (!target) target = dialog;
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    HWND target = dialog;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) && info.hwndFocus &&
+        (info.hwndFocus == top || IsChild(top, info.hwndFocus)))
+      target = info.hwndFocus;
     LPARAM scan = (LPARAM)MapVirtualKeyA(vk, 0) << 16;
     PostMessageA(target, WM_KEYDOWN, vk, scan | 1);
     PostMessageA(target, WM_KEYUP, vk, scan | 1 | (1u << 30) | (1u << 31));
