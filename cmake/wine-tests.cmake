@@ -64,9 +64,15 @@ endforeach()
 # put back afterwards); main-window (the single-instance query would find
 # another's window, and a setup started twice from one file ends as a
 # second instance); shell-folders (the demo's shortcuts and uninstall
-# entries); registration (components, fonts and shared counts).
+# entries); registration (components, fonts and shared counts);
+# keyboard-focus (keys go to the focus of the program's active window,
+# which a window of the private prefix, shown on the same display, can take
+# away).
 foreach(case IN LISTS ORVEX_WINE_CASES)
   set(locks "")
+  if(case MATCHES "^windows\\.(RunSetup|Wizard|UiDriver|UninstallDemo)\\.")
+    list(APPEND locks keyboard-focus)
+  endif()
   if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo)\\.|^windows\\.ComponentsSetup\\.AComponentInUse")
     list(APPEND locks restart-requests)
   endif()
@@ -109,6 +115,7 @@ add_test(NAME windows.private-prefix
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/private-prefix.sh ${ORVEX_WINE_PREFIX}
                  ${ORVEX_HARNESS_STATE} private $<TARGET_FILE:orvex-private-tests>)
 set_tests_properties(windows.private-prefix PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+                     RESOURCE_LOCK keyboard-focus
                      FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")
 
 # Painting for 256-colour displays runs on a second display of 8 bits per
