@@ -295,6 +295,7 @@ TEST(CreateFolderPath, DriveAndRelativeRoots) {
 
   // A file in the place of a folder, at any level, fails the walk.
   ASSERT_TRUE(write_bytes(root / "plain-file", "x"));
+  EXPECT_FALSE(create_folder_path((root / "plain-file\\sub\\z.txt").c_str()));
   SetCurrentDirectoryA("C:\\");
   EXPECT_FALSE(create_folder_path((root / "plain-file\\sub\\deeper\\z.txt").c_str()));
   GetCurrentDirectoryA(sizeof current, current);
