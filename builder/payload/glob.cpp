@@ -204,10 +204,7 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
   fs::recursive_directory_iterator it(start, fs::directory_options::skip_permission_denied, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     const fs::directory_entry& e = *it;
-    const std::string& full = e.path().native();
-    std::string rel = full.size() > skip && full.compare(0, base.size(), base) == 0
-                          ? prefix + full.substr(skip)
-                          : prefix + e.path().lexically_relative(start).generic_string();
+    std::string rel = prefix + e.path().native().substr(skip);
     std::error_code se;
     const bool link = e.is_symlink(se);  // the folder listing's type: no call
     if (link && fs::is_directory(e.path(), se)) {

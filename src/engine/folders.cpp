@@ -31,7 +31,7 @@ bool make_level(char* folder, char* end, bool* missing) {
 // The end of the level above the one that ends at `end`, not before
 // `floor`; null when there is none.
 char* level_above(char* folder, char* end, char* floor) {
-  for (char* p = end - 1; p > floor && p >= folder; --p)
+  for (char* p = end - 1; p > floor; --p)
     if (*p == '\\') return p;
   return nullptr;
 }

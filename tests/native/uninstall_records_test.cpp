@@ -124,7 +124,7 @@ TEST(ShortcutRules, MenuFolderEntries) {
 TEST(ShortcutRules, MenuFolderListSplitsAtSemicolons) {
   struct Case {
     const char* list;
-    std::vector<std::string> specs;
+    std::vector<std::string> entries;
   } cases[] = {
       {"", {""}},
       {"Demo", {"Demo"}},
@@ -140,7 +140,7 @@ TEST(ShortcutRules, MenuFolderListSplitsAtSemicolons) {
     const char* entry;
     size_t length;
     while (next_menu_folder(&cursor, &entry, &length)) got.emplace_back(entry, length);
-    EXPECT_EQ(got, c.specs) << '"' << c.list << '"';
+    EXPECT_EQ(got, c.entries) << '"' << c.list << '"';
   }
 }
 
