@@ -9,11 +9,12 @@
 
 #include "base/path_ops.h"
 #include "base/switches.h"
+#include "orvex/controls.h"
 
 // Values of wizard_command: the ids of the buttons that give them.
-constexpr int COMMAND_NEXT = 1;
-constexpr int COMMAND_CANCEL = 2;
-constexpr int COMMAND_BACK = 1045;
+constexpr int COMMAND_NEXT = orvex::ID_NEXT;
+constexpr int COMMAND_CANCEL = orvex::ID_CANCEL;
+constexpr int COMMAND_BACK = orvex::ID_BACK;
 
 struct BaseState : Switches {
   // Windows version class (one of orvex::OS_*) and its NT marks.

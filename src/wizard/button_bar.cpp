@@ -1,5 +1,6 @@
 #include "wizard/button_bar.h"
 
+#include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
 #include "render/bitmaps.h"
@@ -101,15 +102,15 @@ HWND bar_button(int id) {
 
 void set_buttons(uint32_t mask) {
   wizard_state.button_mask = mask;
-  HWND back = bar_button(CONTROL_BACK), next = bar_button(CONTROL_NEXT);
-  HWND cancel = bar_button(CONTROL_CANCEL);
+  HWND back = bar_button(ID_BACK), next = bar_button(ID_NEXT);
+  HWND cancel = bar_button(ID_CANCEL);
   if (back) EnableWindow(back, (mask & BUTTON_BACK) != 0);
   if (next) EnableWindow(next, (mask & BUTTON_NEXT) != 0);
   if (cancel) EnableWindow(cancel, (mask & BUTTON_CANCEL) != 0);
 }
 
 void set_button_text(uint32_t which, uint32_t index) {
-  int id = which == 1 ? CONTROL_BACK : which == 2 ? CONTROL_NEXT : which == 4 ? CONTROL_CANCEL : 0;
+  int id = which == 1 ? ID_BACK : which == 2 ? ID_NEXT : which == 4 ? ID_CANCEL : 0;
   HWND button = id ? bar_button(id) : nullptr;
   if (button) SetWindowTextA(button, message_text(MT_GROUP_BUTTONS, index));
 }

@@ -3,10 +3,6 @@
 #include <windows.h>
 #include <stdint.h>
 
-constexpr int CONTROL_BACK = 1045;
-constexpr int CONTROL_NEXT = 1;
-constexpr int CONTROL_CANCEL = 2;
-
 INT_PTR CALLBACK button_bar_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Stores button_mask and enables Back, Next and Cancel by its bits.

@@ -3,6 +3,7 @@
 #include <richedit.h>
 #include <string.h>
 
+#include "orvex/controls.h"
 #include "orvex/setup_header_format.h"
 #include "wizard/wizard_state.h"
 

@@ -6,14 +6,6 @@
 
 #include "package/header_records.h"
 
-// Control kinds of the records.
-constexpr uint16_t CONTROL_STATIC = 1;
-constexpr uint16_t CONTROL_EDIT = 2;
-constexpr uint16_t CONTROL_BUTTON_FIRST = 3;
-constexpr uint16_t CONTROL_BUTTON_LAST = 6;
-constexpr uint16_t CONTROL_PROGRESS = 12;
-constexpr uint16_t CONTROL_RICH_TEXT = 15;
-
 // The descriptor of the page being shown; false when there is none.
 bool current_descriptor(PageDescriptor* out);
 const uint8_t* current_descriptor_bytes();

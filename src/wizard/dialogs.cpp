@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t MSG_RESTART_QUESTION = 8;  // (6, 8)
 constexpr uint32_t MSG_RESTART_BUTTON = 6;    // (8, 6)
 constexpr uint32_t MSG_CANCEL_BUTTON = 2;     // (8, 2)
-constexpr int CONTROL_RESTART_TEXT = 1000;
 
 INT_PTR CALLBACK restart_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
@@ -24,7 +23,7 @@ INT_PTR CALLBACK restart_procedure(HWND dialog, UINT message, WPARAM wparam, LPA
     SetWindowTextA(dialog, message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE));
     SetDlgItemTextA(dialog, IDOK, message_text(MT_GROUP_BUTTONS, MSG_RESTART_BUTTON));
     SetDlgItemTextA(dialog, IDCANCEL, message_text(MT_GROUP_BUTTONS, MSG_CANCEL_BUTTON));
-    set_markup_item(dialog, CONTROL_RESTART_TEXT, message_text(PAGE_FINISH, MSG_RESTART_QUESTION));
+    set_markup_item(dialog, TEMPLATE_RESTART_TEXT, message_text(PAGE_FINISH, MSG_RESTART_QUESTION));
     return TRUE;
   }
   if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {

@@ -9,6 +9,7 @@
 #include "base/path_ops.h"
 #include "base/user_prompt.h"
 #include "engine/folder_checks.h"
+#include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "orvex/pages.h"
 #include "package/languages.h"
@@ -21,12 +22,6 @@ using namespace orvex;
 
 namespace {
 
-constexpr int CONTROL_FOLDER = 1004;
-constexpr int CONTROL_BROWSE = 1005;
-constexpr int CONTROL_REQUIRED = 1016;
-constexpr int CONTROL_REQUIRED_LABEL = 1017;
-constexpr int CONTROL_AVAILABLE_LABEL = 1018;
-constexpr int CONTROL_AVAILABLE = 1019;
 constexpr uint32_t MSG_BROWSE_TITLE = 1;     // (7, 1)
 constexpr uint32_t MSG_CHECKING_SPACE = 4;   // (7, 4)
 constexpr uint32_t MSG_NOT_ENOUGH_SPACE = 11;
@@ -49,11 +44,11 @@ void show_folder(HWND page) {
   char folder[PATH_SIZE];
   memcpy(folder, wizard_state.destination_dir, PATH_SIZE);
   strip_backslash(folder);
-  SetDlgItemTextA(page, CONTROL_FOLDER, folder);
+  SetDlgItemTextA(page, ID_FOLDER, folder);
 }
 
 void read_folder(HWND page) {
-  GetDlgItemTextA(page, CONTROL_FOLDER, wizard_state.destination_dir, PATH_SIZE);
+  GetDlgItemTextA(page, ID_FOLDER, wizard_state.destination_dir, PATH_SIZE);
 }
 
 int CALLBACK browse_callback(HWND window, UINT message, LPARAM lparam, LPARAM data) {
@@ -103,12 +98,12 @@ INT_PTR accept(HWND page) {
       message_box(message_text(MT_GROUP_GENERAL, (uint32_t)r), MB_ICONINFORMATION);
     return consume_command(page);
   }
-  set_markup_item(page, CONTROL_PAGE_TEXT + 1, message_text(MT_GROUP_GENERAL, MSG_CHECKING_SPACE));
-  set_markup_item(page, CONTROL_PAGE_TEXT + 2, "");
-  set_markup_item(page, CONTROL_PAGE_TEXT + 3, "");
+  set_markup_item(page, ID_TEXT2, message_text(MT_GROUP_GENERAL, MSG_CHECKING_SPACE));
+  set_markup_item(page, ID_TEXT3, "");
+  set_markup_item(page, ID_TEXT4, "");
   bool short_of_space = check_disk_space();
   for (int i = 1; i < 4; ++i)
-    set_markup_item(page, CONTROL_PAGE_TEXT + i, message_text(PAGE_DIRECTORY, 2 + i));
+    set_markup_item(page, ID_TEXT1 + i, message_text(PAGE_DIRECTORY, 2 + i));
   if (short_of_space &&
       message_box(message_text(MT_GROUP_GENERAL, MSG_NOT_ENOUGH_SPACE),
                   MB_ICONQUESTION | MB_YESNO) != IDYES)
@@ -119,7 +114,7 @@ INT_PTR accept(HWND page) {
 
 void folder_typed(HWND page) {
   char typed[PATH_SIZE];
-  GetDlgItemTextA(page, CONTROL_FOLDER, typed, PATH_SIZE);
+  GetDlgItemTextA(page, ID_FOLDER, typed, PATH_SIZE);
   if (lstrcmpiA(typed, wizard_state.destination_dir) == 0) return;
   memcpy(wizard_state.destination_dir, typed, PATH_SIZE);
   show_disk_space(page);
@@ -130,18 +125,18 @@ void set_up(HWND page) {
   init_page(page, BUTTON_BACK | BUTTON_NEXT | BUTTON_CANCEL);
   show_folder(page);
   s.directory_accepted = 0;
-  set_markup_item(page, CONTROL_REQUIRED_LABEL, message_text(PAGE_DIRECTORY, 6));
-  set_markup_item(page, CONTROL_AVAILABLE_LABEL, message_text(PAGE_DIRECTORY, 7));
+  set_markup_item(page, ID_REQUIRED_LABEL, message_text(PAGE_DIRECTORY, 6));
+  set_markup_item(page, ID_AVAILABLE_LABEL, message_text(PAGE_DIRECTORY, 7));
   show_disk_space(page);
-  SetDlgItemTextA(page, CONTROL_BROWSE, "...");
-  HWND field = GetDlgItem(page, CONTROL_FOLDER);
+  SetDlgItemTextA(page, ID_BROWSE, "...");
+  HWND field = GetDlgItem(page, ID_FOLDER);
   if (!has_flag(MT_FOLDER_EDITABLE)) {
     if (field) SendMessageA(field, EM_SETREADONLY, TRUE, 0);
-    if (HWND button = GetDlgItem(page, CONTROL_BROWSE)) EnableWindow(button, FALSE);
-    if (HWND next = bar_button(CONTROL_NEXT)) SetFocus(next);
+    if (HWND button = GetDlgItem(page, ID_BROWSE)) EnableWindow(button, FALSE);
+    if (HWND next = bar_button(ID_NEXT)) SetFocus(next);
   } else if (!s.destination_dir[0] && field) {
     SetFocus(field);
-  } else if (HWND next = bar_button(CONTROL_NEXT)) {
+  } else if (HWND next = bar_button(ID_NEXT)) {
     SetFocus(next);
   }
 }
@@ -154,8 +149,8 @@ void show_disk_space(HWND page) {
   uint32_t free = free_space_kb(s.destination_dir, &cluster);
   uint64_t free_kb = free == SPACE_UNKNOWN ? 0 : free;
   if (free == SPACE_PLENTY) free_kb = 4294967296ull;  // shown as 4 TiB
-  show_megabytes(page, CONTROL_AVAILABLE, (free_kb + 1023) / 1024);
-  show_megabytes(page, CONTROL_REQUIRED, (required_bytes(cluster) + MEGABYTE - 1) / MEGABYTE);
+  show_megabytes(page, ID_AVAILABLE, (free_kb + 1023) / 1024);
+  show_megabytes(page, ID_REQUIRED, (required_bytes(cluster) + MEGABYTE - 1) / MEGABYTE);
 }
 
 bool browse_for_folder(HWND owner, char* path) {
@@ -187,8 +182,8 @@ INT_PTR CALLBACK directory_page(HWND page, UINT message, WPARAM wparam, LPARAM l
   if (message == WM_COMMAND) {
     int id = LOWORD(wparam);
     if (id == COMMAND_NEXT && !in_single_page()) return accept(page);
-    if (id == CONTROL_FOLDER) folder_typed(page);
-    if (id == CONTROL_BROWSE) browse(page);
+    if (id == ID_FOLDER) folder_typed(page);
+    if (id == ID_BROWSE) browse(page);
   }
   return page_base_procedure(page, message, wparam, lparam);
 }

@@ -9,6 +9,7 @@
 #include "base/result_codes.h"
 #include "engine/installation.h"
 #include "engine/programs.h"
+#include "orvex/controls.h"
 #include "orvex/items.h"
 #include "orvex/message_table_format.h"
 #include "orvex/pages.h"
@@ -32,8 +33,6 @@ constexpr uint32_t MSG_FAILURE = 5;           // (6, 5), "%s" the reason
 constexpr uint32_t MSG_DOCUMENTS_BUTTON = 6;  // (6, 6)
 constexpr uint32_t MSG_LAUNCH_OPTION = 7;     // (6, 7)
 constexpr uint32_t MSG_RESTART_QUESTION = 9;  // (6, 9)
-constexpr int CONTROL_DOCUMENTS = 1014;
-constexpr int CONTROL_LAUNCH = 1015;
 
 HWND item(HWND page, int id) { return GetDlgItem(page, id); }
 
@@ -46,7 +45,7 @@ void installation_set_up(HWND page) {
   init_page(page, BUTTON_CANCEL);
   init_progress(page);
   set_button_text(4, MSG_CANCEL_CAPTION);
-  if (HWND cancel = bar_button(CONTROL_CANCEL)) SetFocus(cancel);
+  if (HWND cancel = bar_button(ID_CANCEL)) SetFocus(cancel);
   if (in_single_page()) return;
   if (!start_installation()) s.wizard_command = COMMAND_NEXT;
 }
@@ -72,25 +71,25 @@ void show_success(HWND page) {
   uint16_t flags = s.active_messages ? s.active_messages->flags : 0;
   bool documents = false;
   const char* documents_caption = message_text(PAGE_FINISH, MSG_DOCUMENTS_BUTTON);
-  if ((flags & MT_FINISH_DOCUMENT_BUTTON) && *documents_caption && item(page, CONTROL_DOCUMENTS)) {
-    SetWindowTextA(item(page, CONTROL_DOCUMENTS), documents_caption);
-    show_item(page, CONTROL_DOCUMENTS, true);
+  if ((flags & MT_FINISH_DOCUMENT_BUTTON) && *documents_caption && item(page, ID_DOCUMENTS)) {
+    SetWindowTextA(item(page, ID_DOCUMENTS), documents_caption);
+    show_item(page, ID_DOCUMENTS, true);
     documents = true;
   }
   const char* launch_caption = message_text(PAGE_FINISH, MSG_LAUNCH_OPTION);
-  HWND launch = item(page, CONTROL_LAUNCH);
+  HWND launch = item(page, ID_LAUNCH);
   if (s.restart_state == 0 && (flags & MT_FINISH_LAUNCH_OPTION) && *launch_caption && launch) {
     SetWindowTextA(launch, launch_caption);
-    show_item(page, CONTROL_LAUNCH, true);
-    HWND button = item(page, CONTROL_DOCUMENTS);
+    show_item(page, ID_LAUNCH, true);
+    HWND button = item(page, ID_DOCUMENTS);
     if (!documents && !*message_text(PAGE_FINISH, 3) && button) {
       RECT from = control_rect(page, launch), to = control_rect(page, button);
       SetWindowPos(launch, nullptr, from.left, to.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-      set_markup_item(page, CONTROL_PAGE_TEXT + 1, message_text(PAGE_FINISH, 4));
-      set_markup_item(page, CONTROL_PAGE_TEXT + 2, "");
+      set_markup_item(page, ID_TEXT2, message_text(PAGE_FINISH, 4));
+      set_markup_item(page, ID_TEXT3, "");
     }
   }
-  set_markup_item(page, CONTROL_PAGE_TEXT + 3, "");
+  set_markup_item(page, ID_TEXT4, "");
   run_programs(STAGE_2, RUN_ALL, true);
 }
 
@@ -110,21 +109,21 @@ void failure_reason(char* out) {
 
 void show_failure(HWND page) {
   WizardState& s = wizard_state;
-  HWND first = item(page, CONTROL_PAGE_TEXT), third = item(page, CONTROL_PAGE_TEXT + 2);
+  HWND first = item(page, ID_TEXT1), third = item(page, ID_TEXT3);
   if (first && third) {
     RECT top = control_rect(page, first), bottom = control_rect(page, third);
     SetWindowPos(first, nullptr, 0, 0, top.right - top.left, bottom.bottom - top.top,
                  SWP_NOZORDER | SWP_NOMOVE);
   }
-  show_item(page, CONTROL_PAGE_TEXT + 1, false);
-  show_item(page, CONTROL_PAGE_TEXT + 2, false);
+  show_item(page, ID_TEXT2, false);
+  show_item(page, ID_TEXT3, false);
   if (s.result_code == RESULT_STOPPED) {
-    set_markup_item(page, CONTROL_PAGE_TEXT, message_text(MT_GROUP_GENERAL, MSG_STOPPED));
+    set_markup_item(page, ID_TEXT1, message_text(MT_GROUP_GENERAL, MSG_STOPPED));
   } else {
     char reason[ERROR_TEXT_SIZE], text[ERROR_TEXT_SIZE];
     failure_reason(reason);
     fill_message(text, sizeof text, message_text(PAGE_FINISH, MSG_FAILURE), reason);
-    set_markup_item(page, CONTROL_PAGE_TEXT, text);
+    set_markup_item(page, ID_TEXT1, text);
   }
   s.user_aborted = 1;
 }
@@ -134,16 +133,16 @@ void finish_set_up(HWND page) {
   if (*message_text(PAGE_FINISH, MSG_RESTART_QUESTION)) s.restart_state = 1;
   if (s.result_code != 0) s.restart_state = 0;
   init_page(page, BUTTON_NEXT | CANCEL_WITHOUT_CONFIRMATION);
-  set_markup_item(page, CONTROL_PAGE_TEXT + 3, "");
-  show_item(page, CONTROL_DOCUMENTS, false);
-  show_item(page, CONTROL_LAUNCH, false);
-  CheckDlgButton(page, CONTROL_LAUNCH, s.launch_at_end ? BST_CHECKED : BST_UNCHECKED);
+  set_markup_item(page, ID_TEXT4, "");
+  show_item(page, ID_DOCUMENTS, false);
+  show_item(page, ID_LAUNCH, false);
+  CheckDlgButton(page, ID_LAUNCH, s.launch_at_end ? BST_CHECKED : BST_UNCHECKED);
   if (s.result_code == 0 && any_cannot_replace()) s.result_code = RESULT_ACCESS_DENIED;
   if (s.result_code == 0)
     show_success(page);
   else
     show_failure(page);
-  if (HWND next = bar_button(CONTROL_NEXT)) SetFocus(next);
+  if (HWND next = bar_button(ID_NEXT)) SetFocus(next);
 }
 
 }  // namespace
@@ -178,12 +177,12 @@ INT_PTR CALLBACK finish_page(HWND page, UINT message, WPARAM wparam, LPARAM lpar
       wizard_state.wizard_command = COMMAND_CANCEL;
       return consume_command(page);
     }
-    if (id == CONTROL_DOCUMENTS) {
+    if (id == ID_DOCUMENTS) {
       run_programs(STAGE_4, RUN_DOCUMENTS, true);
       return consume_command(page);
     }
-    if (id == CONTROL_LAUNCH) {
-      wizard_state.launch_at_end = IsDlgButtonChecked(page, CONTROL_LAUNCH) == BST_CHECKED;
+    if (id == ID_LAUNCH) {
+      wizard_state.launch_at_end = IsDlgButtonChecked(page, ID_LAUNCH) == BST_CHECKED;
       return consume_command(page);
     }
   }

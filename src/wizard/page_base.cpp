@@ -1,5 +1,6 @@
 #include <string.h>
 
+#include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
 #include "wizard/button_bar.h"
@@ -99,7 +100,7 @@ void init_page(HWND page, uint32_t buttons) {
   release_links();
   set_captions();
   for (int i = 0; i < 4; ++i) {
-    HWND control = GetDlgItem(page, CONTROL_PAGE_TEXT + i);
+    HWND control = GetDlgItem(page, ID_TEXT1 + i);
     if (control) set_markup_text(control, message_text((uint32_t)s.current_page, 2 + i));
   }
   set_button_text(1, 0);

@@ -4,9 +4,6 @@
 #include <windows.h>
 #include <stdint.h>
 
-// The page's texts (page, 2) to (page, 5) go to these controls.
-constexpr int CONTROL_PAGE_TEXT = 1000;
-
 // Name of the page window's property that holds its kind + 1 (for tools
 // that drive the wizard).
 constexpr const char* PAGE_KIND_PROPERTY = "OrvexPageKind";

@@ -6,7 +6,10 @@
 #include <string.h>
 
 #include "engine/install_paths.h"
+#include "orvex/controls.h"
 #include "wizard/wizard_state.h"
+
+using namespace orvex;
 
 namespace {
 
@@ -29,7 +32,7 @@ HWND progress_page() {
 void init_progress(HWND page) {
   shown_percent = -1;
   file_shown = false;
-  SendDlgItemMessageA(page, CONTROL_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+  SendDlgItemMessageA(page, ID_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
 }
 
 void show_progress(int percent) {
@@ -40,8 +43,8 @@ void show_progress(int percent) {
   shown_percent = percent;
   char text[16];
   wsprintfA(text, "%d%%", percent);
-  SetDlgItemTextA(page, CONTROL_PERCENT, text);
-  SendDlgItemMessageA(page, CONTROL_PROGRESS_BAR, PBM_SETPOS, (WPARAM)percent, 0);
+  SetDlgItemTextA(page, ID_PERCENT, text);
+  SendDlgItemMessageA(page, ID_PROGRESS, PBM_SETPOS, (WPARAM)percent, 0);
 }
 
 void show_current_file(const char* path) {
@@ -56,5 +59,5 @@ void show_current_file(const char* path) {
   memcpy(shown, path, n);
   shown[n] = 0;
   shorten_path(shown, SHOWN_PATH_LENGTH);
-  SetDlgItemTextA(page, CONTROL_CURRENT_FILE, shown);
+  SetDlgItemTextA(page, ID_CURRENT_FILE, shown);
 }

@@ -3,11 +3,6 @@
 #pragma once
 #include <windows.h>
 
-// Controls of the installation page the display writes into.
-constexpr int CONTROL_CURRENT_FILE = 1008;
-constexpr int CONTROL_PROGRESS_BAR = 1009;
-constexpr int CONTROL_PERCENT = 1010;
-
 // Prepares the installation page's bar for percentages.
 void init_progress(HWND page);
 

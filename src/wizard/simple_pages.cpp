@@ -7,6 +7,7 @@
 #include "base/message_format.h"
 #include "base/path_ops.h"
 #include "base/user_prompt.h"
+#include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "orvex/pages.h"
 #include "package/languages.h"
@@ -19,10 +20,6 @@ using namespace orvex;
 
 namespace {
 
-constexpr int CONTROL_ACCEPT = 1002;
-constexpr int CONTROL_DECLINE = 1003;
-constexpr int CONTROL_CONFIRMATION_TEXT = 1001;
-constexpr int CONTROL_CLOSING_TEXT = 100;
 constexpr uint32_t MSG_NEXT_CAPTION = 3;          // (1, 3): Next on the information page
 constexpr uint32_t MSG_START_CAPTION = 3;         // (8, 3): Next on the confirmation page
 constexpr uint32_t MSG_READ_ONLY_QUESTION = 7;    // (7, 7)
@@ -51,7 +48,7 @@ void show_destination(HWND page) {
   strip_backslash(folder);
   char text[TEXT_SIZE];
   fill_message(text, sizeof text, message_text(PAGE_CONFIRMATION, MSG_FOLDER_TEMPLATE), folder);
-  set_markup_item(page, CONTROL_CONFIRMATION_TEXT, text);
+  set_markup_item(page, ID_TEXT2, text);
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ INT_PTR CALLBACK welcome_page(HWND page, UINT message, WPARAM wparam, LPARAM lpa
   if (message != WM_INITDIALOG) return page_base_procedure(page, message, wparam, lparam);
   page_base_procedure(page, message, wparam, lparam);
   init_page(page, BUTTON_BACK | BUTTON_NEXT | BUTTON_CANCEL);
-  focus(page, CONTROL_NEXT, true);
+  focus(page, ID_NEXT, true);
   return FALSE;
 }
 
@@ -69,8 +66,8 @@ INT_PTR CALLBACK information_page(HWND page, UINT message, WPARAM wparam, LPARAM
   page_base_procedure(page, message, wparam, lparam);
   init_page(page, BUTTON_BACK | BUTTON_NEXT | BUTTON_CANCEL);
   const char* next = message_text(PAGE_INFORMATION, MSG_NEXT_CAPTION);
-  if (*next && bar_button(CONTROL_NEXT)) SetWindowTextA(bar_button(CONTROL_NEXT), next);
-  focus(page, CONTROL_NEXT, true);
+  if (*next && bar_button(ID_NEXT)) SetWindowTextA(bar_button(ID_NEXT), next);
+  focus(page, ID_NEXT, true);
   return FALSE;
 }
 
@@ -78,15 +75,15 @@ INT_PTR CALLBACK licence_page(HWND page, UINT message, WPARAM wparam, LPARAM lpa
   if (message == WM_INITDIALOG) {
     page_base_procedure(page, message, wparam, lparam);
     init_page(page, BUTTON_BACK | BUTTON_CANCEL);
-    set_markup_item(page, CONTROL_ACCEPT, message_text(PAGE_LICENCE, 4));
-    set_markup_item(page, CONTROL_DECLINE, message_text(PAGE_LICENCE, 5));
-    CheckRadioButton(page, CONTROL_ACCEPT, CONTROL_DECLINE, CONTROL_DECLINE);
-    focus(page, CONTROL_CANCEL, true);
+    set_markup_item(page, ID_ACCEPT, message_text(PAGE_LICENCE, 4));
+    set_markup_item(page, ID_DECLINE, message_text(PAGE_LICENCE, 5));
+    CheckRadioButton(page, ID_ACCEPT, ID_DECLINE, ID_DECLINE);
+    focus(page, ID_CANCEL, true);
     return FALSE;
   }
-  if (message == WM_COMMAND && (LOWORD(wparam) == CONTROL_ACCEPT || LOWORD(wparam) == CONTROL_DECLINE)) {
-    HWND next = bar_button(CONTROL_NEXT);
-    if (next) EnableWindow(next, LOWORD(wparam) == CONTROL_ACCEPT);
+  if (message == WM_COMMAND && (LOWORD(wparam) == ID_ACCEPT || LOWORD(wparam) == ID_DECLINE)) {
+    HWND next = bar_button(ID_NEXT);
+    if (next) EnableWindow(next, LOWORD(wparam) == ID_ACCEPT);
     return FALSE;
   }
   return page_base_procedure(page, message, wparam, lparam);
@@ -98,10 +95,10 @@ INT_PTR CALLBACK confirmation_page(HWND page, UINT message, WPARAM wparam, LPARA
     init_page(page, BUTTON_BACK | BUTTON_NEXT | BUTTON_CANCEL);
     show_destination(page);
     set_button_text(2, MSG_START_CAPTION);
-    focus(page, CONTROL_NEXT, true);
+    focus(page, ID_NEXT, true);
     return FALSE;
   }
-  if (message == WM_COMMAND && LOWORD(wparam) == CONTROL_NEXT && wizard_state.readonly_targets) {
+  if (message == WM_COMMAND && LOWORD(wparam) == ID_NEXT && wizard_state.readonly_targets) {
     const char* question = message_text(MT_GROUP_GENERAL, MSG_READ_ONLY_QUESTION);
     if (*question && message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
       return consume_command(page);
@@ -113,22 +110,22 @@ INT_PTR CALLBACK closing_page(HWND page, UINT message, WPARAM wparam, LPARAM lpa
   if (message == WM_INITDIALOG) {
     page_base_procedure(page, message, wparam, lparam);
     init_page(page, BUTTON_CANCEL | CANCEL_WITHOUT_CONFIRMATION);
-    HWND back = bar_button(CONTROL_BACK), next = bar_button(CONTROL_NEXT);
-    HWND cancel = bar_button(CONTROL_CANCEL);
+    HWND back = bar_button(ID_BACK), next = bar_button(ID_NEXT);
+    HWND cancel = bar_button(ID_CANCEL);
     if (back) ShowWindow(back, SW_HIDE);
     if (next) {
       ShowWindow(next, SW_HIDE);
       SendMessageA(next, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     }
     if (cancel) SendMessageA(cancel, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    if (wizard_state.button_bar) SendMessageA(wizard_state.button_bar, DM_SETDEFID, CONTROL_CANCEL, 0);
+    if (wizard_state.button_bar) SendMessageA(wizard_state.button_bar, DM_SETDEFID, ID_CANCEL, 0);
     char text[sizeof CLOSING_TEXT + 1];
     closing_text(text);
-    set_markup_item(page, CONTROL_CLOSING_TEXT, text);
-    focus(page, CONTROL_CANCEL, true);
+    set_markup_item(page, ID_CLOSING_TEXT, text);
+    focus(page, ID_CANCEL, true);
     return FALSE;
   }
-  if (message == WM_COMMAND && (LOWORD(wparam) == CONTROL_NEXT || LOWORD(wparam) == CONTROL_CANCEL)) {
+  if (message == WM_COMMAND && (LOWORD(wparam) == ID_NEXT || LOWORD(wparam) == ID_CANCEL)) {
     wizard_state.wizard_command = COMMAND_CANCEL;
     return consume_command(page);
   }

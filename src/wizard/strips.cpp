@@ -1,6 +1,7 @@
 #include "wizard/strips.h"
 
 #include "base/byte_order.h"
+#include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
 #include "render/bitmaps.h"
@@ -13,8 +14,6 @@ using namespace orvex;
 
 namespace {
 
-constexpr int CONTROL_TITLE = 1046;
-constexpr int CONTROL_SUBTITLE = 1047;
 constexpr uint32_t TITLE_SIZE = 1024;
 
 HBRUSH banner_brush;
@@ -116,8 +115,8 @@ void show_banner_texts(const PageDescriptor& d, const uint8_t* descriptor) {
     wsprintfA(bold, "<b>%.1000s</b>", title);
     title = bold;
   }
-  set_markup_item(s.banner_window, CONTROL_TITLE, title);
-  set_markup_item(s.banner_window, CONTROL_SUBTITLE, message_text((uint32_t)s.current_page, 1));
+  set_markup_item(s.banner_window, ID_BANNER_TITLE, title);
+  set_markup_item(s.banner_window, ID_BANNER_SUBTITLE, message_text((uint32_t)s.current_page, 1));
 }
 
 void place_strip(HWND strip, int x, int y, int width, int height) {

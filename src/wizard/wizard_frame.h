@@ -6,8 +6,12 @@
 // cannot be made (nothing is left behind).
 bool create_wizard();
 
-// Dialog templates of the program.
+// Dialog templates of the program (orvex-stub.rc).
 constexpr int TEMPLATE_CHILD = 112;
 constexpr int TEMPLATE_BACKGROUND_WIZARD = 113;
 constexpr int TEMPLATE_RESTART = 131;
 constexpr int TEMPLATE_STRIP = 132;
+
+// The restart template's text: a control of the program's own template,
+// not one a package lays out.
+constexpr int TEMPLATE_RESTART_TEXT = 1000;
