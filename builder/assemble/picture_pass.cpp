@@ -4,6 +4,7 @@
 #include <map>
 
 #include "assemble/passes.h"
+#include "orvex/controls.h"
 #include "project/project.h"
 
 namespace orvex::build {
@@ -62,11 +63,12 @@ void check_controls(const Project& project, const HeaderLayout& layout, const st
                                            std::to_string(id) + "; the engine skips what it would show there");
   }
   if (!project.wizard.button_bar_controls.given) return;
-  for (uint16_t id : {ctl::ID_BACK, ctl::ID_NEXT, ctl::ID_CANCEL})
+  for (uint16_t id : {ID_BACK, ID_NEXT, ID_CANCEL})
     if (!has_control(layout.button_bar_controls, id))
       diag.error(project.wizard.button_bar_controls.where,
-                 "the button bar needs the buttons 1 (Next), 2 (Cancel) and 1045 (Back); " +
-                     std::to_string(id) + " is missing");
+                 "the button bar needs the buttons " + std::to_string(ID_NEXT) + " (Next), " +
+                     std::to_string(ID_CANCEL) + " (Cancel) and " + std::to_string(ID_BACK) +
+                     " (Back); " + std::to_string(id) + " is missing");
 }
 
 void plan_background_pictures(Plan& plan, Diagnostics& diag) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orvex/controls.h"
 #include "orvex/pages.h"
 #include "orvex/setup_header_format.h"
 
@@ -20,7 +21,6 @@ constexpr uint32_t BS_DEFPUSHBUTTON = 0x1, BS_AUTOCHECKBOX = 0x3, BS_GROUPBOX = 
                    BS_AUTORADIOBUTTON = 0x9;
 constexpr uint32_t SS_RIGHT = 0x2;
 constexpr uint32_t PBS_SMOOTH = 0x1;
-constexpr uint32_t CONTROL_TEXT_BOX = 0x1;
 
 constexpr int BUTTON_W = 75, BUTTON_H = 23;
 constexpr int MARGIN = 16;
@@ -32,10 +32,10 @@ Control control(uint16_t kind, uint16_t id, int x, int y, int right, int bottom,
   c.id = id;
   c.options = options;
   c.style = default_style(kind, id);
-  if (kind == ctl::RICHTEXT && (options & CONTROL_TEXT_BOX))
+  if (kind == CONTROL_RICH_TEXT && (options & CONTROL_TEXT_BOX))
     c.style = WS_CHILD_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
               ES_AUTOVSCROLL;
-  if (kind == ctl::EDIT || (kind == ctl::RICHTEXT && (options & CONTROL_TEXT_BOX)))
+  if (kind == CONTROL_EDIT || (kind == CONTROL_RICH_TEXT && (options & CONTROL_TEXT_BOX)))
     c.ex_style = WS_EX_CLIENTEDGE;
   c.left = x;
   c.top = y;
@@ -45,7 +45,7 @@ Control control(uint16_t kind, uint16_t id, int x, int y, int right, int bottom,
 }
 
 Control label(uint16_t id, int x, int y, int right, int bottom) {
-  return control(ctl::RICHTEXT, id, x, y, right, bottom);
+  return control(CONTROL_RICH_TEXT, id, x, y, right, bottom);
 }
 
 // Line height of the wizard font, in pixels.
@@ -63,93 +63,93 @@ std::vector<Control> page_controls(int kind, int w, int h, const Font& font) {
   const int right = w - m;
   std::vector<Control> c;
   switch (kind) {
-    case 0: {  // welcome
+    case PAGE_WELCOME: {
       int y = 16;
-      c.push_back(label(ctl::ID_TEXT1, m, y, right, y + title_height(font)));
+      c.push_back(label(ID_TEXT1, m, y, right, y + title_height(font)));
       y += title_height(font) + 10;
-      c.push_back(label(ctl::ID_TEXT2, m, y, right, y + 6 * lh));
+      c.push_back(label(ID_TEXT2, m, y, right, y + 6 * lh));
       y += 6 * lh + 8;
-      c.push_back(label(ctl::ID_TEXT3, m, y, right, y + 3 * lh));
-      c.push_back(label(ctl::ID_TEXT4, m, h - 12 - 2 * lh, right, h - 12));
+      c.push_back(label(ID_TEXT3, m, y, right, y + 3 * lh));
+      c.push_back(label(ID_TEXT4, m, h - 12 - 2 * lh, right, h - 12));
       break;
     }
-    case 1:  // information: one text box; (1, 3) is the Next caption, not a text
-      c.push_back(control(ctl::RICHTEXT, ctl::ID_TEXT1, m, 12, right, h - 12, CONTROL_TEXT_BOX));
+    case PAGE_INFORMATION:  // one text box; (1, 3) is the Next caption, not a text
+      c.push_back(control(CONTROL_RICH_TEXT, ID_TEXT1, m, 12, right, h - 12, CONTROL_TEXT_BOX));
       break;
-    case 2: {  // licence
+    case PAGE_LICENCE: {
       int decline_bottom = h - 8;
       int decline_top = decline_bottom - 17;
       int accept_top = decline_top - 19;
       int question_bottom = accept_top - 4;
       int question_top = question_bottom - 2 * lh;
-      c.push_back(control(ctl::RICHTEXT, ctl::ID_TEXT1, m, 10, right, question_top - 6,
+      c.push_back(control(CONTROL_RICH_TEXT, ID_TEXT1, m, 10, right, question_top - 6,
                           CONTROL_TEXT_BOX));
-      c.push_back(label(ctl::ID_TEXT2, m, question_top, right, question_bottom));
-      c.push_back(control(ctl::RADIO, ctl::ID_ACCEPT, m, accept_top, right, accept_top + 17));
-      c.push_back(control(ctl::RADIO, ctl::ID_DECLINE, m, decline_top, right, decline_bottom));
+      c.push_back(label(ID_TEXT2, m, question_top, right, question_bottom));
+      c.push_back(control(CONTROL_RADIO, ID_ACCEPT, m, accept_top, right, accept_top + 17));
+      c.push_back(control(CONTROL_RADIO, ID_DECLINE, m, decline_top, right, decline_bottom));
       break;
     }
-    case 3: {  // directory
+    case PAGE_DIRECTORY: {
       int y = 12;
-      c.push_back(label(ctl::ID_TEXT1, m, y, right, y + 3 * lh));
+      c.push_back(label(ID_TEXT1, m, y, right, y + 3 * lh));
       y += 3 * lh + 12;
       const int browse_w = 32;
-      c.push_back(control(ctl::EDIT, ctl::ID_FOLDER, m, y, right - browse_w - 8, y + 21));
-      c.push_back(control(ctl::BUTTON, ctl::ID_BROWSE, right - browse_w, y - 1, right, y + 22));
+      c.push_back(control(CONTROL_EDIT, ID_FOLDER, m, y, right - browse_w - 8, y + 21));
+      c.push_back(control(CONTROL_BUTTON, ID_BROWSE, right - browse_w, y - 1, right, y + 22));
       y += 21 + 12;
-      c.push_back(label(ctl::ID_TEXT2, m, y, right, y + 2 * lh));
+      c.push_back(label(ID_TEXT2, m, y, right, y + 2 * lh));
       y += 2 * lh + 4;
-      c.push_back(label(ctl::ID_TEXT3, m, y, right, y + lh));
+      c.push_back(label(ID_TEXT3, m, y, right, y + lh));
       y += lh + 4;
-      c.push_back(label(ctl::ID_TEXT4, m, y, right, y + lh));
+      c.push_back(label(ID_TEXT4, m, y, right, y + lh));
       int avail_y = h - 12 - lh;
       int req_y = avail_y - lh - 4;
       int label_right = m + std::min(180, (w - 2 * m) / 2);
-      c.push_back(label(ctl::ID_REQUIRED_LABEL, m, req_y, label_right, req_y + lh));
-      c.push_back(label(ctl::ID_REQUIRED, label_right + 4, req_y, right, req_y + lh));
-      c.push_back(label(ctl::ID_AVAILABLE_LABEL, m, avail_y, label_right, avail_y + lh));
-      c.push_back(label(ctl::ID_AVAILABLE, label_right + 4, avail_y, right, avail_y + lh));
+      c.push_back(label(ID_REQUIRED_LABEL, m, req_y, label_right, req_y + lh));
+      c.push_back(label(ID_REQUIRED, label_right + 4, req_y, right, req_y + lh));
+      c.push_back(label(ID_AVAILABLE_LABEL, m, avail_y, label_right, avail_y + lh));
+      c.push_back(label(ID_AVAILABLE, label_right + 4, avail_y, right, avail_y + lh));
       break;
     }
-    case 4: {  // confirmation
+    case PAGE_CONFIRMATION: {
       int y = 12;
-      c.push_back(label(ctl::ID_TEXT1, m, y, right, y + 3 * lh));
+      c.push_back(label(ID_TEXT1, m, y, right, y + 3 * lh));
       y += 3 * lh + 10;
-      c.push_back(label(ctl::ID_TEXT2, m, y, right, y + 5 * lh));
+      c.push_back(label(ID_TEXT2, m, y, right, y + 5 * lh));
       y += 5 * lh + 8;
-      c.push_back(label(ctl::ID_TEXT3, m, y, right, y + 2 * lh));
-      c.push_back(label(ctl::ID_TEXT4, m, h - 12 - 2 * lh, right, h - 12));
+      c.push_back(label(ID_TEXT3, m, y, right, y + 2 * lh));
+      c.push_back(label(ID_TEXT4, m, h - 12 - 2 * lh, right, h - 12));
       break;
     }
-    case 5: {  // installation
+    case PAGE_INSTALLATION: {
       int y = 16;
-      c.push_back(label(ctl::ID_TEXT1, m, y, right, y + lh));
+      c.push_back(label(ID_TEXT1, m, y, right, y + lh));
       y += lh + 2;
-      c.push_back(label(ctl::ID_CURRENT_FILE, m, y, right, y + lh));
+      c.push_back(label(ID_CURRENT_FILE, m, y, right, y + lh));
       y += lh + 8;
       const int percent_w = 44;
-      c.push_back(control(ctl::PROGRESS, ctl::ID_PROGRESS, m, y, right - percent_w - 8, y + 18));
-      c.push_back(control(ctl::STATIC, ctl::ID_PERCENT, right - percent_w, y + 2, right, y + 2 + lh));
+      c.push_back(control(CONTROL_PROGRESS, ID_PROGRESS, m, y, right - percent_w - 8, y + 18));
+      c.push_back(control(CONTROL_STATIC, ID_PERCENT, right - percent_w, y + 2, right, y + 2 + lh));
       y += 18 + 14;
-      c.push_back(label(ctl::ID_TEXT2, m, y, right, y + 3 * lh));
+      c.push_back(label(ID_TEXT2, m, y, right, y + 3 * lh));
       y += 3 * lh + 6;
-      c.push_back(label(ctl::ID_TEXT3, m, y, right, y + 2 * lh));
-      c.push_back(label(ctl::ID_TEXT4, m, h - 12 - 2 * lh, right, h - 12));
+      c.push_back(label(ID_TEXT3, m, y, right, y + 2 * lh));
+      c.push_back(label(ID_TEXT4, m, h - 12 - 2 * lh, right, h - 12));
       break;
     }
-    case 6: {  // finish
+    case PAGE_FINISH: {
       int y = 16;
-      c.push_back(label(ctl::ID_TEXT1, m, y, right, y + title_height(font)));
+      c.push_back(label(ID_TEXT1, m, y, right, y + title_height(font)));
       y += title_height(font) + 10;
-      c.push_back(label(ctl::ID_TEXT2, m, y, right, y + 4 * lh));
+      c.push_back(label(ID_TEXT2, m, y, right, y + 4 * lh));
       y += 4 * lh + 8;
-      c.push_back(label(ctl::ID_TEXT3, m, y, right, y + 3 * lh));
+      c.push_back(label(ID_TEXT3, m, y, right, y + 3 * lh));
       y += 3 * lh + 10;
-      c.push_back(control(ctl::BUTTON, ctl::ID_DOCUMENTS, m, y, m + 180, y + BUTTON_H));
+      c.push_back(control(CONTROL_BUTTON, ID_DOCUMENTS, m, y, m + 180, y + BUTTON_H));
       y += BUTTON_H + 8;
-      c.push_back(control(ctl::CHECKBOX, ctl::ID_LAUNCH, m, y, right, y + 17));
+      c.push_back(control(CONTROL_CHECK_BOX, ID_LAUNCH, m, y, right, y + 17));
       // The failure template lands here first; the finish page clears it.
-      c.push_back(label(ctl::ID_TEXT4, m, h - 12 - 2 * lh, right, h - 12));
+      c.push_back(label(ID_TEXT4, m, h - 12 - 2 * lh, right, h - 12));
       break;
     }
   }
@@ -162,9 +162,9 @@ std::vector<Control> button_bar(int w, int h) {
   int next_x = cancel_x - 10 - BUTTON_W;
   int back_x = next_x - BUTTON_W;
   return {
-      control(ctl::BUTTON, ctl::ID_BACK, back_x, y, back_x + BUTTON_W, y + BUTTON_H),
-      control(ctl::BUTTON, ctl::ID_NEXT, next_x, y, next_x + BUTTON_W, y + BUTTON_H),
-      control(ctl::BUTTON, ctl::ID_CANCEL, cancel_x, y, cancel_x + BUTTON_W, y + BUTTON_H),
+      control(CONTROL_BUTTON, ID_BACK, back_x, y, back_x + BUTTON_W, y + BUTTON_H),
+      control(CONTROL_BUTTON, ID_NEXT, next_x, y, next_x + BUTTON_W, y + BUTTON_H),
+      control(CONTROL_BUTTON, ID_CANCEL, cancel_x, y, cancel_x + BUTTON_W, y + BUTTON_H),
   };
 }
 
@@ -195,30 +195,29 @@ writer::FontRecord font_record(const Font& font) {
 
 uint32_t default_style(uint16_t kind, uint16_t id) {
   switch (kind) {
-    case ctl::STATIC:
-      return WS_CHILD_VISIBLE | (id == ctl::ID_PERCENT ? SS_RIGHT : 0);
-    case ctl::EDIT:
+    case CONTROL_STATIC:
+      return WS_CHILD_VISIBLE | (id == ID_PERCENT ? SS_RIGHT : 0);
+    case CONTROL_EDIT:
       return WS_CHILD_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
-    case ctl::BUTTON:
-      return WS_CHILD_VISIBLE | WS_TABSTOP | (id == ctl::ID_NEXT ? BS_DEFPUSHBUTTON : 0);
-    case ctl::CHECKBOX:
+    case CONTROL_BUTTON:
+      return WS_CHILD_VISIBLE | WS_TABSTOP | (id == ID_NEXT ? BS_DEFPUSHBUTTON : 0);
+    case CONTROL_CHECK_BOX:
       return WS_CHILD_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-    case ctl::RADIO:
+    case CONTROL_RADIO:
       // The accept button opens the group; Tab reaches the group once.
       return WS_CHILD_VISIBLE | BS_AUTORADIOBUTTON |
-             (id == ctl::ID_ACCEPT ? WS_GROUP | WS_TABSTOP : 0);
-    case ctl::GROUPBOX:
+             (id == ID_ACCEPT ? WS_GROUP | WS_TABSTOP : 0);
+    case CONTROL_GROUP_BOX:
       return WS_CHILD_VISIBLE | BS_GROUPBOX;
-    case ctl::PROGRESS:
+    case CONTROL_PROGRESS:
       return WS_CHILD_VISIBLE | PBS_SMOOTH;
-    case ctl::RICHTEXT:
+    case CONTROL_RICH_TEXT:
       return WS_CHILD_VISIBLE | ES_MULTILINE | ES_READONLY;
   }
   return WS_CHILD_VISIBLE;
 }
 
 std::vector<uint16_t> required_controls(int page_kind) {
-  using namespace ctl;
   switch (page_kind) {
     case PAGE_WELCOME:
       return {ID_TEXT1, ID_TEXT2, ID_TEXT3, ID_TEXT4};
@@ -316,8 +315,8 @@ HeaderLayout generate_layout(const Project& project, const std::vector<int>& pag
         }
         int lh = line_height(wz.font);
         int title_y = std::max(4, (p.banner_height - 3 * lh - 4) / 2);
-        p.banner_controls.push_back(label(ctl::ID_BANNER_TITLE, left, title_y, right, title_y + lh + 2));
-        p.banner_controls.push_back(label(ctl::ID_BANNER_SUBTITLE, left + 12, title_y + lh + 4,
+        p.banner_controls.push_back(label(ID_BANNER_TITLE, left, title_y, right, title_y + lh + 2));
+        p.banner_controls.push_back(label(ID_BANNER_SUBTITLE, left + 12, title_y + lh + 4,
                                           right, std::min(p.banner_height - 2, title_y + 3 * lh + 6)));
       }
     }

@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "orvex/controls.h"
+#include "orvex/setup_header_format.h"
 #include "project/path_fit.h"
 #include "system/uninstall_records.h"
 #include "project/project.h"
@@ -415,8 +417,10 @@ ControlList read_controls(Reader& parent, const std::string& key) {
   list.given = true;
   list.where = parent.where(key);
   static const std::map<std::string, uint16_t> kinds = {
-      {"static", 1}, {"edit", 2},     {"button", 3},     {"checkbox", 4},
-      {"radio", 5},  {"groupbox", 6}, {"progress", 12},  {"richtext", 15}};
+      {"static", CONTROL_STATIC},       {"edit", CONTROL_EDIT},
+      {"button", CONTROL_BUTTON},       {"checkbox", CONTROL_CHECK_BOX},
+      {"radio", CONTROL_RADIO},         {"groupbox", CONTROL_GROUP_BOX},
+      {"progress", CONTROL_PROGRESS},   {"richtext", CONTROL_RICH_TEXT}};
   for (Reader& c : parent.tables(key)) {
     Control ctl;
     if (auto k = c.choice("kind", {"static", "edit", "button", "checkbox", "radio", "groupbox",
@@ -430,7 +434,7 @@ ControlList read_controls(Reader& parent, const std::string& key) {
     c.number("ex_style", ctl.ex_style, 0, 0xFFFFFFFFll);
     bool box = false;
     c.flag("text_box", box);
-    ctl.options = box ? 1 : 0;
+    ctl.options = box ? CONTROL_TEXT_BOX : 0;
     int64_t x = 0, y = 0, w = 0, h = 0;
     if (auto v = c.integer("x", -32768, 32767)) x = *v;
     if (auto v = c.integer("y", -32768, 32767)) y = *v;
@@ -440,9 +444,9 @@ ControlList read_controls(Reader& parent, const std::string& key) {
     c.flag("fill", fill);
     ctl.left = (int32_t)x;
     ctl.top = (int32_t)y;
-    ctl.right = fill ? 0xFFFF : (int32_t)(x + w);
-    ctl.bottom = fill ? 0xFFFF : (int32_t)(y + h);
-    if (!fill && ctl.right == 0xFFFF)
+    ctl.right = fill ? CONTROL_FILL_PAGE : (int32_t)(x + w);
+    ctl.bottom = fill ? CONTROL_FILL_PAGE : (int32_t)(y + h);
+    if (!fill && ctl.right == CONTROL_FILL_PAGE)
       c.error("width", "makes the right edge 65535, which means \"fill the page\": use fill = true");
     if (c.get("style") == nullptr) ctl.style = 0;  // filled in from the kind later
     list.controls.push_back(ctl);

@@ -17,7 +17,7 @@ const char* const GROUP_NAMES[TEXT_GROUPS] = {
     PAGE_NAMES[PAGE_FINISH],       "general",                    "buttons"};
 
 // Page groups share the first six roles: title and subtitle in the banner,
-// then the page texts of controls 1000 to 1003.
+// then the page texts of controls ID_TEXT1 to ID_TEXT4.
 std::vector<MessageRole> page_roles(std::vector<MessageRole> extra_from_2) {
   std::vector<MessageRole> roles = {{"title", P::none}, {"subtitle", P::none},
                                     {"text", P::none},  {"text2", P::none},

@@ -11,6 +11,7 @@
 #include "builder_support.h"
 #include "layout/layout.h"
 #include "media/dib.h"
+#include "orvex/controls.h"
 #include "media/pe_version.h"
 #include "payload/glob.h"
 #include "project/path_fit.h"
@@ -36,7 +37,7 @@ TEST(BuilderLayout, EveryPageHasTheControlsItsKindNeeds) {
     return out;
   };
   auto bar = ids(h.button_bar_controls);
-  for (uint16_t id : {ctl::ID_BACK, ctl::ID_NEXT, ctl::ID_CANCEL})
+  for (uint16_t id : {orvex::ID_BACK, orvex::ID_NEXT, orvex::ID_CANCEL})
     EXPECT_NE(std::find(bar.begin(), bar.end(), id), bar.end()) << id;
   for (int k : pages) {
     ASSERT_TRUE(h.pages[k].has_value()) << k;
@@ -48,8 +49,8 @@ TEST(BuilderLayout, EveryPageHasTheControlsItsKindNeeds) {
     EXPECT_EQ(std::adjacent_find(have.begin(), have.end()), have.end()) << page_name(k) << ": an id twice";
     if (page.banner_height > 0) {
       auto banner = ids(page.banner_controls);
-      EXPECT_NE(std::find(banner.begin(), banner.end(), ctl::ID_BANNER_TITLE), banner.end()) << k;
-      EXPECT_NE(std::find(banner.begin(), banner.end(), ctl::ID_BANNER_SUBTITLE), banner.end()) << k;
+      EXPECT_NE(std::find(banner.begin(), banner.end(), orvex::ID_BANNER_TITLE), banner.end()) << k;
+      EXPECT_NE(std::find(banner.begin(), banner.end(), orvex::ID_BANNER_SUBTITLE), banner.end()) << k;
       EXPECT_EQ(page.banner_picture, 1u);
     }
     // Everything lies inside the page, and the information page keeps its
@@ -64,7 +65,7 @@ TEST(BuilderLayout, EveryPageHasTheControlsItsKindNeeds) {
       EXPECT_LT(c.left, c.right);
     }
     if (k == 1) {
-      EXPECT_EQ(std::count(have.begin(), have.end(), ctl::ID_TEXT2), 0);
+      EXPECT_EQ(std::count(have.begin(), have.end(), orvex::ID_TEXT2), 0);
     }
   }
   EXPECT_GT(h.pages[0]->panel_width, 0) << "welcome shows the side picture";
@@ -73,7 +74,7 @@ TEST(BuilderLayout, EveryPageHasTheControlsItsKindNeeds) {
   EXPECT_EQ(h.pages[3]->panel_width, 0);
   // The licence page's text is a scrolling box, the radio buttons its choice.
   const Control& licence = h.pages[2]->controls[0];
-  EXPECT_EQ(licence.kind, ctl::RICHTEXT);
+  EXPECT_EQ(licence.kind, orvex::CONTROL_RICH_TEXT);
   EXPECT_EQ(licence.options & 1u, 1u);
 }
 
