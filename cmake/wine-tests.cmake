@@ -146,7 +146,7 @@ add_dependencies(orvex-windows-tests orvex-probe)
 # its own tests drive.
 add_executable(orvex-uidriver tests/uidriver/uidriver.cpp tests/uidriver/windows.cpp
                               tests/uidriver/shot.cpp)
-target_include_directories(orvex-uidriver PRIVATE ${ORVEX_ZLIB_INCLUDE})
+target_include_directories(orvex-uidriver PRIVATE ${PROJECT_SOURCE_DIR}/include ${ORVEX_ZLIB_INCLUDE})
 target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra)
 target_compile_definitions(orvex-uidriver PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
 target_link_libraries(orvex-uidriver PRIVATE ${ORVEX_ZLIB_STATIC} user32 gdi32 kernel32)

@@ -47,7 +47,7 @@ HWND find_wizard();
 // The current page of the wizard and its kind; null when none is shown.
 HWND find_page(HWND wizard, int* kind);
 // The button bar and the banner: child dialogs of the wizard holding
-// Cancel (2) or a banner text (1046, 1047).
+// Cancel or a banner text (ids of orvex/controls.h).
 HWND find_bar(HWND wizard);
 HWND find_banner(HWND wizard);
 

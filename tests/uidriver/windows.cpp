@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "orvex/controls.h"
+
 Watched watched;
 DWORD default_timeout = DEFAULT_TIMEOUT_MS;
 
@@ -225,12 +227,12 @@ HWND find_page(HWND wizard, int* kind) {
 }
 
 HWND find_bar(HWND wizard) {
-  static const int ids[] = {IDCANCEL};
+  static const int ids[] = {orvex::ID_CANCEL};
   return child_dialog_holding(wizard, ids, 1);
 }
 
 HWND find_banner(HWND wizard) {
-  static const int ids[] = {1046, 1047};
+  static const int ids[] = {orvex::ID_BANNER_TITLE, orvex::ID_BANNER_SUBTITLE};
   return child_dialog_holding(wizard, ids, 2);
 }
 
