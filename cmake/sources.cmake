@@ -5,11 +5,13 @@ set(ORVEX_PORTABLE_SOURCES
   src/base/message_format.cpp
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
+  src/package/bzip2_decoder.cpp
   src/package/header_records.cpp
   src/package/item_list.cpp
   src/package/message_table.cpp
   src/package/package_scan.cpp
   src/package/stream_decode.cpp
+  src/package/zlib_decoder.cpp
   src/engine/install_paths.cpp
   src/engine/program_lines.cpp
   src/system/font_name.cpp
