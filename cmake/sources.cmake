@@ -86,11 +86,13 @@ set(ORVEX_PLATFORM_SOURCES
 
 # The package writer and the tools built on it (native).
 set(ORVEX_WRITER_SOURCES
+  builder/writer/bzip2_encoder.cpp
+  builder/writer/encoder.cpp
   builder/writer/header_writer.cpp
   builder/writer/item_writer.cpp
   builder/writer/message_table_writer.cpp
   builder/writer/package_writer.cpp
-  builder/writer/stream_pieces.cpp
+  builder/writer/zlib_encoder.cpp
 )
 
 # orvex-build: project file, texts, layouts, payload, inspection.
