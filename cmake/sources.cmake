@@ -5,11 +5,13 @@ set(ORVEX_PORTABLE_SOURCES
   src/base/message_format.cpp
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
+  src/package/bzip2_decoder.cpp
   src/package/header_records.cpp
   src/package/item_list.cpp
   src/package/message_table.cpp
   src/package/package_scan.cpp
   src/package/stream_decode.cpp
+  src/package/zlib_decoder.cpp
   src/engine/install_paths.cpp
   src/engine/program_lines.cpp
   src/system/font_name.cpp
@@ -84,11 +86,13 @@ set(ORVEX_PLATFORM_SOURCES
 
 # The package writer and the tools built on it (native).
 set(ORVEX_WRITER_SOURCES
+  builder/writer/bzip2_encoder.cpp
+  builder/writer/encoder.cpp
   builder/writer/header_writer.cpp
   builder/writer/item_writer.cpp
   builder/writer/message_table_writer.cpp
   builder/writer/package_writer.cpp
-  builder/writer/stream_pieces.cpp
+  builder/writer/zlib_encoder.cpp
 )
 
 # orvex-build: project file, texts, layouts, payload, inspection.

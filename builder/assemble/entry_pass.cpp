@@ -37,8 +37,6 @@ std::vector<Content> contents_in_order(Plan& plan) {
 }  // namespace
 
 void plan_entries(Plan& plan, Diagnostics& diag) {
-  plan.method = plan.project.build.method == Method::bzip2 ? writer::Method::bzip2 : writer::Method::zlib;
-  plan.level = plan.project.build.level;
   const std::vector<Content> contents = contents_in_order(plan);
   std::string folder = fs::path(plan.output).parent_path().string(), error;
   if (!plan.spool.open(folder.empty() ? "." : folder, &error)) {
@@ -50,7 +48,8 @@ void plan_entries(Plan& plan, Diagnostics& diag) {
   for (const Content& c : contents) progress.bytes_total += c.source ? c.source->size : c.memory->size();
   StoreResult result;
   with_progress(plan.options, "compressing", progress, [&] {
-    result = store_contents(contents, plan.method, plan.level, plan.threads, plan.spool, &progress);
+    result = store_contents(contents, plan.project.build.method, plan.project.build.level, plan.threads,
+                            plan.spool, &progress);
   });
   for (const auto& [k, message] : result.errors) {
     if (k < 0) diag.error(message);

@@ -82,8 +82,6 @@ struct Plan {
 
   // Entries: identical contents stored once, compressed into the spool in
   // order of first use.
-  writer::Method method = writer::Method::zlib;
-  int level = 9;
   std::vector<int> entry_of_source;  // per source: its index in `stored`, -1 when unused
   std::vector<int> entry_of_memory;  // per in-memory content
   std::vector<StoredContent> stored;

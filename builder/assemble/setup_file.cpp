@@ -59,7 +59,7 @@ bool add_language_chunks(writer::PackageWriter& w, const Plan& plan, const DataA
 
 bool write_setup_file(const Plan& plan, const DataAreaPlan& area, uint64_t first_part_size, Bytes* head,
                       Diagnostics& diag) {
-  writer::Compression compression{plan.method, plan.level};
+  writer::Compression compression{plan.project.build.method, plan.project.build.level};
   writer::PackageWriter w;
   add_common_chunks(w, plan, compression);
   if (!add_language_chunks(w, plan, area, compression, diag)) return false;

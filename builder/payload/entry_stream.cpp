@@ -6,43 +6,40 @@
 #include <mutex>
 #include <thread>
 
-#include "writer/stream_pieces.h"
+#include "writer/encoder.h"
 
 namespace orvex::build {
 
 namespace {
 
 // A unit of work: a whole content, or one piece of a large one.
-enum class Cut { whole, deflate_piece, bzip2_piece };
-
 struct Unit {
   size_t content;
   uint64_t at, length;
   size_t piece;  // index among the content's pieces
   bool first, last;
-  Cut cut;
+  bool whole;
 };
 
 struct UnitResult {
   writer::Bytes bytes;
-  uint32_t adler = 1;  // of the piece's input (deflate pieces)
+  uint32_t note = 0;  // a piece's, for PieceStream::written
   std::string error;
 };
 
 uint64_t content_size(const Content& c) { return c.source ? c.source->size : c.memory->size(); }
 
-std::vector<Unit> cut_into_units(const std::vector<Content>& contents, writer::Method method) {
+std::vector<Unit> cut_into_units(const std::vector<Content>& contents) {
   std::vector<Unit> units;
   for (size_t c = 0; c < contents.size(); ++c) {
     uint64_t size = content_size(contents[c]);
     if (!contents[c].source || size <= BLOCK_LIMIT) {
-      units.push_back({c, 0, size, 0, true, true, Cut::whole});
+      units.push_back({c, 0, size, 0, true, true, true});
       continue;
     }
-    const Cut cut = method == writer::Method::bzip2 ? Cut::bzip2_piece : Cut::deflate_piece;
     for (uint64_t at = 0, k = 0; at < size; at += PIECE_SIZE, ++k) {
       uint64_t length = std::min<uint64_t>(PIECE_SIZE, size - at);
-      units.push_back({c, at, length, (size_t)k, at == 0, at + length == size, cut});
+      units.push_back({c, at, length, (size_t)k, at == 0, at + length == size, false});
     }
   }
   return units;
@@ -60,9 +57,9 @@ class Pipeline {
  public:
   Pipeline(const std::vector<Content>& contents, writer::Method method, int level, int threads, Spool& spool,
            Progress* progress)
-      : contents_(contents), method_(method), level_(level), threads_(std::max(1, threads)), spool_(spool),
-        progress_(progress), units_(cut_into_units(contents, method)), results_(units_.size()),
-        state_(units_.size(), WAITING), bzip2_(contents.size()), adler_(contents.size(), 1),
+      : contents_(contents), method_(method), encoder_(*writer::method_entry(method).encoder), level_(level),
+        threads_(std::max(1, threads)), spool_(spool), progress_(progress), units_(cut_into_units(contents)),
+        results_(units_.size()), state_(units_.size(), WAITING), pieces_(contents.size()),
         budget_(window_bytes(threads_)) {
     result_.stored.resize(contents.size());
   }
@@ -88,8 +85,9 @@ class Pipeline {
       }
       state_[u] = RUNNING;
       in_flight_ += cost_of(units_[u]);
+      writer::PieceStream* pieces = pieces_of(units_[u]);
       lock.unlock();
-      UnitResult r = run_unit(units_[u]);
+      UnitResult r = run_unit(units_[u], pieces);
       lock.lock();
       in_flight_ = in_flight_ - cost_of(units_[u]) + r.bytes.size();
       if (!r.error.empty()) {
@@ -103,15 +101,25 @@ class Pipeline {
     }
   }
 
-  // The first unit that may start: waiting, its predecessor done when it
-  // continues a bzip2 stream, and within the budget (the oldest unwritten
-  // unit always is, so the window always moves on).
+  // The stream a piece belongs to, made when the content's first unit to
+  // run needs it.
+  writer::PieceStream* pieces_of(const Unit& u) {
+    if (u.whole) return nullptr;
+    std::unique_ptr<writer::PieceStream>& p = pieces_[u.content];
+    if (!p) p = encoder_.pieces(level_);
+    return p.get();
+  }
+
+  // The first unit that may start: waiting, its predecessor done when its
+  // encoder takes pieces in order, and within the budget (the oldest
+  // unwritten unit always is, so the window always moves on).
   size_t pick() {
     while (scan_from_ < units_.size() && state_[scan_from_] != WAITING) ++scan_from_;
     const size_t end = std::min(units_.size(), written_ + LOOKAHEAD);
     for (size_t u = scan_from_; u < end; ++u) {
       if (state_[u] != WAITING) continue;
-      if (units_[u].cut == Cut::bzip2_piece && !units_[u].first && state_[u - 1] < DONE) continue;
+      const bool follows = !units_[u].whole && !units_[u].first && encoder_.pieces_in_order();
+      if (follows && state_[u - 1] < DONE) continue;
       if (u == written_ || in_flight_ + cost_of(units_[u]) <= budget_) return u;
     }
     return units_.size();
@@ -125,11 +133,12 @@ class Pipeline {
     while (!failed_ && written_ < units_.size() && state_[written_] == DONE) {
       const size_t u = written_;
       writer::Bytes bytes = std::move(results_[u].bytes);
-      uint32_t adler = results_[u].adler;
+      uint32_t note = results_[u].note;
       lock.unlock();
       std::string error;
-      bool ok = append(units_[u], bytes, adler, &error);
+      bool ok = append(units_[u], bytes, note, &error);
       lock.lock();
+      if (units_[u].last) pieces_[units_[u].content].reset();
       in_flight_ -= bytes.size();
       state_[u] = WRITTEN;
       ++written_;
@@ -141,27 +150,24 @@ class Pipeline {
     writing_ = false;
   }
 
-  bool append(const Unit& u, const writer::Bytes& bytes, uint32_t adler, std::string* error) {
+  bool append(const Unit& u, const writer::Bytes& bytes, uint32_t note, std::string* error) {
     StoredContent& s = result_.stored[u.content];
     if (u.first) s.offset = spool_.size();
     if (!spool_.append(bytes.data(), bytes.size(), error)) return false;
-    if (u.cut == Cut::deflate_piece) {
-      adler_[u.content] = u.first ? adler : writer::adler32_joined(adler_[u.content], adler, u.length);
-      if (u.last) {
-        const uint32_t a = adler_[u.content];
-        const uint8_t trailer[4] = {(uint8_t)(a >> 24), (uint8_t)(a >> 16), (uint8_t)(a >> 8), (uint8_t)a};
-        if (!spool_.append(trailer, 4, error)) return false;
-      }
+    if (!u.whole) {
+      writer::Bytes after;
+      pieces_[u.content]->written(u.length, u.first, u.last, note, &after);
+      if (!spool_.append(after.data(), after.size(), error)) return false;
     }
     if (u.last) s.packed_size = spool_.size() - s.offset;
     return true;
   }
 
-  UnitResult run_unit(const Unit& u) {
+  UnitResult run_unit(const Unit& u, writer::PieceStream* pieces) {
     UnitResult r;
     const Content& c = contents_[u.content];
-    if (u.cut == Cut::whole) compress_whole(c, &r);
-    else compress_piece(u, *c.source, &r);
+    if (u.whole) compress_whole(c, &r);
+    else compress_piece(u, *c.source, pieces, &r);
     r.bytes.shrink_to_fit();
     if (progress_) {
       progress_->bytes_done += u.length;
@@ -177,7 +183,7 @@ class Pipeline {
       if (!read_source(*c.source, 0, c.source->size, c.source->checksum, &data, &r->error)) return;
       in = &data;
     }
-    writer::Bytes stream = writer::compress_stream(method_, in->data(), in->size(), level_);
+    writer::Bytes stream = encoder_.compress(in->data(), in->size(), level_);
     if (stream.empty()) {
       r->error = "compression failed (out of memory?)";
       return;
@@ -187,23 +193,13 @@ class Pipeline {
     r->bytes.insert(r->bytes.end(), stream.begin(), stream.end());
   }
 
-  void compress_piece(const Unit& u, const SourceInfo& s, UnitResult* r) {
+  void compress_piece(const Unit& u, const SourceInfo& s, writer::PieceStream* pieces, UnitResult* r) {
     const uint32_t expected = u.last ? s.checksum : s.piece_checksums[u.piece];
     writer::Bytes data;
     if (!read_source(s, u.at, u.length, expected, &data, &r->error)) return;
     if (u.first) r->bytes.push_back((uint8_t)method_);
-    bool ok;
-    if (u.cut == Cut::deflate_piece) {
-      ok = writer::deflate_piece(data.data(), data.size(), u.first, u.last, level_, &r->bytes);
-      r->adler = writer::adler32_of(data.data(), data.size());
-    } else {
-      // A bzip2 stream's pieces run one after another (pick() sees to it).
-      std::unique_ptr<writer::Bzip2Stream>& stream = bzip2_[u.content];
-      if (u.first) stream = std::make_unique<writer::Bzip2Stream>(level_);
-      ok = stream->add(data.data(), data.size(), u.last, &r->bytes);
-      if (u.last) stream.reset();
-    }
-    if (!ok) r->error = "compression failed (out of memory?)";
+    if (!pieces->compress(data.data(), data.size(), u.first, u.last, &r->bytes, &r->note))
+      r->error = "compression failed (out of memory?)";
   }
 
   // Reads `length` bytes at `at`; the file must still have its size and
@@ -221,6 +217,7 @@ class Pipeline {
 
   const std::vector<Content>& contents_;
   const writer::Method method_;
+  const writer::Encoder& encoder_;
   const int level_;
   const int threads_;
   Spool& spool_;
@@ -228,8 +225,7 @@ class Pipeline {
   const std::vector<Unit> units_;
   std::vector<UnitResult> results_;
   std::vector<State> state_;
-  std::vector<std::unique_ptr<writer::Bzip2Stream>> bzip2_;  // per content, while its pieces run
-  std::vector<uint32_t> adler_;                              // per content, of the pieces written
+  std::vector<std::unique_ptr<writer::PieceStream>> pieces_;  // per content, while its pieces run
   const uint64_t budget_;
 
   std::mutex mutex_;

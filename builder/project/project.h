@@ -10,6 +10,7 @@
 #include "orvex/items.h"
 #include "orvex/pages.h"
 #include "orvex/setup_header_format.h"
+#include "writer/encoder.h"
 #include "writer/header_writer.h"
 #include "project/diagnostics.h"
 
@@ -249,10 +250,8 @@ struct Uninstaller {
   std::vector<RegistryKey> registry_keys;
 };
 
-enum class Method { zlib, bzip2 };
-
 struct BuildSettings {
-  Method method = Method::zlib;
+  writer::Method method = writer::Method::zlib;
   int level = 9;
   std::string output = "setup.exe";  // relative to the project folder
   Where output_where;

@@ -128,7 +128,7 @@ class Reader {
     if (auto v = color(key)) target = *v;
   }
   // One of the given words.
-  std::optional<std::string> choice(const std::string& key, std::initializer_list<const char*> words) {
+  std::optional<std::string> choice(const std::string& key, const std::vector<const char*>& words) {
     auto s = string(key);
     if (!s) return std::nullopt;
     for (const char* w : words)
@@ -805,10 +805,10 @@ void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir) {
 }
 
 void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
-  if (auto s = r.choice("compression", {"zlib", "bzip2"})) b.method = *s == "bzip2" ? Method::bzip2 : Method::zlib;
-  b.level = b.method == Method::zlib ? 9 : 9;
-  int max_level = b.method == Method::zlib ? 12 : 9;
-  if (auto v = r.integer("level", 1, max_level)) b.level = (int)*v;
+  std::vector<const char*> names;
+  for (const writer::MethodEntry& m : writer::methods()) names.push_back(m.name);
+  if (auto s = r.choice("compression", names)) b.method = writer::method_named(*s)->method;
+  if (auto v = r.integer("level", 1, writer::method_entry(b.method).max_level)) b.level = (int)*v;
   if (auto s = r.string("output")) {
     b.output = *s;
     b.output_where = r.where("output");

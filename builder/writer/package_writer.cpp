@@ -1,8 +1,5 @@
 #include "writer/package_writer.h"
 
-#include <bzlib.h>
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -30,64 +27,14 @@ uint32_t content_checksum(const uint8_t* data, size_t size, uint32_t value) {
   return value;
 }
 
-namespace {
-
-// Each thread keeps its compressor: making one costs more than compressing
-// a small file.
-struct ThreadCompressor {
-  libdeflate_compressor* c = nullptr;
-  int level = 0;
-  ~ThreadCompressor() { libdeflate_free_compressor(c); }
-};
-
-}  // namespace
-
-libdeflate_compressor* thread_compressor(int level) {
-  static thread_local ThreadCompressor kept;
-  if (!kept.c || kept.level != level) {
-    libdeflate_free_compressor(kept.c);
-    kept.c = libdeflate_alloc_compressor(level);
-    kept.level = level;
-  }
-  return kept.c;
-}
-
-static Bytes zlib_stream(const uint8_t* data, size_t size, int level) {
-  libdeflate_compressor* c = thread_compressor(level);
-  if (!c) return {};
-  Bytes out(libdeflate_zlib_compress_bound(c, size));
-  size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
-  out.resize(n);
-  return out;
-}
-
-static Bytes bzip2_stream(const uint8_t* data, size_t size, int level) {
-  // Worst case of bzip2: 1% larger plus 600 bytes.
-  unsigned int room = (unsigned int)(size + size / 100 + 601);
-  Bytes out(room);
-  // libbz2 refuses a null source even for no bytes.
-  static char nothing = 0;
-  char* source = size ? const_cast<char*>(reinterpret_cast<const char*>(data)) : &nothing;
-  int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &room, source,
-                                    (unsigned int)size, level, 0, 0);
-  if (rc != BZ_OK) return {};
-  out.resize(room);
-  return out;
-}
-
-Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level) {
-  if (method == Method::zlib) return zlib_stream(data, size, level);
-  if (method == Method::bzip2) return bzip2_stream(data, size, level);
-  return Bytes(data, data + size);
-}
-
 StoredEntry DataArea::add(const uint8_t* data, size_t size, Compression compression) {
   StoredEntry e;
   e.offset = (uint32_t)bytes_.size();
   e.file_size = (uint32_t)size;
   e.checksum = content_checksum(data, size);
-  Bytes stream = compress_stream(compression.method, data, size, compression.level);
-  put_u8(bytes_, (uint8_t)compression.method);
+  const Method method = compression.method.value();
+  Bytes stream = compress_stream(method, data, size, compression.level);
+  put_u8(bytes_, (uint8_t)method);
   put_bytes(bytes_, stream.data(), stream.size());
   e.packed_size = (uint32_t)(bytes_.size() - e.offset);
   return e;
@@ -107,15 +54,15 @@ void PackageWriter::add_raw_chunk(uint16_t type, uint16_t flags, const Bytes& bo
 }
 
 void PackageWriter::add_chunk(uint16_t type, const Bytes& content, Compression compression) {
-  if (compression.method == Method::stored) {
+  if (!compression.method) {
     add_raw_chunk(type, 0, content);
     return;
   }
   Bytes body;
   put_u32(body, (uint32_t)content.size());
-  put_u8(body, (uint8_t)compression.method);
+  put_u8(body, (uint8_t)*compression.method);
   Bytes stream =
-      compress_stream(compression.method, content.data(), content.size(), compression.level);
+      compress_stream(*compression.method, content.data(), content.size(), compression.level);
   put_bytes(body, stream.data(), stream.size());
   add_raw_chunk(type, CHUNK_FLAG_COMPRESSED, body);
 }

@@ -2,28 +2,20 @@
 // chunk and the data area, appended to a copy of the engine.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-struct libdeflate_compressor;
+#include "writer/encoder.h"
 
 namespace orvex::writer {
 
-using Bytes = std::vector<uint8_t>;
-
-enum class Method : uint8_t { stored = 0, zlib = 1, bzip2 = 2 };
-
 struct Compression {
-  Method method = Method::stored;
-  int level = 6;  // zlib 1-12 (libdeflate), bzip2 1-9
+  // None: a chunk stored as it is (its compressed flag clear, no method
+  // byte); an entry of the data area always has a method.
+  std::optional<Method> method;
+  int level = 6;  // up to the method's max_level
 };
-
-// The compressed stream alone (zlib format with its header, or "BZh...").
-Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level);
-
-// The calling thread's libdeflate compressor for `level` (null when out of
-// memory); it lives as long as the thread.
-libdeflate_compressor* thread_compressor(int level);
 
 // Rolling checksum of decoded contents (rotate left by one, add the byte).
 uint32_t content_checksum(const uint8_t* data, size_t size, uint32_t value = 0);
@@ -38,7 +30,7 @@ struct StoredEntry {
 
 class DataArea {
  public:
-  // Appends one entry; `method` must be zlib or bzip2.
+  // Appends one entry; `compression` must name a method.
   StoredEntry add(const uint8_t* data, size_t size, Compression compression);
   // Appends bytes as they are (tests build damaged entries with it).
   uint32_t add_raw(const Bytes& bytes);

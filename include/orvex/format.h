@@ -47,7 +47,9 @@ constexpr uint32_t TEXT_STYLE_OFFSET_ALIGN_RIGHT = 8;
 constexpr uint32_t TEXT_STYLE_OFFSET_FONT = 12;
 constexpr uint32_t TEXT_STYLE_SIZE = TEXT_STYLE_OFFSET_FONT + HDR_FONT_SIZE;
 
-// Compression methods of chunk bodies and stored entries.
+// Compression methods: the byte before the stream of a compressed chunk
+// body and of every stored entry. A chunk stored as it is has no method
+// byte (CHUNK_FLAG_COMPRESSED clear); an entry always has one.
 constexpr uint8_t METHOD_ZLIB = 1;
 constexpr uint8_t METHOD_BZIP2 = 2;
 

@@ -1,5 +1,6 @@
-// The zlib and bzip2 stream decoders, independent of where the bytes come
-// from: the caller supplies a source that reads the compressed input.
+// The stream decoders of the compression methods, independent of where the
+// bytes come from: the caller supplies a source that reads the compressed
+// input.
 #pragma once
 #include <stdint.h>
 

@@ -492,8 +492,9 @@ TEST(BuilderRoundTrip, DamagedSetupFilesEndInErrors) {
   }
 }
 
-TEST(BuilderRoundTrip, EmptyFilesWithEitherMethod) {
-  for (const char* method : {"zlib", "bzip2"}) {
+TEST(BuilderRoundTrip, EmptyFilesWithEveryMethod) {
+  for (const writer::MethodEntry& m : writer::methods()) {
+    const std::string method = m.name;
     TempDir dir;
     write_file(dir / "payload/empty.txt", std::string());
     write_file(dir / "payload/one.txt", std::string("1"));

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "builder_support.h"
 #include "inspect/commands.h"
 #include "package/stream_decode.h"
 #include "payload/store.h"
-#include "writer/stream_pieces.h"
+#include "writer/encoder.h"
 
 using namespace builder_test;
 using namespace orvex;
@@ -83,48 +84,50 @@ TEST(BuilderStreaming, SameBytesForAnyThreadCountAndIdenticalContentsOnce) {
   }
 }
 
-// A piece-wise stream joins into one: zlib pieces decode as one stream,
-// and bzip2 fed in pieces gives the bytes of bzip2 fed at once.
+// Pieces make one stream that the engine's decoder (as it writes a file)
+// reads back, with every method; bzip2 fed in pieces gives the very bytes of
+// bzip2 fed at once.
 TEST(BuilderStreaming, PiecesMakeOneStream) {
   const Bytes input = words(300000, 5);
   const size_t cuts[] = {0, 1, 70000, 200000, input.size()};
-  Bytes zlib;
-  writer::Bzip2Stream bz(9);
-  Bytes bzip2;
-  uint32_t adler = 1;
-  for (size_t k = 0; k + 1 < std::size(cuts); ++k) {
-    const size_t at = cuts[k], n = cuts[k + 1] - at;
-    const bool last = k + 2 == std::size(cuts);
-    ASSERT_TRUE(writer::deflate_piece(input.data() + at, n, k == 0, last, 9, &zlib));
-    adler = k == 0 ? writer::adler32_of(input.data(), n) : writer::adler32_joined(adler, writer::adler32_of(input.data() + at, n), n);
-    ASSERT_TRUE(bz.add(input.data() + at, n, last, &bzip2));
-  }
-  for (int s = 24; s >= 0; s -= 8) zlib.push_back((uint8_t)(adler >> s));
-  EXPECT_EQ(adler, writer::adler32_of(input.data(), input.size()));
-  EXPECT_EQ(bzip2, writer::compress_stream(writer::Method::bzip2, input.data(), input.size(), 9));
+  for (const writer::MethodEntry& m : writer::methods()) {
+    std::unique_ptr<writer::PieceStream> pieces = m.encoder->pieces(9);
+    Bytes stream;
+    for (size_t k = 0; k + 1 < std::size(cuts); ++k) {
+      const size_t at = cuts[k], n = cuts[k + 1] - at;
+      const bool first = k == 0, last = k + 2 == std::size(cuts);
+      uint32_t note = 0;
+      ASSERT_TRUE(pieces->compress(input.data() + at, n, first, last, &stream, &note)) << m.name;
+      pieces->written(n, first, last, note, &stream);
+    }
+    if (m.method == writer::Method::bzip2) {
+      EXPECT_EQ(stream, writer::compress_stream(m.method, input.data(), input.size(), 9));
+    }
 
-  // The engine's decoder (as it writes a file) reads the joined zlib stream.
-  struct Memory {
-    const uint8_t* p;
-    size_t left;
-  } m{zlib.data(), zlib.size()};
-  StreamSource source{[](void* c, uint8_t* b, uint32_t n) {
-                        Memory* m = static_cast<Memory*>(c);
-                        if (n > m->left) return false;
-                        std::memcpy(b, m->p, n);
-                        m->p += n, m->left -= n;
-                        return true;
-                      },
-                      &m};
-  Bytes decoded;
-  StreamSink sink{[](void* c, const uint8_t* b, uint32_t n) {
-                    static_cast<Bytes*>(c)->insert(static_cast<Bytes*>(c)->end(), b, b + n);
-                    return true;
-                  },
-                  &decoded};
-  uint32_t size = 0, checksum = 0, detail = 0;
-  ASSERT_EQ(decode_stream_to_sink(1, &source, (uint32_t)zlib.size(), &sink, (uint32_t)input.size(), &size, &checksum, &detail),
-            STREAM_OK) << std::hex << detail;
-  EXPECT_EQ(decoded, input);
-  EXPECT_EQ(checksum, writer::content_checksum(input.data(), input.size()));
+    struct Memory {
+      const uint8_t* p;
+      size_t left;
+    } in{stream.data(), stream.size()};
+    StreamSource source{[](void* c, uint8_t* b, uint32_t n) {
+                          Memory* m = static_cast<Memory*>(c);
+                          if (n > m->left) return false;
+                          std::memcpy(b, m->p, n);
+                          m->p += n, m->left -= n;
+                          return true;
+                        },
+                        &in};
+    Bytes decoded;
+    StreamSink sink{[](void* c, const uint8_t* b, uint32_t n) {
+                      static_cast<Bytes*>(c)->insert(static_cast<Bytes*>(c)->end(), b, b + n);
+                      return true;
+                    },
+                    &decoded};
+    uint32_t size = 0, checksum = 0, detail = 0;
+    ASSERT_EQ(decode_stream_to_sink((uint8_t)m.method, &source, (uint32_t)stream.size(), &sink,
+                                    (uint32_t)input.size(), &size, &checksum, &detail),
+              STREAM_OK)
+        << m.name << std::hex << " " << detail;
+    EXPECT_EQ(decoded, input) << m.name;
+    EXPECT_EQ(checksum, writer::content_checksum(input.data(), input.size())) << m.name;
+  }
 }

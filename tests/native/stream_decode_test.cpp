@@ -6,6 +6,7 @@
 #include <string>
 
 #include "orvex/format.h"
+#include "writer/encoder.h"
 #include "writer/package_writer.h"
 #include "package/stream_decode.h"
 
@@ -57,13 +58,13 @@ Bytes sample(size_t size) {
 
 }  // namespace
 
-TEST(DecodeStreamToMemory, RoundTripsBothMethods) {
-  for (Method m : {Method::zlib, Method::bzip2}) {
+TEST(DecodeStreamToMemory, RoundTripsEveryMethod) {
+  for (const MethodEntry& m : methods()) {
     for (size_t size : {size_t(0), size_t(1), size_t(8191), size_t(100000)}) {
       Bytes content = sample(size);
-      Bytes stream = compress_stream(m, content.data(), content.size(), 9);
-      Decoded d = decode((uint8_t)m, stream, (uint32_t)size, (uint32_t)stream.size());
-      ASSERT_EQ(d.result, STREAM_OK) << (int)m << " size " << size;
+      Bytes stream = compress_stream(m.method, content.data(), content.size(), 9);
+      Decoded d = decode((uint8_t)m.method, stream, (uint32_t)size, (uint32_t)stream.size());
+      ASSERT_EQ(d.result, STREAM_OK) << m.name << " size " << size;
       EXPECT_EQ(d.produced, size);
       EXPECT_TRUE(std::equal(content.begin(), content.end(), d.out.begin()));
     }
@@ -166,12 +167,12 @@ SinkDecoded decode_to_sink(uint8_t method, const Bytes& stream, uint32_t length,
 }  // namespace
 
 TEST(DecodeStreamToSink, RoundTripsWithSizeAndChecksum) {
-  for (Method m : {Method::zlib, Method::bzip2}) {
+  for (const MethodEntry& m : methods()) {
     for (size_t size : {size_t(0), size_t(1), size_t(32768), size_t(32769), size_t(400000)}) {
       Bytes content = sample(size);
-      Bytes stream = compress_stream(m, content.data(), content.size(), 6);
-      SinkDecoded d = decode_to_sink((uint8_t)m, stream, (uint32_t)stream.size());
-      ASSERT_EQ(d.result, STREAM_OK) << (int)m << " size " << size;
+      Bytes stream = compress_stream(m.method, content.data(), content.size(), 6);
+      SinkDecoded d = decode_to_sink((uint8_t)m.method, stream, (uint32_t)stream.size());
+      ASSERT_EQ(d.result, STREAM_OK) << m.name << " size " << size;
       EXPECT_EQ(d.out.bytes, content);
       EXPECT_EQ(d.size, size);
       EXPECT_EQ(d.checksum, content_checksum(content.data(), content.size()));
@@ -233,17 +234,18 @@ TEST(DecodeStreamToSink, Failures) {
 // within one block past the limit, however large the stream.
 TEST(DecodeStreamToSink, StopsOneBlockPastItsLimit) {
   Bytes content(64u << 20, 'x');  // a few KB packed, 64 MB decoded
-  for (Method m : {Method::zlib, Method::bzip2}) {
-    Bytes stream = compress_stream(m, content.data(), content.size(), 9);
+  for (const MethodEntry& m : methods()) {
+    Bytes stream = compress_stream(m.method, content.data(), content.size(), 9);
     for (uint32_t limit : {0u, 100u, STREAM_OUTPUT_BLOCK, 5 * STREAM_OUTPUT_BLOCK + 1}) {
-      SinkDecoded d = decode_to_sink((uint8_t)m, stream, (uint32_t)stream.size(), SIZE_MAX, limit);
-      EXPECT_EQ(d.result, STREAM_OVERFLOW) << (int)m << " limit " << limit;
+      SinkDecoded d =
+          decode_to_sink((uint8_t)m.method, stream, (uint32_t)stream.size(), SIZE_MAX, limit);
+      EXPECT_EQ(d.result, STREAM_OVERFLOW) << m.name << " limit " << limit;
       EXPECT_GT(d.size, limit);
-      EXPECT_LE(d.size, limit + STREAM_OUTPUT_BLOCK) << (int)m << " limit " << limit;
+      EXPECT_LE(d.size, limit + STREAM_OUTPUT_BLOCK) << m.name << " limit " << limit;
       EXPECT_EQ(d.size, d.out.bytes.size());
     }
-    SinkDecoded whole = decode_to_sink((uint8_t)m, stream, (uint32_t)stream.size(), SIZE_MAX,
-                                       (uint32_t)content.size());
+    SinkDecoded whole = decode_to_sink((uint8_t)m.method, stream, (uint32_t)stream.size(),
+                                       SIZE_MAX, (uint32_t)content.size());
     EXPECT_EQ(whole.result, STREAM_OK) << "a stream of exactly the limit decodes whole";
   }
 }

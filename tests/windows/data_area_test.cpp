@@ -209,13 +209,20 @@ TEST(DataArea, PackageFileThatDoesNotOpen) {
   release_run_state();
 }
 
-TEST(DataArea, DamagedBzip2EntryGivesTheDetailCode) {
-  TestFolder out("bzip2-damaged");
-  JsonValue r = probe_install(fixture_path("install-bzip2-damaged.pkg"),
-                              "--dir \"" + out.path() + "\"");
-  EXPECT_EQ(r["result_code"].number, 31);
-  EXPECT_EQ(r["stream_detail"].number, 0x21FC);
-  EXPECT_EQ(r["error_argument"].text, "damaged.bin");
-  EXPECT_FALSE(exists(out / "damaged.bin"));
-  EXPECT_TRUE(matching(out.path(), "*.$$?").empty());
+// One row per compression method: its damaged entry and the detail code.
+TEST(DataArea, DamagedEntryGivesTheDetailCode) {
+  const struct {
+    const char* method;
+    int64_t detail;
+  } cases[] = {{"zlib", 0x11FD}, {"bzip2", 0x21FC}};
+  for (const auto& c : cases) {
+    TestFolder out((std::string(c.method) + "-damaged").c_str());
+    std::string fixture = std::string("install-") + c.method + "-damaged.pkg";
+    JsonValue r = probe_install(fixture_path(fixture.c_str()), "--dir \"" + out.path() + "\"");
+    EXPECT_EQ(r["result_code"].number, 31) << c.method;
+    EXPECT_EQ(r["stream_detail"].number, c.detail) << c.method;
+    EXPECT_EQ(r["error_argument"].text, "damaged.bin") << c.method;
+    EXPECT_FALSE(exists(out / "damaged.bin")) << c.method;
+    EXPECT_TRUE(matching(out.path(), "*.$$?").empty()) << c.method;
+  }
 }

@@ -1,13 +1,34 @@
-#include "writer/stream_pieces.h"
-
+// zlib streams made with libdeflate. A large content is cut into pieces
+// compressed on their own and joined by sync flushes into one stream.
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 
+#include "writer/encoder.h"
+
 namespace orvex::writer {
 
 namespace {
+
+// Each thread keeps its compressor: making one costs more than compressing
+// a small file.
+struct ThreadCompressor {
+  libdeflate_compressor* c = nullptr;
+  int level = 0;
+  ~ThreadCompressor() { libdeflate_free_compressor(c); }
+};
+
+// The calling thread's compressor for `level` (null when out of memory).
+libdeflate_compressor* thread_compressor(int level) {
+  static thread_local ThreadCompressor kept;
+  if (!kept.c || kept.level != level) {
+    libdeflate_free_compressor(kept.c);
+    kept.c = libdeflate_alloc_compressor(level);
+    kept.level = level;
+  }
+  return kept.c;
+}
 
 // The zlib header zlib itself writes for this level (32 KiB window).
 void put_zlib_header(Bytes& out, int level) {
@@ -60,8 +81,9 @@ bool continue_after(Bytes& out, size_t start) {
   return true;
 }
 
-}  // namespace
-
+// One piece: the first starts with the zlib header, each but the last ends
+// byte-aligned with a sync flush, the last ends the deflate stream. Same
+// compressor and level as whole contents.
 bool deflate_piece(const uint8_t* data, size_t size, bool first, bool last, int level, Bytes* out) {
   libdeflate_compressor* c = thread_compressor(level);
   if (!c) return false;
@@ -73,7 +95,8 @@ bool deflate_piece(const uint8_t* data, size_t size, bool first, bool last, int 
   return n > 0 && (last || continue_after(*out, start));
 }
 
-uint32_t adler32_of(const uint8_t* data, size_t size, uint32_t value) {
+uint32_t adler32_of(const uint8_t* data, size_t size) {
+  uint32_t value = 1;
   while (size > 0) {
     uInt n = (uInt)std::min<size_t>(size, 1u << 30);
     value = (uint32_t)adler32(value, data, n);
@@ -83,33 +106,47 @@ uint32_t adler32_of(const uint8_t* data, size_t size, uint32_t value) {
   return value;
 }
 
-uint32_t adler32_joined(uint32_t first, uint32_t second, uint64_t second_size) {
-  return (uint32_t)adler32_combine64(first, second, (z_off64_t)second_size);
-}
-
-Bzip2Stream::Bzip2Stream(int level) { ready_ = BZ2_bzCompressInit(&stream_, level, 0, 0) == BZ_OK; }
-
-Bzip2Stream::~Bzip2Stream() {
-  if (ready_) BZ2_bzCompressEnd(&stream_);
-}
-
-bool Bzip2Stream::add(const uint8_t* data, size_t size, bool last, Bytes* out) {
-  if (!ready_) return false;
-  static char nothing = 0;  // libbz2 refuses a null source even for no bytes
-  stream_.next_in = size ? const_cast<char*>(reinterpret_cast<const char*>(data)) : &nothing;
-  stream_.avail_in = (unsigned int)size;
-  const int action = last ? BZ_FINISH : BZ_RUN;
-  for (;;) {
-    size_t at = out->size();
-    out->resize(at + 1 + size / 100 + 65536);
-    stream_.next_out = reinterpret_cast<char*>(out->data() + at);
-    stream_.avail_out = (unsigned int)(out->size() - at);
-    int rc = BZ2_bzCompress(&stream_, action);
-    out->resize(out->size() - stream_.avail_out);
-    if (rc == BZ_STREAM_END) return true;
-    if (rc != BZ_RUN_OK && rc != BZ_FINISH_OK) return false;
-    if (!last && stream_.avail_in == 0) return true;
+// The pieces' Adler-32 values, joined in order, give the stream's trailer.
+class ZlibPieces : public PieceStream {
+ public:
+  explicit ZlibPieces(int level) : level_(level) {}
+  bool compress(const uint8_t* data, size_t size, bool first, bool last, Bytes* out,
+                uint32_t* note) override {
+    *note = adler32_of(data, size);
+    return deflate_piece(data, size, first, last, level_, out);
   }
+  void written(uint64_t size, bool first, bool last, uint32_t note, Bytes* after) override {
+    adler_ = first ? note : (uint32_t)adler32_combine64(adler_, note, (z_off64_t)size);
+    if (last)
+      for (int s = 24; s >= 0; s -= 8) after->push_back((uint8_t)(adler_ >> s));
+  }
+
+ private:
+  const int level_;
+  uint32_t adler_ = 1;
+};
+
+class ZlibEncoder : public Encoder {
+ public:
+  Bytes compress(const uint8_t* data, size_t size, int level) const override {
+    libdeflate_compressor* c = thread_compressor(level);
+    if (!c) return {};
+    Bytes out(libdeflate_zlib_compress_bound(c, size));
+    size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
+    out.resize(n);
+    return out;
+  }
+  bool pieces_in_order() const override { return false; }
+  std::unique_ptr<PieceStream> pieces(int level) const override {
+    return std::make_unique<ZlibPieces>(level);
+  }
+};
+
+}  // namespace
+
+const Encoder& zlib_encoder() {
+  static const ZlibEncoder encoder;
+  return encoder;
 }
 
 }  // namespace orvex::writer
