@@ -28,6 +28,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/base/file_layer.cpp
   src/base/files_in_folder.cpp
   src/base/path_variables.cpp
+  src/base/restart_replace.cpp
   src/base/user_prompt.cpp
   src/package/data_area.cpp
   src/package/languages.cpp
@@ -41,7 +42,6 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/installation.cpp
   src/engine/item_folder.cpp
   src/engine/programs.cpp
-  src/engine/restart_replace.cpp
   src/engine/run_once.cpp
   src/system/components.cpp
   src/system/finish_installation.cpp
@@ -160,8 +160,8 @@ set(ORVEX_UNINSTALLER_SHARED_SOURCES
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
   src/base/path_variables.cpp
+  src/base/restart_replace.cpp
   src/engine/program_lines.cpp
-  src/engine/restart_replace.cpp
   src/system/font_name.cpp
   src/system/fonts.cpp
   src/system/guarded_call.cpp
