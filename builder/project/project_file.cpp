@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "project/path_fit.h"
-#include "system/uninstall_records.h"
 #include "project/project.h"
+#include "system/menu_folders.h"
 #include "texts/encoding.h"
 #include "texts/messages.h"
 
