@@ -1,9 +1,10 @@
-#include "app/run_flow.h"
+#include "app/run_setup.h"
 
 #include "app/command_line.h"
 #include "app/relaunch.h"
 #include "app/resume.h"
 #include "app/run_state.h"
+#include "app/start_up.h"
 #include "base/restart_replace.h"
 #include "engine/destination.h"
 #include "engine/programs.h"

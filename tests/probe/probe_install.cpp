@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run_flow.h"
 #include "app/run_state.h"
+#include "app/start_up.h"
 #include "base/restart_replace.h"
 #include "engine/destination.h"
 #include "engine/installation.h"
