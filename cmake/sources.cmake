@@ -140,7 +140,7 @@ set(ORVEX_UNINSTALLER_PORTABLE_SOURCES
   uninstaller/record_paths.cpp
   uninstaller/removal_order.cpp
   uninstaller/removal_report.cpp
-  uninstaller/switches.cpp
+  uninstaller/uninstall_switches.cpp
   uninstaller/uninstall_texts.cpp
 )
 set(ORVEX_UNINSTALLER_PLATFORM_SOURCES
