@@ -15,6 +15,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/engine/install_paths.cpp
   src/engine/program_lines.cpp
   src/system/font_name.cpp
+  src/system/menu_folders.cpp
   src/system/uninstall_records.cpp
   src/render/background_layout.cpp
   src/render/dib_layout.cpp
@@ -30,6 +31,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/base/file_layer.cpp
   src/base/files_in_folder.cpp
   src/base/path_variables.cpp
+  src/base/restart_replace.cpp
   src/base/user_prompt.cpp
   src/package/data_area.cpp
   src/package/languages.cpp
@@ -43,7 +45,6 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/installation.cpp
   src/engine/item_folder.cpp
   src/engine/programs.cpp
-  src/engine/restart_replace.cpp
   src/engine/run_once.cpp
   src/system/components.cpp
   src/system/finish_installation.cpp
@@ -143,7 +144,7 @@ set(ORVEX_UNINSTALLER_PORTABLE_SOURCES
   uninstaller/record_paths.cpp
   uninstaller/removal_order.cpp
   uninstaller/removal_report.cpp
-  uninstaller/switches.cpp
+  uninstaller/uninstall_switches.cpp
   uninstaller/uninstall_texts.cpp
 )
 set(ORVEX_UNINSTALLER_PLATFORM_SOURCES
@@ -164,8 +165,8 @@ set(ORVEX_UNINSTALLER_SHARED_SOURCES
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
   src/base/path_variables.cpp
+  src/base/restart_replace.cpp
   src/engine/program_lines.cpp
-  src/engine/restart_replace.cpp
   src/system/font_name.cpp
   src/system/fonts.cpp
   src/system/guarded_call.cpp

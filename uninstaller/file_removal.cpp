@@ -6,8 +6,8 @@
 
 #include "base/message_format.h"
 #include "orvex/uninstall_format.h"
-#include "system/components.h"
 #include "system/fonts.h"
+#include "system/self_register.h"
 #include "uninstaller/record_paths.h"
 #include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "engine/restart_replace.h"
+#include "base/restart_replace.h"
 #include "uninstaller/uninstall_run.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/message_format.h"
 #include "base/path_variables.h"
-#include "engine/restart_replace.h"
+#include "base/restart_replace.h"
 #include "orvex/uninstall_format.h"
 #include "uninstaller/progress_window.h"
 #include "uninstaller/uninstall_run.h"

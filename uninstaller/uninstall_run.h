@@ -5,7 +5,7 @@
 #include "base/path_ops.h"
 #include "uninstaller/chain_reader.h"
 #include "uninstaller/removal_report.h"
-#include "uninstaller/switches.h"
+#include "uninstaller/uninstall_switches.h"
 
 // Exit codes of the uninstaller.
 enum UninstallExit : int {

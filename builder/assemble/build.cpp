@@ -8,7 +8,6 @@
 
 #include "assemble/output_files.h"
 #include "assemble/passes.h"
-#include "writer/package_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -56,10 +55,6 @@ std::string program_beside_builder(const char* name) {
 std::string default_stub_path() { return program_beside_builder("orvex-stub.exe"); }
 
 std::string default_uninstaller_path() { return program_beside_builder("orvex-uninstall.exe"); }
-
-std::string volume_name(const std::string& setup_path, int n) {
-  return writer::volume_file_name(setup_path, n);
-}
 
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
   Project project = load_project(options.project, diag);

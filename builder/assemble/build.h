@@ -47,8 +47,4 @@ std::string default_stub_path();
 // The same for the uninstaller, orvex-uninstall.exe.
 std::string default_uninstaller_path();
 
-// The volume file name of part n (1-based): the setup name with its
-// extension replaced by ".D01" and so on.
-std::string volume_name(const std::string& setup_path, int n);
-
 }  // namespace orvex::build

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "assemble/own_files.h"
+#include "writer/package_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -164,7 +165,8 @@ bool outputs_spare_inputs(const Plan& plan, const std::vector<std::string>& path
 bool write_output_files(const Plan& plan, const std::string& output, std::vector<std::string>* volume_paths,
                         Diagnostics& diag) {
   volume_paths->clear();
-  for (size_t p = 1; p < plan.part_lengths.size(); ++p) volume_paths->push_back(volume_name(output, (int)p));
+  for (size_t p = 1; p < plan.part_lengths.size(); ++p)
+    volume_paths->push_back(writer::volume_file_name(output, (int)p));
   std::vector<std::string> all = *volume_paths;
   all.push_back(output);
   if (!outputs_spare_inputs(plan, all, diag)) {
@@ -195,7 +197,7 @@ bool write_output_files(const Plan& plan, const std::string& output, std::vector
     return false;
   }
   std::error_code ec;
-  std::string next = volume_name(output, (int)volume_paths->size() + 1);
+  std::string next = writer::volume_file_name(output, (int)volume_paths->size() + 1);
   if (fs::exists(next, ec)) diag.warning(Where{}, next + " is left from an earlier build; this setup does not use it");
   return true;
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "assemble/build.h"
 #include "orvex/format.h"
 #include "package/package_scan.h"
 #include "package/stream_decode.h"
@@ -235,7 +234,7 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
                          std::to_string(f.size()) + ")");
   // Volume files: as many as lie beside the setup file.
   for (int n = 1; n < 100; ++n) {
-    std::string vp = volume_name(path, n);
+    std::string vp = writer::volume_file_name(path, n);
     std::error_code ec;
     if (!fs::exists(vp, ec)) break;
     VolumeView vol;

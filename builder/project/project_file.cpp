@@ -14,8 +14,8 @@
 #include "orvex/controls.h"
 #include "orvex/setup_header_format.h"
 #include "project/path_fit.h"
-#include "system/uninstall_records.h"
 #include "project/project.h"
+#include "system/menu_folders.h"
 #include "texts/encoding.h"
 #include "texts/messages.h"
 

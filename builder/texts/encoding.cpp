@@ -71,16 +71,6 @@ bool to_code_page(const std::string& utf8, int code_page, std::string* out, std:
   return false;
 }
 
-std::string from_code_page(const std::string& bytes, int code_page) {
-  Converter c("UTF-8", charset(code_page));
-  std::string out;
-  if (!c.ok() || convert(c, bytes, &out) != std::string::npos) {
-    out.clear();
-    for (unsigned char ch : bytes) out += ch < 0x80 ? (char)ch : '?';
-  }
-  return out;
-}
-
 std::string crlf(const std::string& text) {
   std::string r;
   r.reserve(text.size() + text.size() / 16);

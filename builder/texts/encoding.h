@@ -10,8 +10,6 @@ bool code_page_supported(int code_page);
 // Converts; false with the offending character in `error` when a character
 // has no place in the code page or the input is not UTF-8.
 bool to_code_page(const std::string& utf8, int code_page, std::string* out, std::string* error);
-// The other way, for inspect and extract.
-std::string from_code_page(const std::string& bytes, int code_page);
 
 // Line breaks as the Windows controls want them.
 std::string crlf(const std::string& text);

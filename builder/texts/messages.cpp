@@ -409,13 +409,6 @@ int uninstaller_message_by_name(const std::string& name) {
   return -1;
 }
 
-unsigned builtin_language_id(const std::string& code) {
-  if (code == "en") return 0x0409;
-  if (code == "fr") return 0x040C;
-  if (code == "de") return 0x0407;
-  return 0;
-}
-
 // Counts wsprintf conversions; "%%" is a literal percent sign.
 std::string placeholder_problem(const std::string& text, Placeholder placeholder) {
   if (placeholder == Placeholder::none) return {};

@@ -35,8 +35,6 @@ std::vector<std::vector<std::string>> builtin_texts(const std::string& code);
 std::vector<std::string> builtin_uninstaller_texts(const std::string& code);
 const std::vector<MessageRole>& uninstaller_roles();
 int uninstaller_message_by_name(const std::string& name);
-// The Windows language id of a built-in language (0 when unknown).
-unsigned builtin_language_id(const std::string& code);
 
 // Why a text does not suit its placeholder (empty when it does).
 std::string placeholder_problem(const std::string& text, Placeholder placeholder);

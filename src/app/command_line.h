@@ -3,7 +3,7 @@
 // run after a restart.
 #pragma once
 
-#include "base/switches.h"
+#include "base/setup_switches.h"
 
 // Reads the text after the program's name into the switches, over the
 // values they hold (an absent switch leaves its field as it was). A switch

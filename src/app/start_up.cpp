@@ -1,10 +1,11 @@
+#include "app/start_up.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
 #include <ole2.h>
 #include <string.h>
 
-#include "app/run_flow.h"
 #include "app/run_state.h"
 #include "app/version_class.h"
 #include "base/file_layer.h"

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "base/path_ops.h"
-#include "base/switches.h"
+#include "base/setup_switches.h"
 #include "orvex/controls.h"
 
 // Values of wizard_command: the ids of the buttons that give them.

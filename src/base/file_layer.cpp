@@ -39,10 +39,6 @@ uint32_t file_seek_set(HANDLE file, uint32_t distance) {
   return SetFilePointer(file, (LONG)distance, nullptr, FILE_BEGIN);
 }
 
-uint32_t file_seek_cur(HANDLE file, int32_t distance) {
-  return SetFilePointer(file, distance, nullptr, FILE_CURRENT);
-}
-
 uint32_t file_seek_end(HANDLE file, int32_t distance) {
   return SetFilePointer(file, distance, nullptr, FILE_END);
 }

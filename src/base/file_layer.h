@@ -19,7 +19,6 @@ bool read_exact(HANDLE file, void* buffer, uint32_t count);
 bool write_exact(HANDLE file, const void* buffer, uint32_t count);
 uint32_t file_tell(HANDLE file);
 uint32_t file_seek_set(HANDLE file, uint32_t distance);
-uint32_t file_seek_cur(HANDLE file, int32_t distance);
 uint32_t file_seek_end(HANDLE file, int32_t distance);
 uint32_t file_size(HANDLE file);
 void close_file(HANDLE file);

@@ -6,9 +6,9 @@
 #include "base/byte_order.h"
 #include "base/file_layer.h"
 #include "base/message_format.h"
+#include "base/restart_replace.h"
 #include "base/user_prompt.h"
 #include "engine/engine_state.h"
-#include "engine/restart_replace.h"
 #include "package/languages.h"
 
 using namespace orvex;

@@ -9,6 +9,7 @@
 #include "engine/programs.h"
 #include "engine/run_once.h"
 #include "orvex/uninstall_format.h"
+#include "system/self_register.h"
 
 using namespace orvex;
 

@@ -1,7 +1,7 @@
 // Components made known to the system: self-registering DLLs and controls,
 // type libraries, registry scripts; and the shared-file counters. The
 // installation calls these after an item is in place or scheduled for the
-// restart; self_register is also used by the uninstaller.
+// restart.
 #pragma once
 #include "package/item_list.h"
 
@@ -10,13 +10,6 @@
 // at the next start is registered by a RunOnce command then. False only
 // when that command could not be stored.
 bool register_component(ItemRecord record);
-
-// Calls the component's DllRegisterServer (or, unregistering,
-// DllUnregisterServer): through regsvr32 in a process of its own on
-// Windows Vista and later, else (or when regsvr32 does not start) in this
-// process, guarded against the component's faults. System error boxes are
-// suppressed meanwhile. Nothing is reported.
-void self_register(const char* path, bool do_register);
 
 // Raises the file's count under the SharedDLLs key by one (a first count
 // is 1). Nothing when the key does not exist.

@@ -3,6 +3,7 @@
 #include "engine/installation.h"
 #include "system/components.h"
 #include "system/fonts.h"
+#include "system/self_register.h"
 
 namespace {
 

@@ -1,11 +1,14 @@
 // self_register reads nothing of the installation but the Windows version,
 // so the uninstaller links it alone.
+#include "system/self_register.h"
+
+#include <windows.h>
+
 #include <string.h>
 
 #include "base/base_state.h"
 #include "base/path_ops.h"
 #include "engine/program_lines.h"
-#include "system/components.h"
 #include "system/guarded_call.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/folders.h"
 #include "engine/install_paths.h"
 #include "orvex/uninstall_format.h"
+#include "system/menu_folders.h"
 #include "system/shell_link.h"
 #include "system/uninstall_data.h"
 #include "system/uninstall_records.h"

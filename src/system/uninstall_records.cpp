@@ -11,11 +11,6 @@ namespace {
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
 
-bool has_prefix_nocase(const char* text, size_t length, const char* prefix) {
-  size_t n = strlen(prefix);
-  return length >= n && same_text_nocase(text, prefix, n);
-}
-
 // The last backslash among the first `length` bytes, or null.
 const char* last_backslash(const char* text, size_t length) {
   for (size_t i = length; i > 0; --i)
@@ -122,46 +117,6 @@ bool compose_shortcut_record(RecordBuffer& b, uint8_t depth, const char* folder,
   const char* texts[] = {folder, saved_folder, name};
   for (const char* text : texts) put_counted(b, text, strlen(text));
   return !b.overflow;
-}
-
-MenuFolder parse_menu_folder(const char* entry, size_t length) {
-  MenuFolder f{ShortcutBase::programs, entry, length, 0};
-  const char* prefix = nullptr;
-  if (has_prefix_nocase(entry, length, FOLDER_PREFIX_START_MENU)) {
-    f.base = ShortcutBase::start_menu;
-    prefix = FOLDER_PREFIX_START_MENU;
-  } else if (length == strlen(FOLDER_PREFIX_STARTUP) &&
-             has_prefix_nocase(entry, length, FOLDER_PREFIX_STARTUP)) {
-    f.base = ShortcutBase::startup;
-    prefix = FOLDER_PREFIX_STARTUP;
-  } else if (has_prefix_nocase(entry, length, FOLDER_PREFIX_DESKTOP)) {
-    f.base = ShortcutBase::desktop;
-    prefix = FOLDER_PREFIX_DESKTOP;
-  }
-  if (prefix) {
-    size_t skip = strlen(prefix);
-    if (skip < length && entry[skip] == '\\') ++skip;
-    f.sub = entry + skip;
-    f.sub_length = length - skip;
-  }
-  for (size_t i = 0; i < f.sub_length; ++i)
-    if (f.sub[i] == '\\') ++f.depth;
-  return f;
-}
-
-bool next_menu_folder(const char** cursor, const char** entry, size_t* length) {
-  const char* start = *cursor;
-  if (!start) return false;
-  const char* separator = strchr(start, MENU_FOLDER_SEPARATOR);
-  *entry = start;
-  if (!separator) {
-    *length = strlen(start);
-    *cursor = nullptr;
-  } else {
-    *length = (size_t)(separator - start);
-    *cursor = separator[1] ? separator + 1 : nullptr;
-  }
-  return true;
 }
 
 int show_command(uint32_t show) {

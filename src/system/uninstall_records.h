@@ -1,6 +1,6 @@
 // The records of the uninstall chain and the shortcut rules they follow
 // (pure): counted strings in a bounded buffer, file and shortcut records,
-// folder entries, show commands, the saved folder and the extension
+// show commands, the shortcut's path, the saved folder and the extension
 // the shell gave a link.
 #pragma once
 #include <stddef.h>
@@ -37,22 +37,6 @@ uint8_t uninstall_file_flags(uint32_t flags, uint32_t flags2, uint32_t destinati
 
 bool compose_shortcut_record(RecordBuffer& b, uint8_t depth, const char* folder,
                              const char* saved_folder, const char* name);
-
-// Where a folder entry of menu_folders puts a shortcut.
-enum class ShortcutBase { programs, start_menu, startup, desktop };
-struct MenuFolder {
-  ShortcutBase base;
-  const char* sub;  // sub-folder text inside the entry; "" for none
-  size_t sub_length;
-  int depth;        // backslashes in the sub-folder
-};
-// `entry` of `length` bytes (it need not end there).
-MenuFolder parse_menu_folder(const char* entry, size_t length);
-
-// The next entry of a menu_folders list; `cursor` starts at the
-// list and is null once it is used up. An empty list gives one empty
-// entry; a ";" at the very end gives none after it.
-bool next_menu_folder(const char** cursor, const char** entry, size_t* length);
 
 // The SW_* command of a 2-bit show value.
 int show_command(uint32_t show);

@@ -16,7 +16,7 @@
 #include "uninstaller/record_paths.h"
 #include "uninstaller/removal_order.h"
 #include "uninstaller/removal_report.h"
-#include "uninstaller/switches.h"
+#include "uninstaller/uninstall_switches.h"
 #include "uninstaller/uninstall_texts.h"
 
 using namespace chain_test;

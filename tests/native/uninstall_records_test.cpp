@@ -5,6 +5,7 @@
 
 #include "orvex/items.h"
 #include "orvex/uninstall_format.h"
+#include "system/menu_folders.h"
 #include "system/uninstall_records.h"
 
 using namespace orvex;

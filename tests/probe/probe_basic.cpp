@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/run_flow.h"
 #include "app/run_state.h"
+#include "app/start_up.h"
 #include "probe_modes.h"
 
 int probe_version(int, char**) {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/run_flow.h"
 #include "app/run_state.h"
+#include "app/start_up.h"
+#include "base/restart_replace.h"
 #include "engine/destination.h"
 #include "engine/installation.h"
 #include "package/item_list.h"
-#include "engine/restart_replace.h"
 #include "package/package_reader.h"
 #include "probe_json.h"
 #include "probe_modes.h"

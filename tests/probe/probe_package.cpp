@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/run_flow.h"
 #include "app/run_state.h"
+#include "app/start_up.h"
 #include "package/languages.h"
 #include "package/package_reader.h"
 #include "probe_json.h"

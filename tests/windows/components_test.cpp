@@ -12,6 +12,7 @@
 #include "orvex/uninstall_format.h"
 #include "registry_support.h"
 #include "system/components.h"
+#include "system/self_register.h"
 #include "test_support.h"
 
 using namespace orvex;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/run_state.h"
-#include "engine/restart_replace.h"
+#include "base/restart_replace.h"
 #include "install_support.h"
 #include "test_support.h"
 

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "app/run_flow.h"
 #include "app/run_state.h"
+#include "app/start_up.h"
 #include "package/package_reader.h"
 #include "wizard/message_box.h"
 

@@ -1,4 +1,4 @@
-// Program entry and the order of the phases of a run.
+// Start-up of the process, before the package is read.
 #pragma once
 #include <windows.h>
 
@@ -6,6 +6,3 @@
 // rich edit, path buffers. False when the same file already runs (that
 // instance came to the front) or a path buffer could not be had.
 bool start_up(HINSTANCE instance);
-
-// The whole run; returns the process exit code.
-int run_setup(HINSTANCE instance, const char* command_line, int show_command);

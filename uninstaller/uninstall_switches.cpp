@@ -1,4 +1,4 @@
-#include "uninstaller/switches.h"
+#include "uninstaller/uninstall_switches.h"
 
 #include <string.h>
 

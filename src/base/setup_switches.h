@@ -1,6 +1,6 @@
-// The switches of the command line: the part of RunState that the command
-// line sets (app/command_line.h reads them; the folders that act on them
-// read the fields).
+// The switches of the setup's command line: the part of RunState that the
+// command line sets (app/command_line.h reads them; the folders that act on
+// them read the fields).
 #pragma once
 
 struct Switches {

@@ -1,4 +1,4 @@
-#include "engine/restart_replace.h"
+#include "base/restart_replace.h"
 
 #include <windows.h>
 

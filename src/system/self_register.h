@@ -1,0 +1,11 @@
+// A component's own registration: DllRegisterServer or
+// DllUnregisterServer. The installation registers by it; the uninstaller,
+// which links it alone, unregisters by it.
+#pragma once
+
+// Calls the component's DllRegisterServer (or, unregistering,
+// DllUnregisterServer): through regsvr32 in a process of its own on
+// Windows Vista and later, else (or when regsvr32 does not start) in this
+// process, guarded against the component's faults. System error boxes are
+// suppressed meanwhile. Nothing is reported.
+void self_register(const char* path, bool do_register);
