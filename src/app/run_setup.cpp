@@ -32,7 +32,7 @@ void apply_visual_styles() {
 
 void install_screen_saver() {
   RunState& s = run_state;
-  if (s.single_page_mode || s.result_code != 0 || !s.screen_saver_item) return;
+  if (s.single_page_mode || s.result_code != RESULT_OK || !s.screen_saver_item) return;
   resolve_destination((ItemRecord)s.screen_saver_item);
   if (!s.item_path[0]) return;
   char command[SCREEN_SAVER_COMMAND_SIZE];
@@ -47,7 +47,7 @@ void closing_actions(int show_command) {
   RunState& s = run_state;
   install_screen_saver();
   if (s.main_window) ShowWindow(s.main_window, SW_HIDE);
-  if (s.restart_state == 0 || s.result_code != 0) return;
+  if (s.restart_state == 0 || s.result_code != RESULT_OK) return;
   if (!s.single_page_mode && !s.user_aborted && needs_resume_after_restart())
     relaunch(show_command, RELAUNCH_AFTER_RESTART);
   if (ask_for_restart() && !s.single_page_mode) s.restart_state = RESTART_ACCEPTED;
@@ -64,7 +64,8 @@ void close_windows() {
 
 void programs_at_the_end() {
   const RunState& s = run_state;
-  if (s.single_page_mode || s.restart_state != 0 || s.user_aborted || s.result_code != 0) return;
+  if (s.single_page_mode || s.restart_state != 0 || s.user_aborted || s.result_code != RESULT_OK)
+    return;
   run_programs(STAGE_3, RUN_ALL, true);
   if (s.launch_at_end) run_programs(STAGE_4, RUN_PROGRAMS, true);
 }

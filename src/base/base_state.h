@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "base/path_ops.h"
+#include "base/result_codes.h"
 #include "base/switches.h"
 
 // Values of wizard_command: the ids of the buttons that give them.
@@ -32,9 +33,8 @@ struct BaseState : Switches {
   char* uninstaller_path;
   char* uninstaller_dir;
 
-  // Outcome of the run. result_code is a ResultCode; error_argument takes
-  // the place of its message's %s.
-  int result_code;
+  // Outcome of the run; error_argument takes the place of the message's %s.
+  ResultCode result_code;
   int restart_state;
   int user_aborted;
   int wizard_command;

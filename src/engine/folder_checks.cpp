@@ -74,7 +74,7 @@ void count_item(ItemRecord record, uint64_t unit, bool marked_only, uint64_t* ne
 
 }  // namespace
 
-int validate_directory() {
+ResultCode validate_directory() {
   EngineState& s = engine_state;
   char* folder = s.destination_dir;
   strip_backslash(folder);
@@ -83,18 +83,18 @@ int validate_directory() {
   if (n > 0 && n < PATH_SIZE) memcpy(folder, s.item_path, n + 1);
   if (SetCurrentDirectoryA(folder)) {
     add_backslash(folder, PATH_SIZE);
-    return 0;
+    return RESULT_OK;
   }
   const char* question = message_text(MT_GROUP_GENERAL, MSG_CREATE_FOLDER);
   if (*question && message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
     return FOLDER_DECLINED;
   add_backslash(folder, PATH_SIZE);
-  if (in_single_page()) return 0;
+  if (in_single_page()) return RESULT_OK;
   create_folder_path(folder);
   strip_backslash(folder);
   if (!SetCurrentDirectoryA(folder)) return FOLDER_INVALID;
   add_backslash(folder, PATH_SIZE);
-  return 0;
+  return RESULT_OK;
 }
 
 bool check_disk_space() {

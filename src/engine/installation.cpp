@@ -326,8 +326,8 @@ bool start_installation() {
   release_item_folder();
   // A folder that no directory page accepted is checked here.
   if (!s.directory_accepted) {
-    int folder = validate_directory();
-    if (folder != 0) {
+    ResultCode folder = validate_directory();
+    if (folder != RESULT_OK) {
       s.result_code = folder;
       set_error_argument(s.destination_dir);
       return false;

@@ -38,13 +38,13 @@ void finish_installation() {
   // A run the user stopped ends here too, without a result code; it did not
   // install, so it leaves nothing else behind and its programs must not start.
   bool ran_to_end = s.installation_running && !s.user_aborted;
-  if (s.result_code != 0 || !s.installation_running)
+  if (s.result_code != RESULT_OK || !s.installation_running)
     discard_temporary_files();
   else
     finish_pending_items();
   release_item_folder();
   close_data_area();
-  if (ran_to_end && s.result_code == 0) {
+  if (ran_to_end && s.result_code == RESULT_OK) {
     integrate_installation();
     run_programs(orvex::STAGE_1, RUN_ALL, true);
   }

@@ -97,8 +97,8 @@ void browse(HWND page) {
 INT_PTR accept(HWND page) {
   WizardState& s = wizard_state;
   read_folder(page);
-  int r = validate_directory();
-  if (r != 0) {
+  ResultCode r = validate_directory();
+  if (r != RESULT_OK) {
     if (r != FOLDER_DECLINED)
       message_box(message_text(MT_GROUP_GENERAL, (uint32_t)r), MB_ICONINFORMATION);
     return consume_command(page);

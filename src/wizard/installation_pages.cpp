@@ -132,14 +132,14 @@ void show_failure(HWND page) {
 void finish_set_up(HWND page) {
   WizardState& s = wizard_state;
   if (*message_text(PAGE_FINISH, MSG_RESTART_QUESTION)) s.restart_state = 1;
-  if (s.result_code != 0) s.restart_state = 0;
+  if (s.result_code != RESULT_OK) s.restart_state = 0;
   init_page(page, BUTTON_NEXT | CANCEL_WITHOUT_CONFIRMATION);
   set_markup_item(page, CONTROL_PAGE_TEXT + 3, "");
   show_item(page, CONTROL_DOCUMENTS, false);
   show_item(page, CONTROL_LAUNCH, false);
   CheckDlgButton(page, CONTROL_LAUNCH, s.launch_at_end ? BST_CHECKED : BST_UNCHECKED);
-  if (s.result_code == 0 && any_cannot_replace()) s.result_code = RESULT_ACCESS_DENIED;
-  if (s.result_code == 0)
+  if (s.result_code == RESULT_OK && any_cannot_replace()) s.result_code = RESULT_ACCESS_DENIED;
+  if (s.result_code == RESULT_OK)
     show_success(page);
   else
     show_failure(page);
