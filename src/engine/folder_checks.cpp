@@ -72,29 +72,37 @@ void count_item(ItemRecord record, uint64_t unit, bool marked_only, uint64_t* ne
     s.readonly_targets = 1;
 }
 
+// The folder as the check left it becomes destination_dir: accepted, with
+// its backslash; refused, without it (the form an error reports).
+ResultCode checked(const char* folder, ResultCode answer) {
+  memcpy(engine_state.destination_dir, folder, PATH_SIZE);
+  return answer;
+}
+
 }  // namespace
 
 ResultCode validate_directory() {
-  EngineState& s = engine_state;
-  char* folder = s.destination_dir;
+  char folder[PATH_SIZE];
+  memcpy(folder, engine_state.destination_dir, PATH_SIZE);
   strip_backslash(folder);
   if (!folder[0]) return FOLDER_INVALID;
-  DWORD n = GetFullPathNameA(folder, PATH_SIZE, s.item_path, nullptr);
-  if (n > 0 && n < PATH_SIZE) memcpy(folder, s.item_path, n + 1);
+  char full[PATH_SIZE];
+  DWORD n = GetFullPathNameA(folder, PATH_SIZE, full, nullptr);
+  if (n > 0 && n < PATH_SIZE) memcpy(folder, full, n + 1);
   if (SetCurrentDirectoryA(folder)) {
     add_backslash(folder, PATH_SIZE);
-    return RESULT_OK;
+    return checked(folder, RESULT_OK);
   }
   const char* question = message_text(MT_GROUP_GENERAL, MSG_CREATE_FOLDER);
   if (*question && message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
-    return FOLDER_DECLINED;
+    return checked(folder, FOLDER_DECLINED);
   add_backslash(folder, PATH_SIZE);
-  if (in_single_page()) return RESULT_OK;
+  if (in_single_page()) return checked(folder, RESULT_OK);
   create_folder_path(folder);
   strip_backslash(folder);
-  if (!SetCurrentDirectoryA(folder)) return FOLDER_INVALID;
+  if (!SetCurrentDirectoryA(folder)) return checked(folder, FOLDER_INVALID);
   add_backslash(folder, PATH_SIZE);
-  return RESULT_OK;
+  return checked(folder, RESULT_OK);
 }
 
 bool check_disk_space() {

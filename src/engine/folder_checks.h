@@ -11,7 +11,8 @@ constexpr uint32_t SPACE_PLENTY = 0xFFFFFFFE;  // 4 TiB or more
 
 // Makes destination_dir absolute with a trailing backslash, creates it when
 // missing (asking (7, 6) first unless it is empty) and makes it the current
-// folder. RESULT_OK when usable; FOLDER_INVALID; FOLDER_DECLINED. In
+// folder. RESULT_OK when usable; else FOLDER_INVALID or FOLDER_DECLINED,
+// and the folder is left as checked: absolute, without the backslash. In
 // single-page mode a missing folder is accepted without being made.
 ResultCode validate_directory();
 

@@ -1,6 +1,5 @@
 #include "system/finish_installation.h"
 
-#include "base/path_ops.h"
 #include "engine/engine_state.h"
 #include "engine/installation.h"
 #include "engine/item_folder.h"
@@ -25,10 +24,8 @@ void integrate_installation() {
     create_shortcuts(INVALID_HANDLE_VALUE);
   }
   if (s.single_page_mode) return;
-  strip_backslash(s.destination_dir);
   store_folder_in_registry();
   store_folder_in_ini();
-  add_backslash(s.destination_dir, PATH_SIZE);
 }
 
 }  // namespace

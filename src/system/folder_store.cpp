@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
 #include "package/languages.h"
@@ -13,9 +14,16 @@ using namespace orvex;
 
 namespace {
 
+// destination_dir as the folder is stored: without its trailing backslash.
+void stored_form(char* folder) {
+  memcpy(folder, engine_state.destination_dir, PATH_SIZE);
+  strip_backslash(folder);
+}
+
 // REG_SZ with its terminator.
 void set_folder_value(HKEY key, const char* name) {
-  const char* folder = engine_state.destination_dir;
+  char folder[PATH_SIZE];
+  stored_form(folder);
   RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)folder, (DWORD)strlen(folder) + 1);
 }
 
@@ -50,7 +58,9 @@ void store_folder_in_ini() {
     return;
   char* file = nullptr;
   if (!expand_into_buffer(t->ini_file, &file)) return;
-  WritePrivateProfileStringA(t->ini_section, t->ini_key, engine_state.destination_dir, file);
+  char folder[PATH_SIZE];
+  stored_form(folder);
+  WritePrivateProfileStringA(t->ini_section, t->ini_key, folder, file);
   // Writes the system's cached copy of the file to disk.
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
   free_buffer(&file);

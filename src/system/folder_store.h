@@ -2,8 +2,8 @@
 // reads it: a registry value, an INI key.
 #pragma once
 
-// Both write destination_dir as it stands (finish_installation strips its
-// backslash first); failures are silent.
+// Both write destination_dir without its trailing backslash (a drive root
+// keeps its own); failures are silent.
 
 // The value folder_value of folder_key under the root of folder_root, when
 // MT_STORE_FOLDER_REGISTRY is set. Root 4 writes under HKEY_LOCAL_MACHINE
