@@ -9,6 +9,7 @@
 #include "engine/restart_replace.h"
 #include "package/package_reader.h"
 #include "render/main_window.h"
+#include "system/default_folder.h"
 #include "wizard/dialogs.h"
 #include "wizard/markup_display.h"
 #include "wizard/message_pump.h"
@@ -84,6 +85,7 @@ bool run_phases(int show_command) {
   if (!register_main_window_class()) return false;
   if (handed_to_copy(show_command)) return true;
   if (!load_package()) return false;
+  find_default_folders();
   apply_visual_styles();
   if (!create_wizard()) return false;
   run_wizard();

@@ -8,7 +8,6 @@
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
-#include "package/languages.h"
 
 using namespace orvex;
 
@@ -28,6 +27,20 @@ void set_folder_value(HKEY key, const char* name) {
 }
 
 }  // namespace
+
+HKEY folder_root_key(uint32_t root) {
+  switch (root) {
+    case FOLDER_ROOT_CLASSES:
+      return HKEY_CLASSES_ROOT;
+    case FOLDER_ROOT_LOCAL_MACHINE:
+    case FOLDER_ROOT_MACHINE_THEN_USER:
+      return HKEY_LOCAL_MACHINE;
+    case FOLDER_ROOT_USERS:
+      return HKEY_USERS;
+    default:
+      return HKEY_CURRENT_USER;
+  }
+}
 
 void store_folder_in_registry() {
   const MessageTable* t = engine_state.active_messages;
