@@ -129,8 +129,9 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   parse_command_line(command_line, s);
   if (s.is_temp_copy) {
     // A copy in the temporary folder goes at the next restart.
-    GetModuleFileNameA(nullptr, s.item_path, ITEM_PATH_SIZE - 1);
-    replace_at_restart(nullptr, s.item_path);
+    char own[ITEM_PATH_SIZE] = {};
+    GetModuleFileNameA(nullptr, own, ITEM_PATH_SIZE - 1);
+    replace_at_restart(nullptr, own);
   }
   bool ran = s.resume_language_number ? resume_after_restart() : run_phases(show_command);
   if (s.package_loaded) release_package();
