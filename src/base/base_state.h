@@ -19,9 +19,9 @@ constexpr int COMMAND_BACK = 1045;
 struct BaseState : Switches {
   // Windows version class (one of orvex::OS_*) and its NT marks.
   uint32_t os_kind;
-  int is_nt;
-  int is_nt4;
-  int is_nt6;
+  bool is_nt;
+  bool is_nt4;
+  bool is_nt6;
 
   // Path buffers, allocated zero-filled by start-up (source_path, the
   // first, is among the switches).
@@ -36,7 +36,7 @@ struct BaseState : Switches {
   // Outcome of the run; error_argument takes the place of the message's %s.
   ResultCode result_code;
   int restart_state;
-  int user_aborted;
+  bool user_aborted;
   int wizard_command;
 };
 

@@ -69,7 +69,7 @@ void count_item(ItemRecord record, uint64_t unit, bool marked_only, uint64_t* ne
   if (fonts)
     set_item_flags(record, flags | ITEM_NOT_LOGGED);  // there before: not removed later
   else if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-    s.readonly_targets = 1;
+    s.readonly_targets = true;
 }
 
 // The folder as the check left it becomes destination_dir: accepted, with
@@ -110,7 +110,7 @@ bool check_disk_space() {
   uint32_t cluster = 1;
   uint32_t free = free_space_kb(s.destination_dir, &cluster);
   uint64_t unit = (uint64_t)cluster * 1024;
-  s.readonly_targets = 0;
+  s.readonly_targets = false;
   uint64_t need = 0, largest = 0;
   bool marked_only = s.active_messages && (s.active_messages->flags & MT_SPACE_MARKED_ONLY);
   ItemRecord record = s.first_item;

@@ -337,7 +337,7 @@ bool start_installation() {
       set_error_argument(s.destination_dir);
       return false;
     }
-    s.directory_accepted = 1;
+    s.directory_accepted = true;
   }
   // Every question about existing files is asked before the first write.
   ItemRecord record = s.first_item;
@@ -354,7 +354,7 @@ bool start_installation() {
       set_item_flags(record, flags | ITEM_KEEP_EXISTING);
   }
   if (!open_data_area()) return false;
-  s.installation_running = 1;
+  s.installation_running = true;
   return true;
 }
 
@@ -426,5 +426,5 @@ void abort_installation() {
   release_item_folder();
   close_data_area();
   discard_temporary_files();
-  engine_state.installation_running = 0;
+  engine_state.installation_running = false;
 }

@@ -24,7 +24,7 @@ struct LanguageSlot {
 
 struct PackageState : BaseState {
   // Chunks.
-  int package_loaded;
+  bool package_loaded;
   uint8_t* setup_header;
   uint32_t setup_header_size;
   SetupHeader header;                       // decoded from setup_header
@@ -39,7 +39,7 @@ struct PackageState : BaseState {
   uint32_t background_text_style_size;
   uint8_t* uninstaller_image;
   uint32_t uninstaller_length;
-  int single_page_mode;
+  bool single_page_mode;
   uint16_t single_page;
   uint8_t* search_buffer;
   uint32_t search_buffer_size;

@@ -45,5 +45,5 @@ void finish_installation() {
     integrate_installation();
     run_programs(orvex::STAGE_1, RUN_ALL, true);
   }
-  s.installation_running = 0;
+  s.installation_running = false;
 }

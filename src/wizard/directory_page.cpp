@@ -113,7 +113,7 @@ INT_PTR accept(HWND page) {
       message_box(message_text(MT_GROUP_GENERAL, MSG_NOT_ENOUGH_SPACE),
                   MB_ICONQUESTION | MB_YESNO) != IDYES)
     return consume_command(page);
-  s.directory_accepted = 1;
+  s.directory_accepted = true;
   return FALSE;
 }
 
@@ -129,7 +129,7 @@ void set_up(HWND page) {
   WizardState& s = wizard_state;
   init_page(page, BUTTON_BACK | BUTTON_NEXT | BUTTON_CANCEL);
   show_folder(page);
-  s.directory_accepted = 0;
+  s.directory_accepted = false;
   set_markup_item(page, CONTROL_REQUIRED_LABEL, message_text(PAGE_DIRECTORY, 6));
   set_markup_item(page, CONTROL_AVAILABLE_LABEL, message_text(PAGE_DIRECTORY, 7));
   show_disk_space(page);

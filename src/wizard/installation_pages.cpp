@@ -126,7 +126,7 @@ void show_failure(HWND page) {
     fill_message(text, sizeof text, message_text(PAGE_FINISH, MSG_FAILURE), reason);
     set_markup_item(page, CONTROL_PAGE_TEXT, text);
   }
-  s.user_aborted = 1;
+  s.user_aborted = true;
 }
 
 void finish_set_up(HWND page) {
@@ -159,7 +159,7 @@ INT_PTR CALLBACK installation_page(HWND page, UINT message, WPARAM wparam, LPARA
     if (confirm(MSG_STOP_INSTALLATION, MSG_STOPPED)) {
       s.wizard_command = COMMAND_CANCEL;
       abort_installation();
-      s.user_aborted = 1;
+      s.user_aborted = true;
     }
     return consume_command(page);
   }

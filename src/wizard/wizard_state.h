@@ -24,7 +24,7 @@ struct WizardState : RenderState {
   int center_y;
 
   HMODULE rich_edit_module;
-  int rich_edit_v2;
+  bool rich_edit_v2;
   HMODULE theme_module;
   HRESULT(WINAPI* set_theme_app_properties)(DWORD);
 };
