@@ -18,13 +18,14 @@ constexpr int COMMAND_CANCEL = 2;
 constexpr int COMMAND_BACK = 1045;
 
 struct BaseState : Switches {
-  // Windows version class (one of orvex::OS_*) and its NT marks: start-up
-  // (app/start_up.cpp, classify_version); the uninstaller's main sets the
-  // NT marks its own way.
+  // Windows version class (one of orvex::OS_*) and its NT marks (0 or 1):
+  // start-up (app/start_up.cpp, classify_version); the uninstaller's main
+  // sets the NT marks its own way. The marks stay int: the uninstaller
+  // shares this part, and its image travels inside every package.
   uint32_t os_kind;
-  bool is_nt;
-  bool is_nt4;
-  bool is_nt6;
+  int is_nt;
+  int is_nt4;
+  int is_nt6;
 
   // Path buffers of PATH_SIZE bytes, allocated zero-filled by start-up
   // (allocate_paths) and freed by release_run_state (source_path, the
