@@ -50,7 +50,8 @@ void ini_lookup(const MessageTable* t) {
   if (!t->ini_file || !t->ini_section || !t->ini_key) return;
   char* file = nullptr;
   if (!expand_into_buffer(t->ini_file, &file)) return;
-  GetPrivateProfileStringA(t->ini_section, t->ini_key, "", engine_state.scratch_path, PATH_SIZE, file);
+  GetPrivateProfileStringA(t->ini_section, t->ini_key, "", engine_state.scratch_path, PATH_SIZE,
+                           file);
   free_buffer(&file);
 }
 
