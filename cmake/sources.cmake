@@ -47,6 +47,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/programs.cpp
   src/engine/run_once.cpp
   src/system/components.cpp
+  src/system/default_folder.cpp
   src/system/finish_installation.cpp
   src/system/folder_store.cpp
   src/system/fonts.cpp

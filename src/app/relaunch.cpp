@@ -110,12 +110,11 @@ bool relaunch(int show_command, RelaunchMode mode) {
 }
 
 bool started_from_removable_media() {
-  RunState& s = run_state;
-  GetModuleFileNameA(nullptr, s.item_path, ITEM_PATH_SIZE - 1);
-  char* p = s.item_path;
-  if (p[0] == '\\' && p[1] == '\\') return false;
-  if (!p[0] || p[1] != ':') return false;
-  p[3] = 0;  // "X:\"
-  UINT type = GetDriveTypeA(p);
+  char own[ITEM_PATH_SIZE] = {};
+  GetModuleFileNameA(nullptr, own, ITEM_PATH_SIZE - 1);
+  if (own[0] == '\\' && own[1] == '\\') return false;
+  if (!own[0] || own[1] != ':') return false;
+  own[3] = 0;  // "X:\"
+  UINT type = GetDriveTypeA(own);
   return type == DRIVE_REMOVABLE || type == DRIVE_CDROM;
 }

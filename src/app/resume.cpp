@@ -5,6 +5,7 @@
 #include "package/item_list.h"
 #include "package/languages.h"
 #include "package/package_reader.h"
+#include "system/default_folder.h"
 
 using namespace orvex;
 
@@ -27,6 +28,7 @@ bool needs_resume_after_restart() {
 bool resume_after_restart() {
   RunState& s = run_state;
   if (!load_package()) return false;
+  find_default_folders();
   // A number the package has no language for names nothing to resume.
   if (s.resume_language_number > s.language_count) return false;
   select_language(s.resume_language_number - 1);

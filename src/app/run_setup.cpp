@@ -10,6 +10,7 @@
 #include "engine/programs.h"
 #include "package/package_reader.h"
 #include "render/main_window.h"
+#include "system/default_folder.h"
 #include "wizard/dialogs.h"
 #include "wizard/markup_display.h"
 #include "wizard/message_pump.h"
@@ -33,7 +34,7 @@ void apply_visual_styles() {
 
 void install_screen_saver() {
   RunState& s = run_state;
-  if (s.single_page_mode || s.result_code != 0 || !s.screen_saver_item) return;
+  if (s.single_page_mode || s.result_code != RESULT_OK || !s.screen_saver_item) return;
   resolve_destination((ItemRecord)s.screen_saver_item);
   if (!s.item_path[0]) return;
   char command[SCREEN_SAVER_COMMAND_SIZE];
@@ -48,7 +49,7 @@ void closing_actions(int show_command) {
   RunState& s = run_state;
   install_screen_saver();
   if (s.main_window) ShowWindow(s.main_window, SW_HIDE);
-  if (s.restart_state == 0 || s.result_code != 0) return;
+  if (s.restart_state == 0 || s.result_code != RESULT_OK) return;
   if (!s.single_page_mode && !s.user_aborted && needs_resume_after_restart())
     relaunch(show_command, RELAUNCH_AFTER_RESTART);
   if (ask_for_restart() && !s.single_page_mode) s.restart_state = RESTART_ACCEPTED;
@@ -65,7 +66,8 @@ void close_windows() {
 
 void programs_at_the_end() {
   const RunState& s = run_state;
-  if (s.single_page_mode || s.restart_state != 0 || s.user_aborted || s.result_code != 0) return;
+  if (s.single_page_mode || s.restart_state != 0 || s.user_aborted || s.result_code != RESULT_OK)
+    return;
   run_programs(STAGE_3, RUN_ALL, true);
   if (s.launch_at_end) run_programs(STAGE_4, RUN_PROGRAMS, true);
 }
@@ -84,6 +86,7 @@ bool run_phases(int show_command) {
   if (!register_main_window_class()) return false;
   if (handed_to_copy(show_command)) return true;
   if (!load_package()) return false;
+  find_default_folders();
   apply_visual_styles();
   if (!create_wizard()) return false;
   run_wizard();
@@ -127,8 +130,9 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   parse_command_line(command_line, s);
   if (s.is_temp_copy) {
     // A copy in the temporary folder goes at the next restart.
-    GetModuleFileNameA(nullptr, s.item_path, ITEM_PATH_SIZE - 1);
-    replace_at_restart(nullptr, s.item_path);
+    char own[ITEM_PATH_SIZE] = {};
+    GetModuleFileNameA(nullptr, own, ITEM_PATH_SIZE - 1);
+    replace_at_restart(nullptr, own);
   }
   bool ran = s.resume_language_number ? resume_after_restart() : run_phases(show_command);
   if (s.package_loaded) release_package();

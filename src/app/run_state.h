@@ -8,7 +8,7 @@
 #include "wizard/wizard_state.h"
 
 struct RunState : WizardState {
-  int another_instance;  // start-up found the same file running
+  bool another_instance;  // start_up found the same file running
 };
 
 extern RunState run_state;

@@ -74,7 +74,7 @@ bool start_up(HINSTANCE instance) {
   GetModuleFileNameA(nullptr, s.source_path, PATH_SIZE - 1);
   s.instance_key = compute_instance_key(s.source_path);
   if (bring_running_instance_forward()) {
-    s.another_instance = 1;
+    s.another_instance = true;
     free_buffer(&s.source_path);
     return false;
   }

@@ -2,12 +2,14 @@
 // Each folder above adds its own part (package_state.h, engine_state.h,
 // render_state.h, wizard_state.h); app/run_state.h joins them into the one
 // process-wide record. A folder reaches the record through the reference
-// to its own part, which sees its part and every part below it.
+// to its own part, which sees its part and every part below it. The
+// comments name who writes each field; everyone else reads it.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
 #include "base/path_ops.h"
+#include "base/result_codes.h"
 #include "base/setup_switches.h"
 #include "orvex/controls.h"
 
@@ -17,27 +19,50 @@ constexpr int COMMAND_CANCEL = orvex::ID_CANCEL;
 constexpr int COMMAND_BACK = orvex::ID_BACK;
 
 struct BaseState : Switches {
-  // Windows version class (one of orvex::OS_*) and its NT marks.
+  // Windows version class (one of orvex::OS_*) and its NT marks (0 or 1):
+  // start-up (app/start_up.cpp, classify_version); the uninstaller's main
+  // sets the NT marks its own way. The marks stay int: the uninstaller
+  // shares this part, and its image travels inside every package.
   uint32_t os_kind;
   int is_nt;
   int is_nt4;
   int is_nt6;
 
-  // Path buffers, allocated zero-filled by start-up (source_path, the
+  // Path buffers of PATH_SIZE bytes, allocated zero-filled by start-up
+  // (allocate_paths) and freed by release_run_state (source_path, the
   // first, is among the switches).
-  char* package_path;
+  char* package_path;  // load_package and open_data_area: a copy of source_path
+  // The destination folder. As given until validate_directory checks it:
+  // the language's default (system/default_folder.cpp, select_language),
+  // the directory page's typing and browsing (wizard/directory_page.cpp).
+  // validate_directory (engine/folder_checks.cpp) leaves it absolute, with
+  // a trailing backslash once accepted, and every later reader takes it in
+  // that form; a reader that wants it without the backslash (shown, stored,
+  // a program's current folder) strips a copy of its own.
   char* destination_dir;
-  char* item_path;  // ITEM_PATH_SIZE bytes
+  char* item_path;  // ITEM_PATH_SIZE bytes: the current item's path, by resolve_destination
+  // One task at a time: during an install step the item's temporary file
+  // (create_temp_file, engine/item_folder.cpp); else its caller's own
+  // (browsing, the folder lookup, a document's short name, the relaunch copy).
   char* scratch_path;
-  char* error_argument;
-  char* uninstaller_path;
-  char* uninstaller_dir;
+  char* error_argument;  // set_error_argument only
+  char* uninstaller_path;  // prepare_uninstaller (engine/installation.cpp)
+  char* uninstaller_dir;   // prepare_uninstaller, with a trailing backslash
 
-  // Outcome of the run. result_code is a ResultCode; error_argument takes
-  // the place of its message's %s.
-  int result_code;
+  // Outcome of the run; error_argument takes the place of the message's %s.
+  // result_code: the installation (engine/installation.cpp, item_folder.cpp,
+  // install_errors.cpp), the data area (package/data_area.cpp), the disk
+  // prompt and the finish page (wizard/disk_prompt.cpp, installation_pages.cpp).
+  ResultCode result_code;
+  // 0; 1, a restart is needed (the installation, existing_files.cpp, and
+  // the finish page when it has the restart question; it clears it after a
+  // failure); 16, the restart was accepted (closing_actions, app/run_setup.cpp).
   int restart_state;
-  int user_aborted;
+  // The wizard, when the user stopped the run (button_bar.cpp,
+  // installation_pages.cpp, disk_prompt.cpp).
+  bool user_aborted;
+  // The command the page loop acts on: the button bar, the frame, the main
+  // window, the message pump and the pages; page_loop.cpp clears it.
   int wizard_command;
 };
 

@@ -44,7 +44,7 @@ bool refuse(const char* folder, const char* separator, const char* name) {
     start[used + n] = 0;
   }
   s.item_path[0] = 0;
-  s.destination_refused = 1;
+  s.destination_refused = true;
   return false;
 }
 
@@ -90,7 +90,7 @@ SharedFile shared_folder(char* folder, const char* name) {
 bool resolve_destination(ItemRecord record) {
   EngineState& s = engine_state;
   char* path = s.item_path;
-  s.destination_refused = 0;
+  s.destination_refused = false;
   s.refused_destination[0] = 0;
   const char* relative = item_string(record, ITEM_RELATIVE_PATH);
   path[0] = 0;

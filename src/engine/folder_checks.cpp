@@ -69,32 +69,40 @@ void count_item(ItemRecord record, uint64_t unit, bool marked_only, uint64_t* ne
   if (fonts)
     set_item_flags(record, flags | ITEM_NOT_LOGGED);  // there before: not removed later
   else if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-    s.readonly_targets = 1;
+    s.readonly_targets = true;
+}
+
+// The folder as the check left it becomes destination_dir: accepted, with
+// its backslash; refused, without it (the form an error reports).
+ResultCode checked(const char* folder, ResultCode answer) {
+  memcpy(engine_state.destination_dir, folder, PATH_SIZE);
+  return answer;
 }
 
 }  // namespace
 
-int validate_directory() {
-  EngineState& s = engine_state;
-  char* folder = s.destination_dir;
+ResultCode validate_directory() {
+  char folder[PATH_SIZE];
+  memcpy(folder, engine_state.destination_dir, PATH_SIZE);
   strip_backslash(folder);
   if (!folder[0]) return FOLDER_INVALID;
-  DWORD n = GetFullPathNameA(folder, PATH_SIZE, s.item_path, nullptr);
-  if (n > 0 && n < PATH_SIZE) memcpy(folder, s.item_path, n + 1);
+  char full[PATH_SIZE];
+  DWORD n = GetFullPathNameA(folder, PATH_SIZE, full, nullptr);
+  if (n > 0 && n < PATH_SIZE) memcpy(folder, full, n + 1);
   if (SetCurrentDirectoryA(folder)) {
     add_backslash(folder, PATH_SIZE);
-    return 0;
+    return checked(folder, RESULT_OK);
   }
   const char* question = message_text(MT_GROUP_GENERAL, MSG_CREATE_FOLDER);
   if (*question && message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
-    return FOLDER_DECLINED;
+    return checked(folder, FOLDER_DECLINED);
   add_backslash(folder, PATH_SIZE);
-  if (in_single_page()) return 0;
+  if (in_single_page()) return checked(folder, RESULT_OK);
   create_folder_path(folder);
   strip_backslash(folder);
-  if (!SetCurrentDirectoryA(folder)) return FOLDER_INVALID;
+  if (!SetCurrentDirectoryA(folder)) return checked(folder, FOLDER_INVALID);
   add_backslash(folder, PATH_SIZE);
-  return 0;
+  return checked(folder, RESULT_OK);
 }
 
 bool check_disk_space() {
@@ -102,7 +110,7 @@ bool check_disk_space() {
   uint32_t cluster = 1;
   uint32_t free = free_space_kb(s.destination_dir, &cluster);
   uint64_t unit = (uint64_t)cluster * 1024;
-  s.readonly_targets = 0;
+  s.readonly_targets = false;
   uint64_t need = 0, largest = 0;
   bool marked_only = s.active_messages && (s.active_messages->flags & MT_SPACE_MARKED_ONLY);
   ItemRecord record = s.first_item;

@@ -3,19 +3,18 @@
 #pragma once
 #include <stdint.h>
 
+#include "base/result_codes.h"
+
 // Free space in KB: these two values are not counts.
 constexpr uint32_t SPACE_UNKNOWN = 0xFFFFFFFF;
 constexpr uint32_t SPACE_PLENTY = 0xFFFFFFFE;  // 4 TiB or more
 
-// Results of validate_directory besides RESULT_OK.
-constexpr int FOLDER_INVALID = 5;     // empty, or it cannot be made
-constexpr int FOLDER_DECLINED = -1;   // the user did not want it made
-
 // Makes destination_dir absolute with a trailing backslash, creates it when
 // missing (asking (7, 6) first unless it is empty) and makes it the current
-// folder. 0 when usable; FOLDER_INVALID; FOLDER_DECLINED. In single-page
-// mode a missing folder is accepted without being made.
-int validate_directory();
+// folder. RESULT_OK when usable; else FOLDER_INVALID or FOLDER_DECLINED,
+// and the folder is left as checked: absolute, without the backslash. In
+// single-page mode a missing folder is accepted without being made.
+ResultCode validate_directory();
 
 // True when the destination drive has less room than the installation
 // adds (existing files of the same size count only once); false also when

@@ -326,8 +326,8 @@ bool start_installation() {
   release_item_folder();
   // A folder that no directory page accepted is checked here.
   if (!s.directory_accepted) {
-    int folder = validate_directory();
-    if (folder != 0) {
+    ResultCode folder = validate_directory();
+    if (folder != RESULT_OK) {
       s.result_code = folder;
       set_error_argument(s.destination_dir);
       return false;
@@ -337,7 +337,7 @@ bool start_installation() {
       set_error_argument(s.destination_dir);
       return false;
     }
-    s.directory_accepted = 1;
+    s.directory_accepted = true;
   }
   // Every question about existing files is asked before the first write.
   ItemRecord record = s.first_item;
@@ -354,7 +354,7 @@ bool start_installation() {
       set_item_flags(record, flags | ITEM_KEEP_EXISTING);
   }
   if (!open_data_area()) return false;
-  s.installation_running = 1;
+  s.installation_running = true;
   return true;
 }
 
@@ -426,5 +426,5 @@ void abort_installation() {
   release_item_folder();
   close_data_area();
   discard_temporary_files();
-  engine_state.installation_running = 0;
+  engine_state.installation_running = false;
 }

@@ -80,7 +80,7 @@ bool handle_language_chunk(PackageWalk& w, const ChunkHeader& h, bool item_list)
 bool handle_single_page(PackageWalk& w, const ChunkHeader& h, uint16_t* default_language) {
   uint8_t body[4];
   if (h.body_size < 4 || !read_exact(w.file, body, 4)) return false;
-  package_state.single_page_mode = 1;
+  package_state.single_page_mode = true;
   package_state.single_page = read_u16(body);
   *default_language = read_u16(body + 2);
   w.complete = true;
@@ -227,7 +227,7 @@ bool load_package() {
     release_package();
     return false;
   }
-  s.package_loaded = 1;
+  s.package_loaded = true;
   return true;
 }
 
@@ -253,5 +253,5 @@ void release_package() {
   s.active_messages = nullptr;
   s.first_item = nullptr;
   s.item_count = 0;
-  s.package_loaded = 0;
+  s.package_loaded = false;
 }

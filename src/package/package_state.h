@@ -1,6 +1,7 @@
 // The package's part of RunState: the loaded chunks, the languages and the
 // read state of the data area. Chunk buffers are allocated by the package
-// reader and freed by release_package.
+// reader and freed by release_package; the comments name who writes each
+// field.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -11,7 +12,9 @@
 #include "package/item_list.h"
 #include "package/message_table.h"
 
-// What the package keeps for one language.
+// What the package keeps for one language: its chunks, read by the package
+// reader (handle_message_table, handle_language_chunk); the table resolved
+// by prepare_message_table (languages.cpp).
 struct LanguageSlot {
   uint8_t* messages;
   uint32_t messages_size;
@@ -23,8 +26,10 @@ struct LanguageSlot {
 };
 
 struct PackageState : BaseState {
-  // Chunks.
-  int package_loaded;
+  // Chunks: the package reader (package_reader.cpp: load_package and the
+  // chunk handlers; release_package clears them); header and pages are
+  // decoded by resolve_page_table (setup_header.cpp).
+  bool package_loaded;
   uint8_t* setup_header;
   uint32_t setup_header_size;
   SetupHeader header;                       // decoded from setup_header
@@ -39,22 +44,29 @@ struct PackageState : BaseState {
   uint32_t background_text_style_size;
   uint8_t* uninstaller_image;
   uint32_t uninstaller_length;
-  int single_page_mode;
+  bool single_page_mode;  // single_page_mode, single_page: handle_single_page
   uint16_t single_page;
+  // locate_package; the relaunch's own search of the chunks frees it too.
   uint8_t* search_buffer;
   uint32_t search_buffer_size;
-  uint32_t first_chunk_offset;
+  uint32_t first_chunk_offset;  // locate_package
 
-  // Languages.
+  // Languages. language_count: handle_message_table. Each folder slot is
+  // allocated by prepare_message_table, filled with the language's default
+  // by find_default_folders (system/default_folder.cpp) and keeps what the
+  // user typed when select_language leaves the language.
   LanguageSlot languages[orvex::MAX_LANGUAGES];
   char* language_dirs[orvex::MAX_LANGUAGES];
   int language_count;
+  // The active language and what follows from it: select_language (languages.cpp).
   int current_language;
   const MessageTable* active_messages;
   uint32_t item_count;
   uint8_t* first_item;  // ItemRecord of the active list
 
-  // Data area.
+  // Data area: its reader (data_area.cpp); the package reader sets the
+  // first part's bounds (handle_end) and start_installation rewinds
+  // volume_number.
   HANDLE data_handle;
   int volume_number;
   uint32_t volume_base;

@@ -1,6 +1,5 @@
 #include "system/finish_installation.h"
 
-#include "base/path_ops.h"
 #include "engine/engine_state.h"
 #include "engine/installation.h"
 #include "engine/item_folder.h"
@@ -25,10 +24,8 @@ void integrate_installation() {
     create_shortcuts(INVALID_HANDLE_VALUE);
   }
   if (s.single_page_mode) return;
-  strip_backslash(s.destination_dir);
   store_folder_in_registry();
   store_folder_in_ini();
-  add_backslash(s.destination_dir, PATH_SIZE);
 }
 
 }  // namespace
@@ -38,15 +35,15 @@ void finish_installation() {
   // A run the user stopped ends here too, without a result code; it did not
   // install, so it leaves nothing else behind and its programs must not start.
   bool ran_to_end = s.installation_running && !s.user_aborted;
-  if (s.result_code != 0 || !s.installation_running)
+  if (s.result_code != RESULT_OK || !s.installation_running)
     discard_temporary_files();
   else
     finish_pending_items();
   release_item_folder();
   close_data_area();
-  if (ran_to_end && s.result_code == 0) {
+  if (ran_to_end && s.result_code == RESULT_OK) {
     integrate_installation();
     run_programs(orvex::STAGE_1, RUN_ALL, true);
   }
-  s.installation_running = 0;
+  s.installation_running = false;
 }

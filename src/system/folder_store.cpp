@@ -5,21 +5,42 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
-#include "package/languages.h"
 
 using namespace orvex;
 
 namespace {
 
+// destination_dir as the folder is stored: without its trailing backslash.
+void stored_form(char* folder) {
+  memcpy(folder, engine_state.destination_dir, PATH_SIZE);
+  strip_backslash(folder);
+}
+
 // REG_SZ with its terminator.
 void set_folder_value(HKEY key, const char* name) {
-  const char* folder = engine_state.destination_dir;
+  char folder[PATH_SIZE];
+  stored_form(folder);
   RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)folder, (DWORD)strlen(folder) + 1);
 }
 
 }  // namespace
+
+HKEY folder_root_key(uint32_t root) {
+  switch (root) {
+    case FOLDER_ROOT_CLASSES:
+      return HKEY_CLASSES_ROOT;
+    case FOLDER_ROOT_LOCAL_MACHINE:
+    case FOLDER_ROOT_MACHINE_THEN_USER:
+      return HKEY_LOCAL_MACHINE;
+    case FOLDER_ROOT_USERS:
+      return HKEY_USERS;
+    default:
+      return HKEY_CURRENT_USER;
+  }
+}
 
 void store_folder_in_registry() {
   const MessageTable* t = engine_state.active_messages;
@@ -50,7 +71,9 @@ void store_folder_in_ini() {
     return;
   char* file = nullptr;
   if (!expand_into_buffer(t->ini_file, &file)) return;
-  WritePrivateProfileStringA(t->ini_section, t->ini_key, engine_state.destination_dir, file);
+  char folder[PATH_SIZE];
+  stored_form(folder);
+  WritePrivateProfileStringA(t->ini_section, t->ini_key, folder, file);
   // Writes the system's cached copy of the file to disk.
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
   free_buffer(&file);

@@ -2,7 +2,6 @@
 
 #include "base/byte_order.h"
 #include "base/file_layer.h"
-#include "base/path_ops.h"
 #include "engine/destination.h"
 #include "engine/engine_state.h"
 #include "orvex/uninstall_format.h"
@@ -87,7 +86,6 @@ void write_uninstall_data() {
     create_shortcuts(INVALID_HANDLE_VALUE);
     return;
   }
-  add_backslash(s.destination_dir, PATH_SIZE);
   file_seek_set(file, base);
   write_u32(file, 0);
   uint32_t count = write_file_records(file);

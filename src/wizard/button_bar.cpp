@@ -58,7 +58,7 @@ void command(WPARAM wparam, LPARAM lparam) {
       s.wizard_command = COMMAND_CANCEL;
     } else if (confirm(MSG_CANCEL_QUESTION, MSG_CANCELLED)) {
       s.wizard_command = COMMAND_CANCEL;
-      s.user_aborted = 1;
+      s.user_aborted = true;
     }
   }
 }

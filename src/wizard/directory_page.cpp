@@ -92,8 +92,8 @@ void browse(HWND page) {
 INT_PTR accept(HWND page) {
   WizardState& s = wizard_state;
   read_folder(page);
-  int r = validate_directory();
-  if (r != 0) {
+  ResultCode r = validate_directory();
+  if (r != RESULT_OK) {
     if (r != FOLDER_DECLINED)
       message_box(message_text(MT_GROUP_GENERAL, (uint32_t)r), MB_ICONINFORMATION);
     return consume_command(page);
@@ -108,7 +108,7 @@ INT_PTR accept(HWND page) {
       message_box(message_text(MT_GROUP_GENERAL, MSG_NOT_ENOUGH_SPACE),
                   MB_ICONQUESTION | MB_YESNO) != IDYES)
     return consume_command(page);
-  s.directory_accepted = 1;
+  s.directory_accepted = true;
   return FALSE;
 }
 
@@ -124,7 +124,7 @@ void set_up(HWND page) {
   WizardState& s = wizard_state;
   init_page(page, BUTTON_BACK | BUTTON_NEXT | BUTTON_CANCEL);
   show_folder(page);
-  s.directory_accepted = 0;
+  s.directory_accepted = false;
   set_markup_item(page, ID_REQUIRED_LABEL, message_text(PAGE_DIRECTORY, 6));
   set_markup_item(page, ID_AVAILABLE_LABEL, message_text(PAGE_DIRECTORY, 7));
   show_disk_space(page);

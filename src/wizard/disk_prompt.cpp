@@ -25,6 +25,6 @@ bool ask_for_disk(int number) {
   s.wizard_command = COMMAND_CANCEL;
   s.result_code = RESULT_STOPPED;
   abort_installation();
-  s.user_aborted = 1;
+  s.user_aborted = true;
   return false;
 }

@@ -125,20 +125,20 @@ void show_failure(HWND page) {
     fill_message(text, sizeof text, message_text(PAGE_FINISH, MSG_FAILURE), reason);
     set_markup_item(page, ID_TEXT1, text);
   }
-  s.user_aborted = 1;
+  s.user_aborted = true;
 }
 
 void finish_set_up(HWND page) {
   WizardState& s = wizard_state;
   if (*message_text(PAGE_FINISH, MSG_RESTART_QUESTION)) s.restart_state = 1;
-  if (s.result_code != 0) s.restart_state = 0;
+  if (s.result_code != RESULT_OK) s.restart_state = 0;
   init_page(page, BUTTON_NEXT | CANCEL_WITHOUT_CONFIRMATION);
   set_markup_item(page, ID_TEXT4, "");
   show_item(page, ID_DOCUMENTS, false);
   show_item(page, ID_LAUNCH, false);
   CheckDlgButton(page, ID_LAUNCH, s.launch_at_end ? BST_CHECKED : BST_UNCHECKED);
-  if (s.result_code == 0 && any_cannot_replace()) s.result_code = RESULT_ACCESS_DENIED;
-  if (s.result_code == 0)
+  if (s.result_code == RESULT_OK && any_cannot_replace()) s.result_code = RESULT_ACCESS_DENIED;
+  if (s.result_code == RESULT_OK)
     show_success(page);
   else
     show_failure(page);
@@ -158,7 +158,7 @@ INT_PTR CALLBACK installation_page(HWND page, UINT message, WPARAM wparam, LPARA
     if (confirm(MSG_STOP_INSTALLATION, MSG_STOPPED)) {
       s.wizard_command = COMMAND_CANCEL;
       abort_installation();
-      s.user_aborted = 1;
+      s.user_aborted = true;
     }
     return consume_command(page);
   }

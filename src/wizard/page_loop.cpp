@@ -57,7 +57,7 @@ void install_slice() {
   WizardState& s = wizard_state;
   if (install_step()) return;
   // A Cancel confirmed inside the step leads to the closing page.
-  if (s.wizard_command == COMMAND_CANCEL && s.result_code == 0) return;
+  if (s.wizard_command == COMMAND_CANCEL && s.result_code == RESULT_OK) return;
   finish_installation();
   if (!in_single_page()) jump_to_page(PAGE_FINISH);
 }
@@ -107,7 +107,7 @@ bool advance(int left) {
   s.page_position++;
   uint8_t kind = sequence_at(s.page_position);
   if (kind == MT_PAGE_SEQUENCE_END) return false;
-  if (kind == PAGE_FINISH && left != PAGE_INSTALLATION && s.result_code == 0 &&
+  if (kind == PAGE_FINISH && left != PAGE_INSTALLATION && s.result_code == RESULT_OK &&
       s.active_messages && (s.active_messages->flags2 & MT2_INSTALL_WITHOUT_PROGRESS_PAGE))
     install_without_progress();
   return true;

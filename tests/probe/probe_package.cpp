@@ -9,6 +9,7 @@
 #include "app/start_up.h"
 #include "package/languages.h"
 #include "package/package_reader.h"
+#include "system/default_folder.h"
 #include "probe_json.h"
 
 namespace {
@@ -32,6 +33,7 @@ int load_probe_package(const char* package, int language) {
   if (n >= PATH_SIZE) return not_loaded();
   memcpy(run_state.source_path, package, n + 1);
   if (!load_package()) return not_loaded();
+  find_default_folders();
   if (language >= run_state.language_count) {
     fprintf(stderr, "orvex-probe: the package has %d languages\n", run_state.language_count);
     return 2;

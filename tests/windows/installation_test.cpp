@@ -257,6 +257,9 @@ TEST_F(InstallInProcess, AFolderNoPageAcceptedIsCheckedFirst) {
       abort_installation();
     } else {
       EXPECT_FALSE(exists(parent / "made")) << c.what;
+      // Left as checked, absolute without the backslash, and so reported.
+      EXPECT_EQ(std::string(run_state.destination_dir), parent / "made") << c.what;
+      EXPECT_EQ(std::string(run_state.error_argument), parent / "made") << c.what;
     }
     SetCurrentDirectoryA("C:\\");
     release_package();

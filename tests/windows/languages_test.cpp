@@ -8,6 +8,7 @@
 #include "package/languages.h"
 #include "package/package_reader.h"
 #include "package/setup_header.h"
+#include "system/default_folder.h"
 #include "test_support.h"
 #include "wizard/message_box.h"
 

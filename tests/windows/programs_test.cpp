@@ -293,12 +293,12 @@ TEST_F(Programs, FirstStageStartsAfterACompletedInstallationOnly) {
   EXPECT_EQ(started(), "") << "stopped by the user";
   run_state.installation_running = 1;
   run_state.user_aborted = 0;
-  run_state.result_code = 3;
+  run_state.result_code = RESULT_DAMAGED;
   finish_installation();
   ASSERT_TRUE(children_ended());
   EXPECT_EQ(started(), "") << "failed";
   run_state.installation_running = 1;
-  run_state.result_code = 0;
+  run_state.result_code = RESULT_OK;
   finish_installation();
   ASSERT_TRUE(children_ended());
   EXPECT_EQ(started(), "p1 p1r");

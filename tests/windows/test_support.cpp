@@ -5,6 +5,7 @@
 #include "app/run_state.h"
 #include "app/start_up.h"
 #include "package/package_reader.h"
+#include "system/default_folder.h"
 #include "wizard/message_box.h"
 
 std::string build_path(const char* unix_path) {
@@ -28,7 +29,9 @@ bool load_fixture(const std::string& path, bool resume) {
   fresh_run_state();
   snprintf(run_state.source_path, PATH_SIZE, "%s", path.c_str());
   run_state.resume_language_number = resume ? 1 : 0;
-  return load_package();
+  if (!load_package()) return false;
+  find_default_folders();  // as the run does once the package is loaded
+  return true;
 }
 
 namespace {

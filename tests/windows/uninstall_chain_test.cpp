@@ -42,10 +42,11 @@ void clean_system() {
 
 // Installs the loaded package into `folder` as the page loop does, the end
 // of the installation included; `steps` > 0 stops the run (Cancel
-// confirmed) after that many steps.
+// confirmed) after that many steps. The folder is given as the directory
+// page accepts it: with its trailing backslash.
 int install_and_finish(const std::string& folder, int steps = 0) {
   RunState& s = run_state;
-  snprintf(s.destination_dir, PATH_SIZE, "%s", folder.c_str());
+  snprintf(s.destination_dir, PATH_SIZE, "%s\\", folder.c_str());
   s.directory_accepted = 1;
   if (!start_installation()) return s.result_code;
   for (int done = 0; install_step();)
@@ -84,7 +85,7 @@ TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) 
   ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
   ASSERT_TRUE(run_state.is_nt);
   ASSERT_EQ(install_and_finish(out.path()), 0);
-  EXPECT_EQ(std::string(run_state.destination_dir), out.path() + "\\") << "given back its backslash";
+  EXPECT_EQ(std::string(run_state.destination_dir), out.path() + "\\") << "left as accepted";
 
   std::string file = read_bytes(out / "uninst.exe");
   ASSERT_EQ(file.substr(0, 18), "UNINSTALLER-IMAGE;");
