@@ -13,9 +13,9 @@
 
 namespace {
 
-// Copies the named fixture files into a test folder.
-void copy_fixtures(const TestFolder& folder, std::initializer_list<const char*> names) {
-  for (const char* name : names) ASSERT_TRUE(copy_file(fixture_path(name), folder / name)) << name;
+// Copies the named test package files into a test folder.
+void copy_test_packages(const TestFolder& folder, std::initializer_list<const char*> names) {
+  for (const char* name : names) ASSERT_TRUE(copy_file(test_package_path(name), folder / name)) << name;
 }
 
 // Boxes answered one by one; a step may also put a file in place first, as
@@ -55,8 +55,8 @@ class TempCopy : public testing::Test {
   // Loads the package copied without its first volume file, as a temporary
   // copy that reads the setup file from a disk.
   void load_without_first_volume() {
-    copy_fixtures(folder, {"install-volumes.pkg", "install-volumes.D02"});
-    ASSERT_TRUE(load_fixture(folder / "install-volumes.pkg"));
+    copy_test_packages(folder, {"install-volumes.pkg", "install-volumes.D02"});
+    ASSERT_TRUE(load_package_file(folder / "install-volumes.pkg"));
     run_state.is_temp_copy = 1;
   }
 };
@@ -65,7 +65,7 @@ class TempCopy : public testing::Test {
 
 TEST(Volumes, EntriesCrossBothBoundariesAndRecordsGoBack) {
   TestFolder out("volumes-out");
-  JsonValue r = probe_install(fixture_path("install-volumes.pkg"), "--dir \"" + out.path() + "\"");
+  JsonValue r = probe_install(test_package_path("install-volumes.pkg"), "--dir \"" + out.path() + "\"");
   EXPECT_EQ(r["result_code"].number, 0);
   EXPECT_EQ(r["questions"].items.size(), 0u) << "every size and checksum matched";
   ASSERT_EQ(r["items"].items.size(), 6u);
@@ -78,7 +78,7 @@ TEST(Volumes, EntriesCrossBothBoundariesAndRecordsGoBack) {
 TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
   TestFolder folder("missing-volume");
   // The volume is needed in the middle of an entry: the read fails.
-  copy_fixtures(folder, {"install-volumes.pkg"});
+  copy_test_packages(folder, {"install-volumes.pkg"});
   JsonValue mid = probe_install(folder / "install-volumes.pkg", "--dir \"" + (folder / "out") + "\"");
   EXPECT_EQ(mid["result_code"].number, 18);
   EXPECT_EQ(mid["error_argument"].text, "two.bin");
@@ -87,7 +87,7 @@ TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
   EXPECT_TRUE(matching(folder / "out", "*.$$?").empty());
 
   // The entry begins in the missing volume: the part does not open.
-  copy_fixtures(folder, {"install-volume-edge.pkg"});
+  copy_test_packages(folder, {"install-volume-edge.pkg"});
   JsonValue edge =
       probe_install(folder / "install-volume-edge.pkg", "--dir \"" + (folder / "edge") + "\"");
   EXPECT_EQ(edge["result_code"].number, 18);
@@ -95,7 +95,7 @@ TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
   EXPECT_EQ(status_of(edge, 0), 25);
 
   // A volume shorter than the length it states counts as missing.
-  std::string whole = read_bytes(fixture_path("install-volume-edge.D01"));
+  std::string whole = read_bytes(test_package_path("install-volume-edge.D01"));
   ASSERT_TRUE(write_bytes(folder / "install-volume-edge.D01", whole.substr(0, whole.size() - 1)));
   JsonValue cut =
       probe_install(folder / "install-volume-edge.pkg", "--dir \"" + (folder / "cut") + "\"");
@@ -109,7 +109,7 @@ TEST_F(TempCopy, DiskPromptRetriesUntilTheVolumeIsThere) {
   DiskPrompts prompts({{IDOK, "", ""},
                        {IDCANCEL, "", ""},
                        {IDNO, "", ""},  // do not stop after all
-                       {IDOK, fixture_path("install-volumes.D01"), folder / "install-volumes.D01"}});
+                       {IDOK, test_package_path("install-volumes.D01"), folder / "install-volumes.D01"}});
   EXPECT_EQ(install_loaded(folder / "out"), 0);
   ASSERT_EQ(prompts.shown.size(), 4u);
   EXPECT_EQ(prompts.shown[0], "Please insert disk 2.");
@@ -135,8 +135,8 @@ TEST_F(TempCopy, StoppingAtTheDiskPromptEndsWith15) {
 }
 
 TEST_F(TempCopy, PackageWithoutThePromptStopsInsteadOfWaiting) {
-  copy_fixtures(folder, {"install-volume-silent.pkg"});
-  ASSERT_TRUE(load_fixture(folder / "install-volume-silent.pkg"));
+  copy_test_packages(folder, {"install-volume-silent.pkg"});
+  ASSERT_TRUE(load_package_file(folder / "install-volume-silent.pkg"));
   run_state.is_temp_copy = 1;
   ScriptedBoxes boxes;
   EXPECT_EQ(install_loaded(folder / "out"), 15);
@@ -151,7 +151,7 @@ void count_pumps(void* context) { ++*static_cast<int*>(context); }
 }  // namespace
 
 TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
-  ASSERT_TRUE(load_fixture(fixture_path("install-volumes.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("install-volumes.pkg")));
   ASSERT_TRUE(open_data_area());
   EXPECT_EQ(run_state.volume_number, 0);
   const uint32_t first_length = run_state.first_part_length;
@@ -168,8 +168,8 @@ TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
   ASSERT_TRUE(read_data(&h, bytes + 1, 1));
   EXPECT_EQ(h, run_state.data_handle) << "the caller's handle is the new part's";
   EXPECT_EQ(run_state.volume_number, 1);
-  std::string part0 = read_bytes(fixture_path("install-volumes.pkg"));
-  std::string volume1 = read_bytes(fixture_path("install-volumes.D01"));
+  std::string part0 = read_bytes(test_package_path("install-volumes.pkg"));
+  std::string volume1 = read_bytes(test_package_path("install-volumes.D01"));
   EXPECT_EQ(bytes[0], (uint8_t)part0.back());
   EXPECT_EQ(bytes[1], (uint8_t)volume1[4]) << "the read goes on at the first data byte";
 
@@ -196,8 +196,8 @@ TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
 
 TEST(DataArea, PackageFileThatDoesNotOpen) {
   TestFolder folder("no-package");
-  copy_fixtures(folder, {"install-basic.pkg"});
-  ASSERT_TRUE(load_fixture(folder / "install-basic.pkg"));
+  copy_test_packages(folder, {"install-basic.pkg"});
+  ASSERT_TRUE(load_package_file(folder / "install-basic.pkg"));
   ASSERT_TRUE(DeleteFileA((folder / "install-basic.pkg").c_str()));
   strcpy(run_state.destination_dir, (folder / "out").c_str());
   run_state.directory_accepted = 1;
@@ -211,7 +211,7 @@ TEST(DataArea, PackageFileThatDoesNotOpen) {
 
 TEST(DataArea, DamagedBzip2EntryGivesTheDetailCode) {
   TestFolder out("bzip2-damaged");
-  JsonValue r = probe_install(fixture_path("install-bzip2-damaged.pkg"),
+  JsonValue r = probe_install(test_package_path("install-bzip2-damaged.pkg"),
                               "--dir \"" + out.path() + "\"");
   EXPECT_EQ(r["result_code"].number, 31);
   EXPECT_EQ(r["stream_detail"].number, 0x21FC);

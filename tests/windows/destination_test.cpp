@@ -59,7 +59,7 @@ bool read_only(const std::string& path) {
 class Destinations : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(load_fixture(fixture_path("destinations.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path("destinations.pkg")));
     ASSERT_EQ(run_state.item_count, 14u);
     strcpy(run_state.destination_dir, "C:\\Orvex Apps");
     strcpy(run_state.source_path, "E:\\SETUP.EXE");

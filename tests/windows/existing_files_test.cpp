@@ -36,7 +36,7 @@ std::vector<std::string> question_texts(const JsonValue& report) {
 TEST(CheckVersions, NewerAndOtherLanguageFilesAreAskedAbout) {
   TestFolder folder("versions");
   place_versions(folder);
-  JsonValue r = probe_install(fixture_path("install-versions.pkg"),
+  JsonValue r = probe_install(test_package_path("install-versions.pkg"),
                               "--dir \"" + folder.path() + "\" --answers no,yes,yes,no");
   EXPECT_EQ(r["result_code"].number, 0);
   EXPECT_EQ(question_texts(r),
@@ -58,7 +58,7 @@ TEST(CheckVersions, NewerAndOtherLanguageFilesAreAskedAbout) {
 TEST(CheckVersions, EmptyNewerQuestionKeepsAndEmptyLanguageQuestionIsAsked) {
   TestFolder folder("versions-empty");
   place_versions(folder);
-  JsonValue r = probe_install(fixture_path("install-versions.pkg"),
+  JsonValue r = probe_install(test_package_path("install-versions.pkg"),
                               "--language 1 --dir \"" + folder.path() + "\" --answers no");
   EXPECT_EQ(question_texts(r), (std::vector<std::string>{""}))
       << "only the language question, with its empty text";
@@ -70,7 +70,7 @@ TEST(CheckVersions, EmptyNewerQuestionKeepsAndEmptyLanguageQuestionIsAsked) {
 
 TEST(SameContents, SizeAndChecksum) {
   TestFolder folder("same-contents");
-  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("install-basic.pkg")));
   ItemRecord readme = next_record(run_state.first_item);  // readme.txt, 5000 bytes
   ItemRecord empty = run_state.first_item;
   for (int i = 0; i < 7; ++i) empty = next_record(empty);  // empty.dat: size 0, checksum 0

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../fixtures/hostile_cases.h"
+#include "tests/packages/hostile_cases.h"
 #include "app/run_state.h"
 #include "install_support.h"
 #include "package/package_reader.h"
@@ -34,7 +34,7 @@ TEST_F(HostilePackage, RefusedDestinationsFailWith17AndWriteNothingOutside) {
     TestFolder parent("hostile");
     std::string chosen = parent / "chosen";
     ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
-    ASSERT_TRUE(load_fixture(fixture_path(("hostile-" + std::to_string(i) + ".pkg").c_str())))
+    ASSERT_TRUE(load_package_file(test_package_path(("hostile-" + std::to_string(i) + ".pkg").c_str())))
         << c.what;
     EXPECT_EQ(install_loaded(chosen), 17) << c.what;
     std::string argument = run_state.error_argument;
@@ -68,7 +68,7 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
   };
   for (const Case& c : cases) {
     TestFolder out("inflates");
-    ASSERT_TRUE(load_fixture(fixture_path("hostile-inflates.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path("hostile-inflates.pkg")));
     run_state.accept_damaged = c.accept_damaged;
     ScriptedBoxes boxes({c.answer});
     EXPECT_EQ(install_loaded(out.path()), c.result) << c.what;
@@ -88,7 +88,7 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
 
 TEST_F(HostilePackage, UninstallerDataWithoutEndIsInvalid) {
   TestFolder out("uninstaller");
-  ASSERT_TRUE(load_fixture(fixture_path("hostile-uninstaller.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("hostile-uninstaller.pkg")));
   EXPECT_EQ(install_loaded(out.path()), 31);
   EXPECT_EQ(std::string(run_state.error_argument), "uninstall.exe");
   EXPECT_TRUE(tree(out.path()).empty()) << "neither the uninstaller nor its temporary file stays";

@@ -51,7 +51,7 @@ class IntegrationCalls : public testing::Test {
   void SetUp() override {
     calls.clear();
     registration_stored = true;
-    ASSERT_TRUE(load_fixture(fixture_path("install-integration.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path("install-integration.pkg")));
     set_item_integration(&recorder);
   }
   void TearDown() override {

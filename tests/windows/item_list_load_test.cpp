@@ -8,7 +8,7 @@
 using namespace orvex;
 
 TEST(ItemListLoad, ActiveListAndRejectedLists) {
-  ASSERT_TRUE(load_fixture(fixture_path("items-good.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("items-good.pkg")));
   ASSERT_EQ(run_state.item_count, 2u);
   ItemRecord r = run_state.first_item;
   ASSERT_NE(r, nullptr);
@@ -23,7 +23,7 @@ TEST(ItemListLoad, ActiveListAndRejectedLists) {
 
   for (const char* name : {"items-unterminated.pkg", "items-overcounted.pkg"}) {
     ScriptedBoxes boxes;
-    EXPECT_FALSE(load_fixture(fixture_path(name))) << name;
+    EXPECT_FALSE(load_package_file(test_package_path(name))) << name;
     EXPECT_EQ(run_state.languages[0].items, nullptr) << name;
     EXPECT_EQ(run_state.first_item, nullptr) << name;
     release_run_state();

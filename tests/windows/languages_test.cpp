@@ -90,7 +90,7 @@ std::string default_folder_of(LookupTable& t) {
 }  // namespace
 
 TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
-  ASSERT_TRUE(load_fixture(fixture_path("header-pages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("header-pages.pkg")));
   const RunState& s = run_state;
   EXPECT_EQ(s.header.wizard_width, 490);
   EXPECT_EQ(s.header.flags2, HDR2_BUTTON_BAR_LINE);
@@ -124,7 +124,7 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
   for (const char* name : {"header-page-outside.pkg", "header-bar-outside.pkg",
                            "table-too-short.pkg"}) {
     ScriptedBoxes boxes;
-    EXPECT_FALSE(load_fixture(fixture_path(name))) << name;
+    EXPECT_FALSE(load_package_file(test_package_path(name))) << name;
     EXPECT_TRUE(boxes.shown.empty()) << name;
     EXPECT_EQ(run_state.setup_header, nullptr) << name;
     release_run_state();
@@ -132,7 +132,7 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
 }
 
 TEST(Languages, SwitchingKeepsTheTypedFolder) {
-  ASSERT_TRUE(load_fixture(fixture_path("two-languages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("two-languages.pkg")));
   RunState& s = run_state;
   ASSERT_EQ(s.language_count, 2);
   EXPECT_EQ(s.current_language, 0);
@@ -157,7 +157,7 @@ TEST(Languages, SwitchingKeepsTheTypedFolder) {
 }
 
 TEST(Languages, ConfirmAndMessageBoxes) {
-  ASSERT_TRUE(load_fixture(fixture_path("two-languages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("two-languages.pkg")));
   {
     ScriptedBoxes boxes;
     EXPECT_TRUE(confirm(40, 0));  // empty question: yes, and nothing shown

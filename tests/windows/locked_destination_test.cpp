@@ -37,7 +37,7 @@ class LockedDestination : public testing::Test {
     // What the package installs, from an installation nothing holds.
     TestFolder scratch("locked-scratch");
     DeleteFileA(shared_destination().c_str());
-    ASSERT_TRUE(load_fixture(fixture_path("install-locked.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path("install-locked.pkg")));
     ASSERT_EQ(install_loaded(scratch.path()), 0);
     locked_contents = read_bytes(scratch / "locked.bin");
     shared_contents = read_bytes(shared_destination());
@@ -46,7 +46,7 @@ class LockedDestination : public testing::Test {
     release_package();
     release_run_state();
     DeleteFileA(shared_destination().c_str());
-    ASSERT_TRUE(load_fixture(fixture_path("install-locked.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path("install-locked.pkg")));
   }
   void TearDown() override {
     set_pump_hook(nullptr, nullptr);

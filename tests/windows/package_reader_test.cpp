@@ -19,7 +19,7 @@ std::string kept(const uint8_t* buffer, uint32_t size) {
 
 TEST(LoadPackage, AcceptsAndRejects) {
   struct Case {
-    const char* fixture;
+    const char* package;
     bool loads;
   } cases[] = {
       {"magic-first.pkg", true},
@@ -46,23 +46,23 @@ TEST(LoadPackage, AcceptsAndRejects) {
   };
   for (const Case& c : cases) {
     ScriptedBoxes boxes;
-    EXPECT_EQ(load_fixture(fixture_path(c.fixture)), c.loads) << c.fixture;
-    EXPECT_TRUE(boxes.shown.empty()) << c.fixture << " showed a message";
+    EXPECT_EQ(load_package_file(test_package_path(c.package)), c.loads) << c.package;
+    EXPECT_TRUE(boxes.shown.empty()) << c.package << " showed a message";
     if (c.loads) {
-      EXPECT_EQ(run_state.language_count, 1) << c.fixture;
-      EXPECT_EQ(run_state.current_language, 0) << c.fixture;
+      EXPECT_EQ(run_state.language_count, 1) << c.package;
+      EXPECT_EQ(run_state.current_language, 0) << c.package;
       EXPECT_EQ(run_state.pages[BUILTIN_PAGE], builtin_page_descriptor());
       release_package();
     }
-    EXPECT_EQ(run_state.setup_header, nullptr) << c.fixture << " kept a chunk after failing";
-    EXPECT_EQ(run_state.languages[0].messages, nullptr) << c.fixture;
+    EXPECT_EQ(run_state.setup_header, nullptr) << c.package << " kept a chunk after failing";
+    EXPECT_EQ(run_state.languages[0].messages, nullptr) << c.package;
     release_run_state();
   }
 }
 
 TEST(LoadPackage, CompressedBodiesDecode) {
   for (const char* name : {"zlib.pkg", "bzip2.pkg"}) {
-    ASSERT_TRUE(load_fixture(fixture_path(name))) << name;
+    ASSERT_TRUE(load_package_file(test_package_path(name))) << name;
     std::string text = kept(run_state.background_text, run_state.background_text_size);
     EXPECT_NE(text.find("Welcome to the"), std::string::npos) << name;
     EXPECT_EQ(run_state.setup_header_size, 170u);
@@ -72,17 +72,17 @@ TEST(LoadPackage, CompressedBodiesDecode) {
 }
 
 TEST(LoadPackage, RecordsTheDataArea) {
-  ASSERT_TRUE(load_fixture(fixture_path("magic-first.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("magic-first.pkg")));
   EXPECT_EQ(run_state.first_chunk_offset, 1020u + 6u);
   EXPECT_EQ(run_state.volume_length, 10u);
   EXPECT_EQ(run_state.remaining, 10u);
   EXPECT_EQ(run_state.volume_base, 0u);
-  HANDLE f = CreateFileA(fixture_path("magic-first.pkg").c_str(), GENERIC_READ, FILE_SHARE_READ,
+  HANDLE f = CreateFileA(test_package_path("magic-first.pkg").c_str(), GENERIC_READ, FILE_SHARE_READ,
                          nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   EXPECT_EQ(run_state.data_start, GetFileSize(f, nullptr) - 10);
   CloseHandle(f);
-  EXPECT_STREQ(run_state.package_path, fixture_path("magic-first.pkg").c_str());
+  EXPECT_STREQ(run_state.package_path, test_package_path("magic-first.pkg").c_str());
   release_package();
   release_run_state();
 }
@@ -91,11 +91,11 @@ TEST(LoadPackage, BackgroundVariantForTheScreen) {
   // The harness display is 1024 x 768: of 800 x 600 and 1280 x 1024 the
   // second covers it.
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
-  ASSERT_TRUE(load_fixture(fixture_path("background-variants.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("background-variants.pkg")));
   EXPECT_EQ(kept(run_state.background_picture, run_state.background_picture_size), "picture two");
   release_package();
   release_run_state();
-  ASSERT_TRUE(load_fixture(fixture_path("background-no-list.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("background-no-list.pkg")));
   EXPECT_EQ(run_state.background_picture, nullptr);
   release_package();
   release_run_state();
@@ -103,7 +103,7 @@ TEST(LoadPackage, BackgroundVariantForTheScreen) {
 
 TEST(LoadPackage, Completeness) {
   struct Case {
-    const char* fixture;
+    const char* package;
     bool resume;
     bool loads;
     bool shows_invalid_data;
@@ -116,14 +116,14 @@ TEST(LoadPackage, Completeness) {
   };
   for (const Case& c : cases) {
     ScriptedBoxes boxes;
-    EXPECT_EQ(load_fixture(fixture_path(c.fixture), c.resume), c.loads) << c.fixture;
+    EXPECT_EQ(load_package_file(test_package_path(c.package), c.resume), c.loads) << c.package;
     if (c.shows_invalid_data) {
-      ASSERT_EQ(boxes.shown.size(), 1u) << c.fixture;
+      ASSERT_EQ(boxes.shown.size(), 1u) << c.package;
       EXPECT_EQ(boxes.shown[0].text, "The setup file contains invalid data.");
       EXPECT_EQ(boxes.shown[0].caption, "Orvex Test");
       EXPECT_EQ(boxes.shown[0].style, (UINT)MB_ICONINFORMATION);
     } else {
-      EXPECT_TRUE(boxes.shown.empty()) << c.fixture;
+      EXPECT_TRUE(boxes.shown.empty()) << c.package;
     }
     if (c.loads) release_package();
     release_run_state();
@@ -131,7 +131,7 @@ TEST(LoadPackage, Completeness) {
 }
 
 TEST(LoadPackage, SinglePageSetsModeAndPage) {
-  ASSERT_TRUE(load_fixture(fixture_path("single-page-no-data.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path("single-page-no-data.pkg")));
   EXPECT_EQ(run_state.single_page_mode, 1);
   EXPECT_EQ(run_state.single_page, 10);
   release_package();

@@ -28,7 +28,7 @@ TEST(ProbeResolve, ReportsEachLanguageOfAPackage) {
   char folder[PATH_SIZE];
   expand_path_variables(folder, "#Program Files#\\Orvex Demo", PATH_SIZE);
   release_run_state();
-  const std::string package = fixture_path("probe-two-languages.pkg");
+  const std::string package = test_package_path("probe-two-languages.pkg");
 
   int code = -1;
   JsonValue first = resolve_report(package, "", &code);
@@ -82,7 +82,7 @@ TEST(ProbeResolve, ReportsEachLanguageOfAPackage) {
 TEST(ProbeResolve, PackageThatDoesNotLoad) {
   int code = -1;
   for (const char* name : {"items-unterminated.pkg", "missing-file.pkg"}) {
-    JsonValue report = resolve_report(fixture_path(name), "", &code);
+    JsonValue report = resolve_report(test_package_path(name), "", &code);
     EXPECT_EQ(code, 1) << name;
     ASSERT_TRUE(report.has("loaded")) << name;
     EXPECT_FALSE(report["loaded"].boolean) << name;

@@ -128,8 +128,8 @@ class FileType {
 // folder of the test's own that holds the recording program.
 class Programs : public testing::Test {
  protected:
-  void load(const char* fixture) {
-    ASSERT_TRUE(load_fixture(fixture_path(fixture)));
+  void load(const char* package) {
+    ASSERT_TRUE(load_package_file(test_package_path(package)));
     ASSERT_TRUE(CreateDirectoryA((folder / "bin").c_str(), nullptr));
     ASSERT_TRUE(copy_file(probe_path(), recorder()));
     snprintf(run_state.destination_dir, PATH_SIZE, "%s\\", folder.path().c_str());
