@@ -8,6 +8,9 @@
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -36,7 +39,7 @@ std::vector<std::string> question_texts(const JsonValue& report) {
 TEST(CheckVersions, NewerAndOtherLanguageFilesAreAskedAbout) {
   TestFolder folder("versions");
   place_versions(folder);
-  JsonValue r = probe_install(test_package_path("install-versions.pkg"),
+  JsonValue r = probe_install(test_package_path(INSTALL_VERSIONS_PKG),
                               "--dir \"" + folder.path() + "\" --answers no,yes,yes,no");
   EXPECT_EQ(r["result_code"].number, 0);
   EXPECT_EQ(question_texts(r),
@@ -58,7 +61,7 @@ TEST(CheckVersions, NewerAndOtherLanguageFilesAreAskedAbout) {
 TEST(CheckVersions, EmptyNewerQuestionKeepsAndEmptyLanguageQuestionIsAsked) {
   TestFolder folder("versions-empty");
   place_versions(folder);
-  JsonValue r = probe_install(test_package_path("install-versions.pkg"),
+  JsonValue r = probe_install(test_package_path(INSTALL_VERSIONS_PKG),
                               "--language 1 --dir \"" + folder.path() + "\" --answers no");
   EXPECT_EQ(question_texts(r), (std::vector<std::string>{""}))
       << "only the language question, with its empty text";
@@ -70,7 +73,7 @@ TEST(CheckVersions, EmptyNewerQuestionKeepsAndEmptyLanguageQuestionIsAsked) {
 
 TEST(SameContents, SizeAndChecksum) {
   TestFolder folder("same-contents");
-  ASSERT_TRUE(load_package_file(test_package_path("install-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
   ItemRecord readme = next_record(run_state.first_item);  // readme.txt, 5000 bytes
   ItemRecord empty = run_state.first_item;
   for (int i = 0; i < 7; ++i) empty = next_record(empty);  // empty.dat: size 0, checksum 0

@@ -19,8 +19,10 @@
 #include "registry_support.h"
 #include "system/shortcuts.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 
 using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) 
   for (const char* name : {"DisplayName", "UninstallString", "Publisher"})
     RegSetValueExA(machine, name, 0, REG_SZ, (const BYTE*)"old", 4);
   RegCloseKey(machine);
-  ASSERT_TRUE(load_package_file(test_package_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   ASSERT_TRUE(run_state.is_nt);
   ASSERT_EQ(install_and_finish(out.path()), 0);
   EXPECT_EQ(std::string(run_state.destination_dir), out.path() + "\\") << "given back its backslash";
@@ -149,11 +151,11 @@ TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) 
 
 TEST_F(UninstallChain, SecondInstallationAppendsToTheReusedUninstaller) {
   TestFolder out("chain-update");
-  ASSERT_TRUE(load_package_file(test_package_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   ASSERT_EQ(install_and_finish(out.path()), 0);
   release_package();
   release_run_state();
-  ASSERT_TRUE(load_package_file(test_package_path("chain-update.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_UPDATE_PKG)));
   ASSERT_EQ(install_and_finish(out.path()), 0);
   std::string file = read_bytes(out / "uninst.exe");
   ASSERT_EQ(file.substr(0, 18), "UNINSTALLER-IMAGE;") << "the completed uninstaller is kept";
@@ -172,7 +174,7 @@ TEST_F(UninstallChain, SecondInstallationAppendsToTheReusedUninstaller) {
 // would record them holds none.
 TEST_F(UninstallChain, ShortcutsOfItemsNotLoggedLeaveAnEmptyChunk) {
   TestFolder out("chain-quiet");
-  ASSERT_TRUE(load_package_file(test_package_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   ItemRecord r = run_state.first_item;
   for (uint32_t i = 0; i < run_state.item_count; ++i, r = next_record(r))
     set_item_flags(r, item_flags(r) | ITEM_NOT_LOGGED);
@@ -202,7 +204,7 @@ TEST_F(UninstallChain, FailedOrStoppedInstallationWritesNone) {
       for (char letter = 'A'; letter <= 'Z'; ++letter)
         ASSERT_TRUE(write_bytes(out / (std::string("Data\\Sub\\x.$$") + letter), "taken"));
     }
-    ASSERT_TRUE(load_package_file(test_package_path("chain-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
     EXPECT_EQ(install_and_finish(out.path(), c.steps), c.result) << c.what;
     std::vector<Chunk> chain = read_chain(read_bytes(out / "uninst.exe"), 18);
     EXPECT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, CHUNK_END})) << c.what;
@@ -226,7 +228,7 @@ TEST_F(UninstallChain, EntryForAllUsersOrOnWindows9xGoesToTheMachine) {
   } cases[] = {{"all users", true, 1}, {"Windows 9x", false, 0}};
   for (const Case& c : cases) {
     TestFolder out("chain-machine");
-    ASSERT_TRUE(load_package_file(test_package_path("chain-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
     if (c.all_users) run_state.languages[0].table.flags |= MT_UNINSTALL_ALL_USERS;
     run_state.is_nt = c.is_nt;
     ASSERT_EQ(install_and_finish(out.path()), 0) << c.what;
@@ -255,7 +257,7 @@ TEST_F(UninstallChain, FolderValuesByRootAndFolder) {
       {4, "Both", "D:\\Apps\\", HKEY_LOCAL_MACHINE, "Both", "D:\\Apps"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(load_package_file(test_package_path("chain-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
     RunState& s = run_state;
     MessageTable& t = s.languages[0].table;
     t.flags = MT_STORE_FOLDER_REGISTRY;
@@ -278,7 +280,7 @@ TEST_F(UninstallChain, FolderValuesByRootAndFolder) {
 
 TEST_F(UninstallChain, SinglePageModeWritesTheDataAndEntryButNoFolder) {
   TestFolder out("chain-single");
-  ASSERT_TRUE(load_package_file(test_package_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   run_state.single_page_mode = 1;
   ASSERT_EQ(install_and_finish(out.path()), 0);
   EXPECT_EQ(chunk_types(read_chain(read_bytes(out / "uninst.exe"), 18)).back(), CHUNK_END);
@@ -292,7 +294,7 @@ TEST_F(UninstallChain, SinglePageModeWritesTheDataAndEntryButNoFolder) {
 // are not made, and nothing is made in their place.
 TEST_F(UninstallChain, ShortcutsThatCannotBeMadeWhole) {
   TestFolder out("chain-refused");
-  ASSERT_TRUE(load_package_file(test_package_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   std::string target = out / "readme.txt";
   std::string long_folder = "OrvexChainTest\\" + std::string(240, 'f');
   struct Case {

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/packages/hostile_cases.h"
 #include "app/run_state.h"
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/hostile_cases.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/message_box.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -34,7 +37,7 @@ TEST_F(HostilePackage, RefusedDestinationsFailWith17AndWriteNothingOutside) {
     TestFolder parent("hostile");
     std::string chosen = parent / "chosen";
     ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
-    ASSERT_TRUE(load_package_file(test_package_path(("hostile-" + std::to_string(i) + ".pkg").c_str())))
+    ASSERT_TRUE(load_package_file(test_package_path(hostile_case_pkg(i).c_str())))
         << c.what;
     EXPECT_EQ(install_loaded(chosen), 17) << c.what;
     std::string argument = run_state.error_argument;
@@ -68,7 +71,7 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
   };
   for (const Case& c : cases) {
     TestFolder out("inflates");
-    ASSERT_TRUE(load_package_file(test_package_path("hostile-inflates.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(HOSTILE_INFLATES_PKG)));
     run_state.accept_damaged = c.accept_damaged;
     ScriptedBoxes boxes({c.answer});
     EXPECT_EQ(install_loaded(out.path()), c.result) << c.what;
@@ -88,7 +91,7 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
 
 TEST_F(HostilePackage, UninstallerDataWithoutEndIsInvalid) {
   TestFolder out("uninstaller");
-  ASSERT_TRUE(load_package_file(test_package_path("hostile-uninstaller.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(HOSTILE_UNINSTALLER_PKG)));
   EXPECT_EQ(install_loaded(out.path()), 31);
   EXPECT_EQ(std::string(run_state.error_argument), "uninstall.exe");
   EXPECT_TRUE(tree(out.path()).empty()) << "neither the uninstaller nor its temporary file stays";

@@ -15,8 +15,11 @@
 #include "package/data_area.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/install_without_progress.h"
 #include "wizard/message_pump.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -65,7 +68,7 @@ class InstallInProcess : public testing::Test {
 
 TEST_F(InstallInProcess, ProgressRunsFromZeroToOneHundred) {
   TestFolder out("progress");
-  ASSERT_TRUE(load_package_file(test_package_path("install-progress.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_PROGRESS_PKG)));
   ASSERT_EQ(run_state.item_count, 178u);
   ProgressPage page;
   strcpy(run_state.destination_dir, (out / "a rather long folder name\\and another one").c_str());
@@ -92,7 +95,7 @@ TEST(Install, EveryKindOfRecord) {
   // A read-only file to replace.
   ASSERT_TRUE(write_bytes(out / "readme.txt", "old"));
   SetFileAttributesA((out / "readme.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  JsonValue r = probe_install(test_package_path("install-basic.pkg"), dir_option(out.path()));
+  JsonValue r = probe_install(test_package_path(INSTALL_BASIC_PKG), dir_option(out.path()));
   EXPECT_EQ(r["result_code"].number, 0);
   EXPECT_EQ(r["restart_state"].number, 0);
   const int64_t expected[] = {0, 23, 25, 0, 0, 25, 25, 25, 0};
@@ -141,7 +144,7 @@ TEST_F(InstallInProcess, TemporaryNamesBesideTheDestination) {
   CreateDirectoryA(dir.c_str(), nullptr);
   CreateDirectoryA((dir + "\\bin").c_str(), nullptr);
   ASSERT_TRUE(write_bytes(dir + "\\bin\\app.$$A", "someone else's"));
-  ASSERT_TRUE(load_package_file(test_package_path("install-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
   TempWatch watch{{dir, dir + "\\bin"}, {}};
   set_pump_hook(watch_temps, &watch);
   EXPECT_EQ(install_loaded(dir), 0);
@@ -169,7 +172,7 @@ TEST_F(InstallInProcess, TemporaryNamesPassOverWhatIsThere) {
       if (blocker == HELD_FILE)
         held = CreateFileA(taken.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     }
-    ASSERT_TRUE(load_package_file(test_package_path("install-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
     EXPECT_EQ(install_loaded(out.path()), 0) << blocker;
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     EXPECT_EQ(read_bytes(out / "readme.txt").size(), 5000u) << blocker;
@@ -188,7 +191,7 @@ TEST_F(InstallInProcess, TemporaryNamesEndAtZ) {
   TestFolder out("temp-names-z");
   for (char c = 'A'; c <= 'Z'; ++c)
     ASSERT_TRUE(write_bytes(out / (std::string("license.$$") + c), "taken"));
-  ASSERT_TRUE(load_package_file(test_package_path("install-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
   EXPECT_EQ(install_loaded(out.path()), 17);
   EXPECT_EQ(std::string(run_state.error_argument), out / "license.$$Z");
   EXPECT_EQ(read_bytes(out / "license.$$Z"), "taken") << "a name that is taken is never ours";
@@ -203,7 +206,7 @@ TEST_F(InstallInProcess, FilesAreNamedWithinTheirFolderOnNt) {
   for (int nt : {1, 0}) {
     TestFolder out("folder-held");
     ASSERT_TRUE(write_bytes(out / "readme.$$A", "someone else's"));
-    ASSERT_TRUE(load_package_file(test_package_path("install-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
     run_state.is_nt = nt;
     strcpy(run_state.destination_dir, out.path().c_str());
     run_state.directory_accepted = 1;
@@ -223,7 +226,7 @@ TEST_F(InstallInProcess, FilesAreNamedWithinTheirFolderOnNt) {
 
 TEST_F(InstallInProcess, WithoutAProgressPage) {
   TestFolder out("without-progress");
-  ASSERT_TRUE(load_package_file(test_package_path("install-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
   strcpy(run_state.destination_dir, out.path().c_str());
   install_without_progress();
   EXPECT_EQ(run_state.result_code, 0);
@@ -242,7 +245,7 @@ TEST_F(InstallInProcess, AFolderNoPageAcceptedIsCheckedFirst) {
   } cases[] = {{"made on Yes", IDYES, 0}, {"declined", IDNO, -1}};
   for (const Case& c : cases) {
     TestFolder parent("unaccepted");
-    ASSERT_TRUE(load_package_file(test_package_path("install-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
     ASSERT_TRUE(SetCurrentDirectoryA(parent.path().c_str()));
     strcpy(run_state.destination_dir, "new\\..\\made");  // relative, with ".."
     ScriptedBoxes boxes({c.answer});
@@ -308,7 +311,7 @@ TEST(CreateFolderPath, DriveAndRelativeRoots) {
 TEST(Install, DamagedEntryStopsAtTheTenthOfTwentyFiles) {
   TestFolder out("twenty");
   ASSERT_TRUE(write_bytes(out / "file10.txt", "the previous version"));
-  JsonValue r = probe_install(test_package_path("install-twenty.pkg"), dir_option(out.path()));
+  JsonValue r = probe_install(test_package_path(INSTALL_TWENTY_PKG), dir_option(out.path()));
   EXPECT_EQ(r["result_code"].number, 31);
   EXPECT_EQ(r["error_argument"].text, "file10.txt");
   EXPECT_EQ(r["stream_detail"].number & 0xFF00, 0x1100) << "zlib decoding into a file";
@@ -328,14 +331,14 @@ TEST(Install, FolderThatCannotBeMadeFailsWith17) {
   TestFolder out("no-folder");
   ASSERT_TRUE(write_bytes(out / "plain-file", "x"));
   std::string dir = out / "plain-file\\sub";
-  JsonValue r = probe_install(test_package_path("install-basic.pkg"), dir_option(dir));
+  JsonValue r = probe_install(test_package_path(INSTALL_BASIC_PKG), dir_option(dir));
   EXPECT_EQ(r["result_code"].number, 17);
   EXPECT_EQ(r["error_argument"].text, dir + "\\readme.$$A") << "the temporary file's name";
 }
 
 TEST(Install, ShortFileAsksAndStopsOnNo) {
   TestFolder out("short");
-  JsonValue no = probe_install(test_package_path("install-short.pkg"),
+  JsonValue no = probe_install(test_package_path(INSTALL_SHORT_PKG),
                                dir_option(out / "no") + " --answers no");
   EXPECT_EQ(no["result_code"].number, 21);
   EXPECT_EQ(no["error_argument"].text, out / "no\\short.bin");
@@ -346,14 +349,14 @@ TEST(Install, ShortFileAsksAndStopsOnNo) {
   EXPECT_FALSE(exists(out / "no\\after.txt"));
   EXPECT_TRUE(matching(out / "no", "*.$$?").empty());
 
-  JsonValue yes = probe_install(test_package_path("install-short.pkg"),
+  JsonValue yes = probe_install(test_package_path(INSTALL_SHORT_PKG),
                                 dir_option(out / "yes") + " --answers yes");
   EXPECT_EQ(yes["result_code"].number, 0);
   EXPECT_EQ(yes["questions"].items.size(), 1u);
   EXPECT_EQ(read_bytes(out / "yes\\short.bin").size(), 3999u) << "installed as decoded";
   EXPECT_EQ(status_of(yes, 1), 25) << "and the loop goes on";
 
-  JsonValue accepted = probe_install(test_package_path("install-short.pkg"),
+  JsonValue accepted = probe_install(test_package_path(INSTALL_SHORT_PKG),
                                      dir_option(out / "r") + " --accept-damaged --answers no");
   EXPECT_EQ(accepted["result_code"].number, 0);
   EXPECT_EQ(accepted["questions"].items.size(), 0u) << "/R accepts without a question";
@@ -362,7 +365,7 @@ TEST(Install, ShortFileAsksAndStopsOnNo) {
 
 TEST(Install, CancelDuringALargeDecode) {
   TestFolder out("cancel");
-  JsonValue r = probe_install(test_package_path("install-large.pkg"),
+  JsonValue r = probe_install(test_package_path(INSTALL_LARGE_PKG),
                               dir_option(out.path()) + " --cancel-after-pumps 40");
   EXPECT_EQ(r["result_code"].number, 0) << "a stop by the user is no failure";
   EXPECT_EQ(r["user_aborted"].number, 1);
@@ -375,7 +378,7 @@ TEST(Install, CancelDuringALargeDecode) {
 
 TEST(Install, DestinationTooLongFailsWith17) {
   TestFolder out("too-long");
-  JsonValue r = probe_install(test_package_path("install-too-long.pkg"), dir_option(out.path()));
+  JsonValue r = probe_install(test_package_path(INSTALL_TOO_LONG_PKG), dir_option(out.path()));
   EXPECT_EQ(r["result_code"].number, 17);
   std::string argument = r["error_argument"].text;
   EXPECT_EQ(argument.rfind(out / "aaaa", 0), 0u) << argument;
@@ -389,7 +392,7 @@ TEST_F(InstallInProcess, ReusedUninstallerIsLeftInPlace) {
   TestFolder out("reuse");
   const std::string complete("OLD UNINSTALLER\x7F\x7F\x02\0\0\0\0\0", 23);
   ASSERT_TRUE(write_bytes(out / "uninst.exe", complete));
-  ASSERT_TRUE(load_package_file(test_package_path("install-reuse.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_REUSE_PKG)));
   EXPECT_EQ(install_loaded(out.path()), 0);
   EXPECT_EQ(read_bytes(out / "uninst.exe"), complete) << "not rewritten";
   EXPECT_EQ(std::string(run_state.uninstaller_path), out / "uninst.exe");
@@ -402,7 +405,7 @@ TEST_F(InstallInProcess, ReusedUninstallerIsLeftInPlace) {
   // no uninstall data in this run.
   const std::string open_chain("OLD UNINSTALLER\x7F\x7F\0\0\0\0\0\0", 23);
   ASSERT_TRUE(write_bytes(out / "uninst.exe", open_chain));
-  ASSERT_TRUE(load_package_file(test_package_path("install-reuse.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_REUSE_PKG)));
   EXPECT_EQ(install_loaded(out.path()), 0);
   EXPECT_EQ(read_bytes(out / "uninst.exe"), "NEW-UNINSTALLERdata");
   EXPECT_EQ(std::string(run_state.uninstaller_path), "");
@@ -410,7 +413,7 @@ TEST_F(InstallInProcess, ReusedUninstallerIsLeftInPlace) {
 
   // None there yet: written, and the uninstall data will follow.
   DeleteFileA((out / "uninst.exe").c_str());
-  ASSERT_TRUE(load_package_file(test_package_path("install-reuse.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_REUSE_PKG)));
   EXPECT_EQ(install_loaded(out.path()), 0);
   EXPECT_EQ(read_bytes(out / "uninst.exe"), "NEW-UNINSTALLERdata");
   EXPECT_EQ(std::string(run_state.uninstaller_path), out / "uninst.exe");
@@ -420,7 +423,7 @@ TEST(DiskFull, WriteFailureLeavesNoPartialFile) {
   // Drive T: is a 1 MB tmpfs lent by the test harness; the file is 4 MB.
   if (GetDriveTypeA("T:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no drive T: (no tmpfs)";
   remove_tree("T:\\orvex");
-  JsonValue r = probe_install(test_package_path("install-large.pkg"), dir_option("T:\\orvex"));
+  JsonValue r = probe_install(test_package_path(INSTALL_LARGE_PKG), dir_option("T:\\orvex"));
   EXPECT_EQ(r["result_code"].number, 19);
   EXPECT_EQ(r["error_argument"].text, "large.bin");
   EXPECT_EQ(status_of(r, 0), 0);
@@ -467,7 +470,7 @@ TEST(DiskFull, TheSpaceCheckStopsAnInstallationThatDoesNotFit) {
   if (GetDriveTypeA("T:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no drive T: (no tmpfs)";
   remove_tree("T:\\orvex-space");
   ASSERT_TRUE(CreateDirectoryA("T:\\orvex-space", nullptr));
-  ASSERT_TRUE(load_package_file(test_package_path("install-large.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_LARGE_PKG)));
   uint32_t cluster = 0;
   uint32_t free = free_space_kb("T:\\orvex-space\\", &cluster);
   EXPECT_GT(free, 0u);

@@ -9,6 +9,9 @@
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -51,7 +54,7 @@ class IntegrationCalls : public testing::Test {
   void SetUp() override {
     calls.clear();
     registration_stored = true;
-    ASSERT_TRUE(load_package_file(test_package_path("install-integration.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_INTEGRATION_PKG)));
     set_item_integration(&recorder);
   }
   void TearDown() override {

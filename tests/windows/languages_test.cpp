@@ -9,9 +9,11 @@
 #include "package/package_reader.h"
 #include "package/setup_header.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/message_box.h"
 
 using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -90,7 +92,7 @@ std::string default_folder_of(LookupTable& t) {
 }  // namespace
 
 TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
-  ASSERT_TRUE(load_package_file(test_package_path("header-pages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(HEADER_PAGES_PKG)));
   const RunState& s = run_state;
   EXPECT_EQ(s.header.wizard_width, 490);
   EXPECT_EQ(s.header.flags2, HDR2_BUTTON_BAR_LINE);
@@ -121,8 +123,8 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
   release_package();
   release_run_state();
 
-  for (const char* name : {"header-page-outside.pkg", "header-bar-outside.pkg",
-                           "table-too-short.pkg"}) {
+  for (const char* name : {HEADER_PAGE_OUTSIDE_PKG, HEADER_BAR_OUTSIDE_PKG,
+                           TABLE_TOO_SHORT_PKG}) {
     ScriptedBoxes boxes;
     EXPECT_FALSE(load_package_file(test_package_path(name))) << name;
     EXPECT_TRUE(boxes.shown.empty()) << name;
@@ -132,7 +134,7 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
 }
 
 TEST(Languages, SwitchingKeepsTheTypedFolder) {
-  ASSERT_TRUE(load_package_file(test_package_path("two-languages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(TWO_LANGUAGES_PKG)));
   RunState& s = run_state;
   ASSERT_EQ(s.language_count, 2);
   EXPECT_EQ(s.current_language, 0);
@@ -157,7 +159,7 @@ TEST(Languages, SwitchingKeepsTheTypedFolder) {
 }
 
 TEST(Languages, ConfirmAndMessageBoxes) {
-  ASSERT_TRUE(load_package_file(test_package_path("two-languages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(TWO_LANGUAGES_PKG)));
   {
     ScriptedBoxes boxes;
     EXPECT_TRUE(confirm(40, 0));  // empty question: yes, and nothing shown

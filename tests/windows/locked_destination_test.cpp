@@ -11,7 +11,10 @@
 #include "package/data_area.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/message_pump.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -37,7 +40,7 @@ class LockedDestination : public testing::Test {
     // What the package installs, from an installation nothing holds.
     TestFolder scratch("locked-scratch");
     DeleteFileA(shared_destination().c_str());
-    ASSERT_TRUE(load_package_file(test_package_path("install-locked.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_LOCKED_PKG)));
     ASSERT_EQ(install_loaded(scratch.path()), 0);
     locked_contents = read_bytes(scratch / "locked.bin");
     shared_contents = read_bytes(shared_destination());
@@ -46,7 +49,7 @@ class LockedDestination : public testing::Test {
     release_package();
     release_run_state();
     DeleteFileA(shared_destination().c_str());
-    ASSERT_TRUE(load_package_file(test_package_path("install-locked.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_LOCKED_PKG)));
   }
   void TearDown() override {
     set_pump_hook(nullptr, nullptr);

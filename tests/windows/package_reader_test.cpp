@@ -6,6 +6,9 @@
 #include "package/package_reader.h"
 #include "package/setup_header.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
+
+using namespace test_packages;
 
 using orvex::BUILTIN_PAGE;
 
@@ -22,27 +25,27 @@ TEST(LoadPackage, AcceptsAndRejects) {
     const char* package;
     bool loads;
   } cases[] = {
-      {"magic-first.pkg", true},
-      {"magic-last.pkg", true},
-      {"magic-beyond.pkg", false},
-      {"magic-too-early.pkg", false},
-      {"tiny.pkg", false},
+      {MAGIC_FIRST_PKG, true},
+      {MAGIC_LAST_PKG, true},
+      {MAGIC_BEYOND_PKG, false},
+      {MAGIC_TOO_EARLY_PKG, false},
+      {TINY_PKG, false},
       {"missing-file.pkg", false},
-      {"walk-skips.pkg", true},
-      {"zlib.pkg", true},
-      {"bzip2.pkg", true},
-      {"damaged.exe", false},
-      {"damaged-bzip2.pkg", false},
-      {"unknown-method.pkg", false},
-      {"size-mismatch.pkg", false},
-      {"header-cut.pkg", false},
-      {"body-past-end.pkg", false},
-      {"no-end.pkg", false},
-      {"no-message-table.pkg", false},
-      {"default-language-missing.pkg", false},
-      {"seventeen-languages.pkg", false},
-      {"items-before-language.pkg", false},
-      {"registry-before-language.pkg", false},
+      {WALK_SKIPS_PKG, true},
+      {ZLIB_PKG, true},
+      {BZIP2_PKG, true},
+      {DAMAGED_EXE, false},
+      {DAMAGED_BZIP2_PKG, false},
+      {UNKNOWN_METHOD_PKG, false},
+      {SIZE_MISMATCH_PKG, false},
+      {HEADER_CUT_PKG, false},
+      {BODY_PAST_END_PKG, false},
+      {NO_END_PKG, false},
+      {NO_MESSAGE_TABLE_PKG, false},
+      {DEFAULT_LANGUAGE_MISSING_PKG, false},
+      {SEVENTEEN_LANGUAGES_PKG, false},
+      {ITEMS_BEFORE_LANGUAGE_PKG, false},
+      {REGISTRY_BEFORE_LANGUAGE_PKG, false},
   };
   for (const Case& c : cases) {
     ScriptedBoxes boxes;
@@ -61,7 +64,7 @@ TEST(LoadPackage, AcceptsAndRejects) {
 }
 
 TEST(LoadPackage, CompressedBodiesDecode) {
-  for (const char* name : {"zlib.pkg", "bzip2.pkg"}) {
+  for (const char* name : {ZLIB_PKG, BZIP2_PKG}) {
     ASSERT_TRUE(load_package_file(test_package_path(name))) << name;
     std::string text = kept(run_state.background_text, run_state.background_text_size);
     EXPECT_NE(text.find("Welcome to the"), std::string::npos) << name;
@@ -72,17 +75,17 @@ TEST(LoadPackage, CompressedBodiesDecode) {
 }
 
 TEST(LoadPackage, RecordsTheDataArea) {
-  ASSERT_TRUE(load_package_file(test_package_path("magic-first.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(MAGIC_FIRST_PKG)));
   EXPECT_EQ(run_state.first_chunk_offset, 1020u + 6u);
   EXPECT_EQ(run_state.volume_length, 10u);
   EXPECT_EQ(run_state.remaining, 10u);
   EXPECT_EQ(run_state.volume_base, 0u);
-  HANDLE f = CreateFileA(test_package_path("magic-first.pkg").c_str(), GENERIC_READ, FILE_SHARE_READ,
+  HANDLE f = CreateFileA(test_package_path(MAGIC_FIRST_PKG).c_str(), GENERIC_READ, FILE_SHARE_READ,
                          nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   EXPECT_EQ(run_state.data_start, GetFileSize(f, nullptr) - 10);
   CloseHandle(f);
-  EXPECT_STREQ(run_state.package_path, test_package_path("magic-first.pkg").c_str());
+  EXPECT_STREQ(run_state.package_path, test_package_path(MAGIC_FIRST_PKG).c_str());
   release_package();
   release_run_state();
 }
@@ -91,11 +94,11 @@ TEST(LoadPackage, BackgroundVariantForTheScreen) {
   // The harness display is 1024 x 768: of 800 x 600 and 1280 x 1024 the
   // second covers it.
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
-  ASSERT_TRUE(load_package_file(test_package_path("background-variants.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(BACKGROUND_VARIANTS_PKG)));
   EXPECT_EQ(kept(run_state.background_picture, run_state.background_picture_size), "picture two");
   release_package();
   release_run_state();
-  ASSERT_TRUE(load_package_file(test_package_path("background-no-list.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(BACKGROUND_NO_LIST_PKG)));
   EXPECT_EQ(run_state.background_picture, nullptr);
   release_package();
   release_run_state();
@@ -108,11 +111,11 @@ TEST(LoadPackage, Completeness) {
     bool loads;
     bool shows_invalid_data;
   } cases[] = {
-      {"single-page-no-data.pkg", false, true, false},
-      {"resume-exact.pkg", true, true, false},
-      {"resume-extra.pkg", true, false, true},
-      {"resume-exact.pkg", false, false, true},  // a normal run needs the data area
-      {"data-truncated.pkg", false, false, true},
+      {SINGLE_PAGE_NO_DATA_PKG, false, true, false},
+      {RESUME_EXACT_PKG, true, true, false},
+      {RESUME_EXTRA_PKG, true, false, true},
+      {RESUME_EXACT_PKG, false, false, true},  // a normal run needs the data area
+      {DATA_TRUNCATED_PKG, false, false, true},
   };
   for (const Case& c : cases) {
     ScriptedBoxes boxes;
@@ -131,7 +134,7 @@ TEST(LoadPackage, Completeness) {
 }
 
 TEST(LoadPackage, SinglePageSetsModeAndPage) {
-  ASSERT_TRUE(load_package_file(test_package_path("single-page-no-data.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(SINGLE_PAGE_NO_DATA_PKG)));
   EXPECT_EQ(run_state.single_page_mode, 1);
   EXPECT_EQ(run_state.single_page, 10);
   release_package();

@@ -7,6 +7,7 @@
 #include "driver_support.h"
 #include "install_support.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 
 namespace {
 
@@ -19,17 +20,18 @@ std::string copy_to_temp(const char* package, const char* name) {
 }  // namespace
 
 using namespace orvex;
+using namespace test_packages;
 
 TEST(RunSetup, ExitCodes) {
   struct Case {
     const char* package;
     int exit_code;
-  } cases[] = {{"no-package.exe", -1}, {"damaged.exe", -1}};
+  } cases[] = {{NO_PACKAGE_EXE, -1}, {DAMAGED_EXE, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(run_program("\"" + test_package_path(c.package) + "\""), c.exit_code) << c.package;
   // A package without layouts of its own still ends on the built-in
   // closing page, where Escape ends the run.
-  DriverRun run = drive({"start \"" + test_package_path("good.exe") + "\"", "wait-page 10",
+  DriverRun run = drive({"start \"" + test_package_path(GOOD_EXE) + "\"", "wait-page 10",
                          "key escape", "wait-exit"});
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit 0");
@@ -38,8 +40,8 @@ TEST(RunSetup, ExitCodes) {
 TEST(RunSetup, SecondInstanceOfTheSameFileReturnsAtOnce) {
   // A stub without package would end with -1 if it ran; as a second
   // instance it ends with 0 before it loads anything.
-  std::string same = copy_to_temp("no-package.exe", "orvex-instance-same.exe");
-  std::string other = copy_to_temp("no-package.exe", "orvex-instance-other.exe");
+  std::string same = copy_to_temp(NO_PACKAGE_EXE, "orvex-instance-same.exe");
+  std::string other = copy_to_temp(NO_PACKAGE_EXE, "orvex-instance-other.exe");
   reset_run_state();
   run_state.instance = GetModuleHandleA(nullptr);
   run_state.instance_key = compute_instance_key(same.c_str());
