@@ -215,12 +215,12 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   resolve_table_groups(&de);
   EXPECT_STREQ(en.product_name, "Orvex Test");
   EXPECT_STREQ(de.product_name, "Orvex Pr\xFC" "fung") << "German text in code page 1252";
-  EXPECT_EQ(text(en, 7, 0), "Orvex Test Setup");
-  EXPECT_EQ(text(de, 7, 0), "Orvex Pr\xFC" "fung Setup");
+  EXPECT_EQ(text(en, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Orvex Test Setup");
+  EXPECT_EQ(text(de, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Orvex Pr\xFC" "fung Setup");
   EXPECT_EQ(text(en, 0, 0), "Hello Orvex Test");
   EXPECT_EQ(text(en, 2, 2), "Line one\r\nLine two\r\n");
   EXPECT_EQ(text(de, 8, 0), "< &Zur\xFC" "ck");
-  EXPECT_EQ(text(en, 7, 31).empty(), false);
+  EXPECT_EQ(text(en, MT_GROUP_GENERAL, MSG_INVALID_DATA).empty(), false);
   EXPECT_EQ(text(en, 8, 6), "&Restart");
   EXPECT_STREQ(en.folder_key, "Software\\Orvex\\Test");
   EXPECT_EQ(en.folder_root, 2u);

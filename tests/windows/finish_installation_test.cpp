@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "chain_support.h"
 #include "engine/installation.h"
 #include "install_support.h"
@@ -194,7 +195,7 @@ TEST_F(UninstallChain, FailedOrStoppedInstallationWritesNone) {
     const char* what;
     int steps;
     int result;
-  } cases[] = {{"failed", 0, 17}, {"stopped", 3, 0}};
+  } cases[] = {{"failed", 0, RESULT_CANNOT_CREATE}, {"stopped", 3, RESULT_OK}};
   for (const Case& c : cases) {
     TestFolder out("chain-none");
     if (c.steps == 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"
@@ -39,7 +40,7 @@ TEST_F(HostilePackage, RefusedDestinationsFailWith17AndWriteNothingOutside) {
     ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
     ASSERT_TRUE(load_package_file(test_package_path(hostile_case_pkg(i).c_str())))
         << c.what;
-    EXPECT_EQ(install_loaded(chosen), 17) << c.what;
+    EXPECT_EQ(install_loaded(chosen), RESULT_CANNOT_CREATE) << c.what;
     std::string argument = run_state.error_argument;
     EXPECT_NE(argument.find(c.kind == hostile::CUSTOM ? "custom.txt" : c.relative),
               std::string::npos)
@@ -65,9 +66,9 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
     bool accept_damaged;
     int result;
   } cases[] = {
-      {"the user stops", IDNO, false, 21},
-      {"the user installs it anyway", IDYES, false, 0},
-      {"/R installs it without asking", IDNO, true, 0},
+      {"the user stops", IDNO, false, RESULT_CHECKSUM},
+      {"the user installs it anyway", IDYES, false, RESULT_OK},
+      {"/R installs it without asking", IDNO, true, RESULT_OK},
   };
   for (const Case& c : cases) {
     TestFolder out("inflates");
@@ -77,7 +78,7 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
     EXPECT_EQ(install_loaded(out.path()), c.result) << c.what;
     EXPECT_EQ(boxes.shown.size(), c.accept_damaged ? 0u : 1u) << c.what;
     std::vector<std::string> left = tree(out.path());
-    if (c.result == 0) {
+    if (c.result == RESULT_OK) {
       ASSERT_EQ(left, std::vector<std::string>{"inflates.txt"}) << c.what;
       size_t size = read_bytes(out / "inflates.txt").size();
       EXPECT_GT(size, 100u) << c.what;
@@ -92,7 +93,7 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
 TEST_F(HostilePackage, UninstallerDataWithoutEndIsInvalid) {
   TestFolder out("uninstaller");
   ASSERT_TRUE(load_package_file(test_package_path(HOSTILE_UNINSTALLER_PKG)));
-  EXPECT_EQ(install_loaded(out.path()), 31);
+  EXPECT_EQ(install_loaded(out.path()), RESULT_INVALID_DATA);
   EXPECT_EQ(std::string(run_state.error_argument), "uninstall.exe");
   EXPECT_TRUE(tree(out.path()).empty()) << "neither the uninstaller nor its temporary file stays";
 }

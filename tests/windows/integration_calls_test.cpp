@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/installation.h"
 #include "install_support.h"
 #include "package/package_reader.h"
@@ -72,7 +73,7 @@ TEST_F(IntegrationCalls, EachItemIsMadeKnownAfterItIsInPlace) {
   // An older component and an older font are replaced.
   ASSERT_TRUE(write_bytes(out / "component.dll", "older"));
   ASSERT_TRUE(write_bytes(font, "older font"));
-  EXPECT_EQ(install_loaded(out.path()), 0);
+  EXPECT_EQ(install_loaded(out.path()), RESULT_OK);
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "remove_font orvex-integration.ttf",  // before it is overwritten
                        "install_font orvex-integration.ttf",
@@ -84,7 +85,7 @@ TEST_F(IntegrationCalls, EachItemIsMadeKnownAfterItIsInPlace) {
 
 TEST_F(IntegrationCalls, ARegistrationThatCannotBeStoredFailsTheInstallation) {
   registration_stored = false;
-  EXPECT_EQ(install_loaded(out.path()), 22);
+  EXPECT_EQ(install_loaded(out.path()), RESULT_ACCESS_DENIED);
   EXPECT_EQ(std::string(run_state.error_argument), out / "component.dll");
   // The items after it are not completed: the shared file is not counted.
   EXPECT_EQ(calls, (std::vector<std::string>{"install_font orvex-integration.ttf",

@@ -139,7 +139,7 @@ TEST(Languages, SwitchingKeepsTheTypedFolder) {
   ASSERT_EQ(s.language_count, 2);
   EXPECT_EQ(s.current_language, 0);
   EXPECT_STREQ(s.destination_dir, "C:\\First");
-  EXPECT_STREQ(message_text(7, 0), "First title");
+  EXPECT_STREQ(message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "First title");
   // Each language's page sequence ends with the closing page.
   for (int i = 0; i < 2; ++i) {
     const uint8_t* seq = s.languages[i].table.page_sequence;
@@ -148,10 +148,10 @@ TEST(Languages, SwitchingKeepsTheTypedFolder) {
   strcpy(s.destination_dir, "D:\\Typed");
   select_language(1);
   EXPECT_STREQ(s.destination_dir, "C:\\Second");
-  EXPECT_STREQ(message_text(7, 0), "Second title");
+  EXPECT_STREQ(message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Second title");
   select_language(0);
   EXPECT_STREQ(s.destination_dir, "D:\\Typed");
-  EXPECT_STREQ(message_text(7, 0), "First title");
+  EXPECT_STREQ(message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "First title");
   select_language(1);
   EXPECT_STREQ(s.destination_dir, "C:\\Second");
   release_package();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/program_lines.h"
 #include "engine/programs.h"
 #include "install_support.h"
@@ -300,7 +301,7 @@ TEST_F(Programs, FirstStageStartsAfterACompletedInstallationOnly) {
   ASSERT_TRUE(children_ended());
   EXPECT_EQ(started(), "") << "failed";
   run_state.installation_running = 1;
-  run_state.result_code = 0;
+  run_state.result_code = RESULT_OK;
   finish_installation();
   ASSERT_TRUE(children_ended());
   EXPECT_EQ(started(), "p1 p1r");
