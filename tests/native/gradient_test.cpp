@@ -35,9 +35,9 @@ TEST(Gradient, QuadraticFromTopToBottom) {
 }
 
 TEST(Gradient, EachBandMixesEightRowsEightApart) {
-  int count[8] = {};
+  int count[DITHER_SIZE] = {};
   for (uint8_t index : DITHER_PATTERN) ++count[index];
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(count[k], 8) << k;
+  for (int k = 0; k < DITHER_SIZE; ++k) EXPECT_EQ(count[k], DITHER_SIZE) << k;
 
   struct Case {
     int32_t band_top, height;
@@ -45,8 +45,8 @@ TEST(Gradient, EachBandMixesEightRowsEightApart) {
   for (const Case& c : cases) {
     uint8_t pixels[DITHER_PIXEL_BYTES];
     dither_band(BLUE, BLACK, c.band_top, c.height, pixels);
-    for (int j = 0; j < 64; ++j) {
-      int32_t row = c.band_top + 8 * DITHER_PATTERN[j];
+    for (int j = 0; j < DITHER_SIZE * DITHER_SIZE; ++j) {
+      int32_t row = c.band_top + DITHER_SIZE * DITHER_PATTERN[j];
       if (row > c.height) row = c.height;  // the last rows take the bottom colour
       uint32_t expected = gradient_color(BLUE, BLACK, row, c.height);
       EXPECT_EQ(pixels[3 * j], blue(expected)) << "band " << c.band_top << " pixel " << j;
