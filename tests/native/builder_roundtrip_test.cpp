@@ -196,7 +196,7 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   ASSERT_TRUE(v.has_header);
   SetupHeader h;
   const uint8_t* pages[PAGE_SLOTS] = {};
-  static const uint8_t builtin[88] = {};
+  static const uint8_t builtin[BUILTIN_PAGE_SIZE] = {};
   ASSERT_TRUE(resolve_setup_header(v.header.data(), (uint32_t)v.header.size(), builtin, &h, pages));
   EXPECT_EQ(h.wizard_width, 497);
   EXPECT_EQ(h.flags & (HDR_BACKGROUND_WINDOW | HDR_GRADIENT), HDR_BACKGROUND_WINDOW | HDR_GRADIENT);
@@ -543,7 +543,7 @@ source = "app.exe"
   ASSERT_TRUE(open_package(dir / "setup.exe", &v, &error)) << error;
   SetupHeader h;
   const uint8_t* pages[PAGE_SLOTS] = {};
-  static const uint8_t builtin[88] = {};
+  static const uint8_t builtin[BUILTIN_PAGE_SIZE] = {};
   ASSERT_TRUE(resolve_setup_header(v.header.data(), (uint32_t)v.header.size(), builtin, &h, pages));
   EXPECT_EQ(h.flags & 0x337E, HDR_BACKGROUND_WINDOW | HDR_GRADIENT | HDR_PICTURE_TILE |
                                   HDR_PICTURE_RIGHT | HDR_PICTURE_BOTTOM);
