@@ -1,6 +1,9 @@
 // The files the test package generator writes, by name: the generator saves
 // each under its constant and the Windows tests load it by the same one.
+// Also the stand-in uninstaller image the packages carry.
 #pragma once
+#include <stddef.h>
+
 #include <string>
 
 namespace test_packages {
@@ -90,5 +93,10 @@ constexpr const char* HOSTILE_UNINSTALLER_PKG = "hostile-uninstaller.pkg";
 inline std::string hostile_case_pkg(int index) {
   return "hostile-" + std::to_string(index) + ".pkg";
 }
+
+// The uninstaller chunk of the packages that have one: the engine writes
+// it as the uninstaller's image and appends the uninstall chain behind it.
+constexpr char STAND_IN_UNINSTALLER[] = "UNINSTALLER-IMAGE;";
+constexpr size_t STAND_IN_UNINSTALLER_SIZE = sizeof STAND_IN_UNINSTALLER - 1;
 
 }  // namespace test_packages

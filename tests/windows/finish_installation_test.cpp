@@ -64,6 +64,11 @@ int install_and_finish(const std::string& folder, int steps = 0) {
 
 std::string programs(const char* rest) { return shell_folder(CSIDL_PROGRAMS) + "\\" + rest; }
 
+// The chain behind the stand-in image of the uninstaller file at `path`.
+std::vector<Chunk> chain_in(const std::string& path) {
+  return read_chain(read_bytes(path), STAND_IN_UNINSTALLER_SIZE);
+}
+
 class UninstallChain : public testing::Test {
  protected:
   void SetUp() override { clean_system(); }
@@ -90,8 +95,8 @@ TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) 
   EXPECT_EQ(std::string(run_state.destination_dir), out.path() + "\\") << "given back its backslash";
 
   std::string file = read_bytes(out / "uninst.exe");
-  ASSERT_EQ(file.substr(0, 18), "UNINSTALLER-IMAGE;");
-  std::vector<Chunk> chain = read_chain(file, 18);
+  ASSERT_EQ(file.substr(0, STAND_IN_UNINSTALLER_SIZE), STAND_IN_UNINSTALLER);
+  std::vector<Chunk> chain = read_chain(file, STAND_IN_UNINSTALLER_SIZE);
   ASSERT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
                                                   UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
   EXPECT_EQ(chain[1].flags, 0);
@@ -159,8 +164,9 @@ TEST_F(UninstallChain, SecondInstallationAppendsToTheReusedUninstaller) {
   ASSERT_TRUE(load_package_file(test_package_path(CHAIN_UPDATE_PKG)));
   ASSERT_EQ(install_and_finish(out.path()), 0);
   std::string file = read_bytes(out / "uninst.exe");
-  ASSERT_EQ(file.substr(0, 18), "UNINSTALLER-IMAGE;") << "the completed uninstaller is kept";
-  std::vector<Chunk> chain = read_chain(file, 18);
+  ASSERT_EQ(file.substr(0, STAND_IN_UNINSTALLER_SIZE), STAND_IN_UNINSTALLER)
+      << "the completed uninstaller is kept";
+  std::vector<Chunk> chain = read_chain(file, STAND_IN_UNINSTALLER_SIZE);
   // No shortcut and no registry block in the update: its files chunk is
   // followed by the end.
   ASSERT_EQ(chunk_types(chain),
@@ -180,7 +186,7 @@ TEST_F(UninstallChain, ShortcutsOfItemsNotLoggedLeaveAnEmptyChunk) {
   for (uint32_t i = 0; i < run_state.item_count; ++i, r = next_record(r))
     set_item_flags(r, item_flags(r) | ITEM_NOT_LOGGED);
   ASSERT_EQ(install_and_finish(out.path()), 0);
-  std::vector<Chunk> chain = read_chain(read_bytes(out / "uninst.exe"), 18);
+  std::vector<Chunk> chain = chain_in(out / "uninst.exe");
   ASSERT_EQ(chain.size(), 6u);
   EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\data", "cache", 0}})) << "folders stay";
   EXPECT_EQ(chain[2].type, UNINSTALL_SHORTCUTS);
@@ -207,7 +213,7 @@ TEST_F(UninstallChain, FailedOrStoppedInstallationWritesNone) {
     }
     ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
     EXPECT_EQ(install_and_finish(out.path(), c.steps), c.result) << c.what;
-    std::vector<Chunk> chain = read_chain(read_bytes(out / "uninst.exe"), 18);
+    std::vector<Chunk> chain = chain_in(out / "uninst.exe");
     EXPECT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, CHUNK_END})) << c.what;
     EXPECT_EQ(chain.back().flags, 0) << c.what;
     EXPECT_FALSE(exists(programs("OrvexChainTest"))) << c.what;
@@ -284,8 +290,8 @@ TEST_F(UninstallChain, SinglePageModeWritesTheDataAndEntryButNoFolder) {
   ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   run_state.single_page_mode = 1;
   ASSERT_EQ(install_and_finish(out.path()), 0);
-  EXPECT_EQ(chunk_types(read_chain(read_bytes(out / "uninst.exe"), 18)).back(), CHUNK_END);
-  EXPECT_EQ(read_chain(read_bytes(out / "uninst.exe"), 18).back().flags, UNINSTALL_DATA_COMPLETE);
+  EXPECT_EQ(chunk_types(chain_in(out / "uninst.exe")).back(), CHUNK_END);
+  EXPECT_EQ(chain_in(out / "uninst.exe").back().flags, UNINSTALL_DATA_COMPLETE);
   EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "Orvex Chain Test");
   EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), "<missing>");
   EXPECT_FALSE(exists(out / "chain.ini"));

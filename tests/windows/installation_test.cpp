@@ -114,7 +114,8 @@ TEST(Install, EveryKindOfRecord) {
   EXPECT_EQ(read_bytes(out / "empty.dat"), "");
   EXPECT_FALSE(exists(out / "other-system.txt")) << "meant for no system";
   EXPECT_FALSE(exists(out / "from-source.txt"));
-  EXPECT_EQ(read_bytes(out / "uninstall.exe"), "UNINSTALLER-IMAGE;appended uninstaller data");
+  EXPECT_EQ(read_bytes(out / "uninstall.exe"),
+            std::string(STAND_IN_UNINSTALLER) + "appended uninstaller data");
 
   HANDLE f = CreateFileA((out / "readme.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                          OPEN_EXISTING, 0, nullptr);
