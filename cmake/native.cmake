@@ -62,11 +62,11 @@ add_executable(orvex-build builder/cli/main.cpp)
 target_compile_options(orvex-build PRIVATE ${ORVEX_WARNINGS})
 target_link_libraries(orvex-build PRIVATE orvex_builder)
 
-# Fixture packages for the Windows tests.
-file(GLOB ORVEX_FIXTURE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
-add_executable(orvex-fixtures ${ORVEX_FIXTURE_SOURCES})
-target_include_directories(orvex-fixtures PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures)
-target_link_libraries(orvex-fixtures PRIVATE orvex_writer)
+# The generator of the packages the Windows tests load.
+file(GLOB ORVEX_TEST_PACKAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/packages/*.cpp)
+add_executable(orvex-test-packages ${ORVEX_TEST_PACKAGE_SOURCES})
+target_include_directories(orvex-test-packages PRIVATE ${PROJECT_SOURCE_DIR}/tests/packages)
+target_link_libraries(orvex-test-packages PRIVATE orvex_writer)
 add_executable(orvex-bench-package bench/bench_package.cpp)
 target_link_libraries(orvex-bench-package PRIVATE orvex_writer)
 
@@ -87,13 +87,13 @@ ExternalProject_Add(windows
   CMAKE_GENERATOR ${CMAKE_GENERATOR}
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake
              -DCMAKE_BUILD_TYPE=MinSizeRel
-             -DORVEX_FIXTURE_TOOL=$<TARGET_FILE:orvex-fixtures>
+             -DORVEX_TEST_PACKAGE_TOOL=$<TARGET_FILE:orvex-test-packages>
              -DORVEX_BUILD_TOOL=$<TARGET_FILE:orvex-build>
              -DORVEX_DEPS_DIR=${CMAKE_BINARY_DIR}/_deps
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON
-  DEPENDS orvex-fixtures orvex-build)
+  DEPENDS orvex-test-packages orvex-build)
 
 # One ctest run covers both builds.
 file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")

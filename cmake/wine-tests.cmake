@@ -11,14 +11,14 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# Fixture packages made natively by the writer around the engine just built.
-set(ORVEX_FIXTURES ${CMAKE_BINARY_DIR}/fixtures)
-add_custom_command(OUTPUT ${ORVEX_FIXTURES}/stamp
-  COMMAND ${ORVEX_FIXTURE_TOOL} $<TARGET_FILE:orvex-stub> ${ORVEX_FIXTURES}
-  COMMAND ${CMAKE_COMMAND} -E touch ${ORVEX_FIXTURES}/stamp
-  DEPENDS orvex-stub ${ORVEX_FIXTURE_TOOL}
-  COMMENT "Writing fixture packages")
-add_custom_target(fixtures ALL DEPENDS ${ORVEX_FIXTURES}/stamp)
+# Test packages made natively by the writer around the engine just built.
+set(ORVEX_TEST_PACKAGES ${CMAKE_BINARY_DIR}/test-packages)
+add_custom_command(OUTPUT ${ORVEX_TEST_PACKAGES}/stamp
+  COMMAND ${ORVEX_TEST_PACKAGE_TOOL} $<TARGET_FILE:orvex-stub> ${ORVEX_TEST_PACKAGES}
+  COMMAND ${CMAKE_COMMAND} -E touch ${ORVEX_TEST_PACKAGES}/stamp
+  DEPENDS orvex-stub ${ORVEX_TEST_PACKAGE_TOOL}
+  COMMENT "Writing the test packages")
+add_custom_target(test-packages ALL DEPENDS ${ORVEX_TEST_PACKAGES}/stamp)
 
 file(GLOB ORVEX_WINDOWS_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/*.cpp)
 add_executable(orvex-windows-tests ${ORVEX_WINDOWS_TESTS})
@@ -28,10 +28,10 @@ target_link_libraries(orvex-windows-tests PRIVATE orvex_engine zlib_inflate gtes
                                                   ${ORVEX_ZLIB_STATIC})
 target_link_options(orvex-windows-tests PRIVATE -static)
 target_compile_definitions(orvex-windows-tests PRIVATE
-  ORVEX_FIXTURE_DIR="${ORVEX_FIXTURES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
+  ORVEX_TEST_PACKAGE_DIR="${ORVEX_TEST_PACKAGES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
 target_include_directories(orvex-windows-tests PRIVATE ${PROJECT_SOURCE_DIR})
-add_dependencies(orvex-windows-tests fixtures demo background spanned orvex-uninstall)
+add_dependencies(orvex-windows-tests test-packages demo background spanned orvex-uninstall)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -108,9 +108,9 @@ target_include_directories(orvex-private-tests PRIVATE ${PROJECT_SOURCE_DIR}/tes
 target_link_libraries(orvex-private-tests PRIVATE orvex_engine gtest_main)
 target_link_options(orvex-private-tests PRIVATE -static)
 target_compile_definitions(orvex-private-tests PRIVATE
-  ORVEX_FIXTURE_DIR="${ORVEX_FIXTURES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
+  ORVEX_TEST_PACKAGE_DIR="${ORVEX_TEST_PACKAGES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(orvex-private-tests fixtures short-wizard resume-wizard orvex-probe orvex-uidriver)
+add_dependencies(orvex-private-tests test-packages short-wizard resume-wizard orvex-probe orvex-uidriver)
 add_test(NAME windows.private-prefix
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/private-prefix.sh ${ORVEX_WINE_PREFIX}
                  ${ORVEX_HARNESS_STATE} private $<TARGET_FILE:orvex-private-tests>)

@@ -13,6 +13,7 @@
 #include "inspect/package_view.h"
 #include "orvex/format.h"
 #include "orvex/items.h"
+#include "orvex/pages.h"
 #include "orvex/uninstall_format.h"
 #include "package/header_records.h"
 #include "package/message_table.h"
@@ -195,7 +196,7 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   ASSERT_TRUE(v.has_header);
   SetupHeader h;
   const uint8_t* pages[PAGE_SLOTS] = {};
-  static const uint8_t builtin[88] = {};
+  static const uint8_t builtin[BUILTIN_PAGE_SIZE] = {};
   ASSERT_TRUE(resolve_setup_header(v.header.data(), (uint32_t)v.header.size(), builtin, &h, pages));
   EXPECT_EQ(h.wizard_width, 497);
   EXPECT_EQ(h.flags & (HDR_BACKGROUND_WINDOW | HDR_GRADIENT), HDR_BACKGROUND_WINDOW | HDR_GRADIENT);
@@ -215,18 +216,20 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   resolve_table_groups(&de);
   EXPECT_STREQ(en.product_name, "Orvex Test");
   EXPECT_STREQ(de.product_name, "Orvex Pr\xFC" "fung") << "German text in code page 1252";
-  EXPECT_EQ(text(en, 7, 0), "Orvex Test Setup");
-  EXPECT_EQ(text(de, 7, 0), "Orvex Pr\xFC" "fung Setup");
+  EXPECT_EQ(text(en, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Orvex Test Setup");
+  EXPECT_EQ(text(de, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Orvex Pr\xFC" "fung Setup");
   EXPECT_EQ(text(en, 0, 0), "Hello Orvex Test");
   EXPECT_EQ(text(en, 2, 2), "Line one\r\nLine two\r\n");
   EXPECT_EQ(text(de, 8, 0), "< &Zur\xFC" "ck");
-  EXPECT_EQ(text(en, 7, 31).empty(), false);
+  EXPECT_EQ(text(en, MT_GROUP_GENERAL, MSG_INVALID_DATA).empty(), false);
   EXPECT_EQ(text(en, 8, 6), "&Restart");
   EXPECT_STREQ(en.folder_key, "Software\\Orvex\\Test");
-  EXPECT_EQ(en.folder_root, 2u);
+  EXPECT_EQ(en.folder_root, FOLDER_ROOT_LOCAL_MACHINE);
   EXPECT_EQ(en.flags & (MT_STORE_FOLDER_REGISTRY | MT_REGISTER_UNINSTALL | MT_FINISH_LAUNCH_OPTION),
             MT_STORE_FOLDER_REGISTRY | MT_REGISTER_UNINSTALL | MT_FINISH_LAUNCH_OPTION);
-  const uint8_t expected_sequence[] = {0, 2, 3, 4, 5, 6, 0xFF};
+  const uint8_t expected_sequence[] = {PAGE_WELCOME,      PAGE_LICENCE,      PAGE_DIRECTORY,
+                                       PAGE_CONFIRMATION, PAGE_INSTALLATION, PAGE_FINISH,
+                                       MT_PAGE_SEQUENCE_END};
   EXPECT_EQ(0, std::memcmp(en.page_sequence, expected_sequence, sizeof expected_sequence));
 
   // Items: uninstaller, folder, two readmes sharing one entry, the program, the font.
@@ -398,12 +401,12 @@ TEST(BuilderRoundTrip, ExtractWritesThePayloadAndRefusesUnsafeNames) {
   items[2].relative_path = "C:\\evil3.txt";
   for (auto& it : items) {
     it.set_contents(e);
-    it.flags = 0x000FE000;
+    it.flags = ITEM_OS_MASK;
   }
   Bytes list;
   ASSERT_TRUE(writer::item_list(items, &list, nullptr));
-  Bytes table(110, 0);
-  table[50] = 0xFF;
+  Bytes table(MT_FIXED_SIZE, 0);
+  table[MT_OFFSET_PAGE_SEQUENCE] = MT_PAGE_SEQUENCE_END;
   w.add_chunk(CHUNK_MESSAGE_TABLE, table);
   w.add_chunk(CHUNK_ITEM_LIST, list);
   w.set_data_area(data.bytes());
@@ -541,7 +544,7 @@ source = "app.exe"
   ASSERT_TRUE(open_package(dir / "setup.exe", &v, &error)) << error;
   SetupHeader h;
   const uint8_t* pages[PAGE_SLOTS] = {};
-  static const uint8_t builtin[88] = {};
+  static const uint8_t builtin[BUILTIN_PAGE_SIZE] = {};
   ASSERT_TRUE(resolve_setup_header(v.header.data(), (uint32_t)v.header.size(), builtin, &h, pages));
   EXPECT_EQ(h.flags & 0x337E, HDR_BACKGROUND_WINDOW | HDR_GRADIENT | HDR_PICTURE_TILE |
                                   HDR_PICTURE_RIGHT | HDR_PICTURE_BOTTOM);

@@ -28,12 +28,12 @@ ControlRecord push_button(uint16_t id, int32_t left) {
 // buttons, pages 0, 1, 3, 4, 5 and 6.
 SetupHeaderRecord typical_header() {
   SetupHeaderRecord h;
-  h.flags = 0x0100000C;
+  h.flags = 0x01000000 | HDR_MAXIMIZED | HDR_GRADIENT;
   h.background_color_top = 0x00FF0000;
   h.background_color_bottom = 0;
   h.wizard_width = 490;
   h.wizard_height = 348;
-  h.flags2 = 3;
+  h.flags2 = HDR2_BUTTON_BAR_LINE | HDR2_THEMED_CONTROLS;
   h.font.height = -11;
   h.font.weight = 400;
   h.font.char_set = 1;
@@ -93,7 +93,7 @@ TEST(SetupHeader, WrittenHeaderReadsBack) {
   SetupHeader h;
   const uint8_t* pages[PAGE_SLOTS];
   ASSERT_TRUE(resolve_setup_header(b.data(), (uint32_t)b.size(), builtin_marker, &h, pages));
-  EXPECT_EQ(h.flags, 0x0100000Cu);
+  EXPECT_EQ(h.flags, 0x01000000 | HDR_MAXIMIZED | HDR_GRADIENT);
   EXPECT_EQ(h.background_color_top, 0x00FF0000u);
   EXPECT_EQ(h.wizard_width, 490);
   EXPECT_EQ(h.wizard_height, 348);

@@ -82,13 +82,19 @@ TEST(MessageTable, MessageTextBounds) {
     uint32_t group, index;
     const char* text;
   } cases[] = {
-      {7, 0, "text 0"},  {7, 32, "text 32"}, {7, 33, ""}, {7, 40, ""},
-      {10, 0, ""},       {0xFFFFFFFF, 0, ""},  {0, 0, ""},  {6, 0, ""},  // absent group
-      {7, 0x10000, "text 0"},  // indexes are 16-bit
+      {MT_GROUP_GENERAL, 0, "text 0"},
+      {MT_GROUP_GENERAL, 32, "text 32"},
+      {MT_GROUP_GENERAL, 33, ""},
+      {MT_GROUP_GENERAL, 40, ""},
+      {MT_GROUP_COUNT, 0, ""},  // absent groups
+      {0xFFFFFFFF, 0, ""},
+      {0, 0, ""},
+      {6, 0, ""},
+      {MT_GROUP_GENERAL, 0x10000, "text 0"},  // indexes are 16-bit
   };
   for (const Case& c : cases)
     EXPECT_STREQ(table_message(&t, c.group, c.index), c.text) << c.group << "," << c.index;
-  EXPECT_STREQ(table_message(nullptr, 7, 0), "");
+  EXPECT_STREQ(table_message(nullptr, MT_GROUP_GENERAL, 0), "");
 }
 
 TEST(MessageTable, DamagedTablesReadAsAbsent) {
@@ -96,7 +102,7 @@ TEST(MessageTable, DamagedTablesReadAsAbsent) {
   r.product_name = "Sim";
   r.groups[MT_GROUP_GENERAL] = {"a", "b"};
   const Bytes good = written(r);
-  const uint32_t group = get_u32(good, MT_OFFSET_GROUPS + 4 * 7);
+  const uint32_t group = get_u32(good, MT_OFFSET_GROUPS + 4 * MT_GROUP_GENERAL);
   const uint32_t size = (uint32_t)good.size();
 
   // A count larger than the texts present.
@@ -104,25 +110,25 @@ TEST(MessageTable, DamagedTablesReadAsAbsent) {
     Bytes b = good;
     b[group] = 9;
     MessageTable t = resolved(b);
-    EXPECT_STREQ(table_message(&t, 7, 1), "b");
-    EXPECT_STREQ(table_message(&t, 7, 2), "");
-    EXPECT_STREQ(table_message(&t, 7, 8), "");
+    EXPECT_STREQ(table_message(&t, MT_GROUP_GENERAL, 1), "b");
+    EXPECT_STREQ(table_message(&t, MT_GROUP_GENERAL, 2), "");
+    EXPECT_STREQ(table_message(&t, MT_GROUP_GENERAL, 8), "");
   }
   // The last text without its terminator.
   {
     Bytes b = good;
     b.pop_back();
     MessageTable t = resolved(b);
-    EXPECT_STREQ(table_message(&t, 7, 0), "a");
-    EXPECT_STREQ(table_message(&t, 7, 1), "");
+    EXPECT_STREQ(table_message(&t, MT_GROUP_GENERAL, 0), "a");
+    EXPECT_STREQ(table_message(&t, MT_GROUP_GENERAL, 1), "");
   }
   // Group offsets outside the table or without room for the count.
   for (uint32_t offset : {size, size - 1, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
     Bytes b = good;
-    set_u32(b, MT_OFFSET_GROUPS + 4 * 7, offset);
+    set_u32(b, MT_OFFSET_GROUPS + 4 * MT_GROUP_GENERAL, offset);
     MessageTable t = resolved(b);
-    EXPECT_EQ(t.groups[7], nullptr) << offset;
-    EXPECT_STREQ(table_message(&t, 7, 0), "") << offset;
+    EXPECT_EQ(t.groups[MT_GROUP_GENERAL], nullptr) << offset;
+    EXPECT_STREQ(table_message(&t, MT_GROUP_GENERAL, 0), "") << offset;
   }
   // Text offsets outside the table, or a text running to its end unterminated.
   for (uint32_t offset : {size, 0xFFFFFFFFu, size - 1}) {
@@ -175,6 +181,6 @@ TEST(MessageTable, WriterAddsTheEndMarkAndRefusesOverlongSequences) {
   r.page_sequence = {0, MT_PAGE_SEQUENCE_END};
   EXPECT_FALSE(write_message_table(r, &b, &error));
   r.page_sequence.clear();
-  r.groups[7] = std::vector<std::string>{std::string("a\0b", 3)};
+  r.groups[MT_GROUP_GENERAL] = std::vector<std::string>{std::string("a\0b", 3)};
   EXPECT_FALSE(write_message_table(r, &b, &error));
 }

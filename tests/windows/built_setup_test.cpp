@@ -5,11 +5,13 @@
 
 #include <shlobj.h>
 
+#include "base/result_codes.h"
 #include "chain_support.h"
 
 #include "install_support.h"
 #include "json_reader.h"
 #include "orvex/format.h"
+#include "orvex/items.h"
 #include "orvex/uninstall_format.h"
 #include "registry_support.h"
 #include "test_support.h"
@@ -68,9 +70,9 @@ TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
   DemoSystemChanges changes;
   TestFolder out("built-demo");
   JsonValue r = probe_install(demo_setup(), "--dir \"" + out.path() + "\"");
-  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["result_code"].number, RESULT_OK);
   ASSERT_EQ(r["items"].items.size(), 6u);
-  for (size_t i = 1; i < 6; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
+  for (size_t i = 1; i < 6; ++i) EXPECT_EQ(status_of(r, i), STATUS_INSTALLED) << i;
   EXPECT_EQ(read_bytes(out / "bin\\orvex-demo.exe"), read_bytes(built("demo/payload/bin/orvex-demo.exe")));
   // Its component registered itself where it was installed, and its font is
   // listed under the font's own name.
@@ -119,7 +121,7 @@ TEST(BuiltSetup, SpannedSetupInstallsAcrossItsVolumes) {
   ASSERT_TRUE(exists(built("spanned/setup.D02"))) << "the setup spans several volume files";
   TestFolder out("built-spanned");
   JsonValue r = probe_install(built("spanned/setup.exe"), "--dir \"" + out.path() + "\"");
-  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_EQ(r["questions"].items.size(), 0u) << "every size and checksum matched";
   for (const char* name : {"demo.exe", "engine-copy.exe", "engine.exe", "probe.exe"})
     EXPECT_EQ(read_bytes(out / (std::string("bin\\") + name)),

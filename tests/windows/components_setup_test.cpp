@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "install_support.h"
+#include "orvex/items.h"
 #include "orvex/uninstall_format.h"
 #include "registry_support.h"
 #include "test_support.h"
@@ -68,7 +70,7 @@ TEST_F(ComponentsSetup, EachComponentIsMadeKnownToTheSystem) {
   RegCloseKey(key);
   for (int run = 1; run <= 2; ++run) {
     JsonValue r = install();
-    ASSERT_EQ(r["result_code"].number, 0) << run;
+    ASSERT_EQ(r["result_code"].number, RESULT_OK) << run;
     ASSERT_EQ(r["items"].items.size(), 6u);
     std::string dll = out / "register-dll.dll";
     EXPECT_EQ(read_text(HKEY_CURRENT_USER, TESTS_KEY + "\\Registration\\register-dll.dll", "path"),
@@ -87,7 +89,7 @@ TEST_F(ComponentsSetup, EachComponentIsMadeKnownToTheSystem) {
 
 TEST_F(ComponentsSetup, AComponentInUseIsRegisteredAtTheNextStart) {
   PendingRenamesGuard restart_requests;
-  ASSERT_EQ(install()["result_code"].number, 0);
+  ASSERT_EQ(install()["result_code"].number, RESULT_OK);
   std::string dll = out / "register-dll.dll";
   std::string registration = TESTS_KEY + "\\Registration\\register-dll.dll";
   ASSERT_TRUE(key_exists(HKEY_CURRENT_USER, registration));
@@ -97,10 +99,10 @@ TEST_F(ComponentsSetup, AComponentInUseIsRegisteredAtTheNextStart) {
     ASSERT_TRUE(held.held());
     r = install();
   }
-  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_EQ(r["restart_state"].number, 1);
-  EXPECT_EQ(status_of(r, 1), 501) << "the kept copy is not touched";
-  EXPECT_EQ(status_of(r, 0), 500);
+  EXPECT_EQ(status_of(r, 1), orvex::STATUS_UNCHANGED) << "the kept copy is not touched";
+  EXPECT_EQ(status_of(r, 0), orvex::STATUS_AT_RESTART);
   std::vector<std::string> commands;
   for (const std::string& name : value_names(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY)) {
     std::string command = read_text(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, name);
@@ -114,7 +116,7 @@ TEST_F(ComponentsSetup, AComponentInUseIsRegisteredAtTheNextStart) {
 }
 
 TEST_F(ComponentsSetup, AKeptComponentIsRegisteredAgainOnlyWithTheSwitch) {
-  ASSERT_EQ(install()["result_code"].number, 0);
+  ASSERT_EQ(install()["result_code"].number, RESULT_OK);
   std::string registration = TESTS_KEY + "\\Registration\\register-kept.dll";
   ASSERT_TRUE(key_exists(HKEY_CURRENT_USER, registration)) << "installed: registered";
   struct Case {
@@ -124,7 +126,7 @@ TEST_F(ComponentsSetup, AKeptComponentIsRegisteredAgainOnlyWithTheSwitch) {
   for (const Case& c : cases) {
     delete_key_tree(HKEY_CURRENT_USER, registration);
     JsonValue r = install(c.options);
-    EXPECT_EQ(status_of(r, 1), 501) << c.options;
+    EXPECT_EQ(status_of(r, 1), orvex::STATUS_UNCHANGED) << c.options;
     EXPECT_EQ(key_exists(HKEY_CURRENT_USER, registration), c.registered) << c.options;
   }
 }
@@ -142,7 +144,7 @@ TEST_F(ComponentsSetup, AStoppedInstallationRegistersNothing) {
   remove_tree(out.path());
   JsonValue r = install(" --cancel-after-pumps " + std::to_string(pumps - 1));
   EXPECT_EQ(r["user_aborted"].number, 1);
-  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_FALSE(anything_registered());
   EXPECT_FALSE(exists(font));
 }

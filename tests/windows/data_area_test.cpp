@@ -8,14 +8,17 @@
 #include "package/data_area.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/message_box.h"
 #include "wizard/message_pump.h"
 
+using namespace test_packages;
+
 namespace {
 
-// Copies the named fixture files into a test folder.
-void copy_fixtures(const TestFolder& folder, std::initializer_list<const char*> names) {
-  for (const char* name : names) ASSERT_TRUE(copy_file(fixture_path(name), folder / name)) << name;
+// Copies the named test package files into a test folder.
+void copy_test_packages(const TestFolder& folder, std::initializer_list<const char*> names) {
+  for (const char* name : names) ASSERT_TRUE(copy_file(test_package_path(name), folder / name)) << name;
 }
 
 // Boxes answered one by one; a step may also put a file in place first, as
@@ -55,8 +58,8 @@ class TempCopy : public testing::Test {
   // Loads the package copied without its first volume file, as a temporary
   // copy that reads the setup file from a disk.
   void load_without_first_volume() {
-    copy_fixtures(folder, {"install-volumes.pkg", "install-volumes.D02"});
-    ASSERT_TRUE(load_fixture(folder / "install-volumes.pkg"));
+    copy_test_packages(folder, {INSTALL_VOLUMES_PKG, INSTALL_VOLUMES_D02});
+    ASSERT_TRUE(load_package_file(folder / INSTALL_VOLUMES_PKG));
     run_state.is_temp_copy = 1;
   }
 };
@@ -65,7 +68,7 @@ class TempCopy : public testing::Test {
 
 TEST(Volumes, EntriesCrossBothBoundariesAndRecordsGoBack) {
   TestFolder out("volumes-out");
-  JsonValue r = probe_install(fixture_path("install-volumes.pkg"), "--dir \"" + out.path() + "\"");
+  JsonValue r = probe_install(test_package_path(INSTALL_VOLUMES_PKG), "--dir \"" + out.path() + "\"");
   EXPECT_EQ(r["result_code"].number, 0);
   EXPECT_EQ(r["questions"].items.size(), 0u) << "every size and checksum matched";
   ASSERT_EQ(r["items"].items.size(), 6u);
@@ -78,8 +81,8 @@ TEST(Volumes, EntriesCrossBothBoundariesAndRecordsGoBack) {
 TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
   TestFolder folder("missing-volume");
   // The volume is needed in the middle of an entry: the read fails.
-  copy_fixtures(folder, {"install-volumes.pkg"});
-  JsonValue mid = probe_install(folder / "install-volumes.pkg", "--dir \"" + (folder / "out") + "\"");
+  copy_test_packages(folder, {INSTALL_VOLUMES_PKG});
+  JsonValue mid = probe_install(folder / INSTALL_VOLUMES_PKG, "--dir \"" + (folder / "out") + "\"");
   EXPECT_EQ(mid["result_code"].number, 18);
   EXPECT_EQ(mid["error_argument"].text, "two.bin");
   EXPECT_EQ(status_of(mid, 0), 25);
@@ -87,20 +90,20 @@ TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
   EXPECT_TRUE(matching(folder / "out", "*.$$?").empty());
 
   // The entry begins in the missing volume: the part does not open.
-  copy_fixtures(folder, {"install-volume-edge.pkg"});
+  copy_test_packages(folder, {INSTALL_VOLUME_EDGE_PKG});
   JsonValue edge =
-      probe_install(folder / "install-volume-edge.pkg", "--dir \"" + (folder / "edge") + "\"");
+      probe_install(folder / INSTALL_VOLUME_EDGE_PKG, "--dir \"" + (folder / "edge") + "\"");
   EXPECT_EQ(edge["result_code"].number, 18);
-  EXPECT_EQ(edge["error_argument"].text, folder / "install-volume-edge.D01");
+  EXPECT_EQ(edge["error_argument"].text, folder / INSTALL_VOLUME_EDGE_D01);
   EXPECT_EQ(status_of(edge, 0), 25);
 
   // A volume shorter than the length it states counts as missing.
-  std::string whole = read_bytes(fixture_path("install-volume-edge.D01"));
-  ASSERT_TRUE(write_bytes(folder / "install-volume-edge.D01", whole.substr(0, whole.size() - 1)));
+  std::string whole = read_bytes(test_package_path(INSTALL_VOLUME_EDGE_D01));
+  ASSERT_TRUE(write_bytes(folder / INSTALL_VOLUME_EDGE_D01, whole.substr(0, whole.size() - 1)));
   JsonValue cut =
-      probe_install(folder / "install-volume-edge.pkg", "--dir \"" + (folder / "cut") + "\"");
+      probe_install(folder / INSTALL_VOLUME_EDGE_PKG, "--dir \"" + (folder / "cut") + "\"");
   EXPECT_EQ(cut["result_code"].number, 18);
-  EXPECT_EQ(cut["error_argument"].text, folder / "install-volume-edge.D01");
+  EXPECT_EQ(cut["error_argument"].text, folder / INSTALL_VOLUME_EDGE_D01);
   EXPECT_FALSE(exists(folder / "cut\\second.bin"));
 }
 
@@ -109,7 +112,7 @@ TEST_F(TempCopy, DiskPromptRetriesUntilTheVolumeIsThere) {
   DiskPrompts prompts({{IDOK, "", ""},
                        {IDCANCEL, "", ""},
                        {IDNO, "", ""},  // do not stop after all
-                       {IDOK, fixture_path("install-volumes.D01"), folder / "install-volumes.D01"}});
+                       {IDOK, test_package_path(INSTALL_VOLUMES_D01), folder / INSTALL_VOLUMES_D01}});
   EXPECT_EQ(install_loaded(folder / "out"), 0);
   ASSERT_EQ(prompts.shown.size(), 4u);
   EXPECT_EQ(prompts.shown[0], "Please insert disk 2.");
@@ -135,8 +138,8 @@ TEST_F(TempCopy, StoppingAtTheDiskPromptEndsWith15) {
 }
 
 TEST_F(TempCopy, PackageWithoutThePromptStopsInsteadOfWaiting) {
-  copy_fixtures(folder, {"install-volume-silent.pkg"});
-  ASSERT_TRUE(load_fixture(folder / "install-volume-silent.pkg"));
+  copy_test_packages(folder, {INSTALL_VOLUME_SILENT_PKG});
+  ASSERT_TRUE(load_package_file(folder / INSTALL_VOLUME_SILENT_PKG));
   run_state.is_temp_copy = 1;
   ScriptedBoxes boxes;
   EXPECT_EQ(install_loaded(folder / "out"), 15);
@@ -151,7 +154,7 @@ void count_pumps(void* context) { ++*static_cast<int*>(context); }
 }  // namespace
 
 TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
-  ASSERT_TRUE(load_fixture(fixture_path("install-volumes.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_VOLUMES_PKG)));
   ASSERT_TRUE(open_data_area());
   EXPECT_EQ(run_state.volume_number, 0);
   const uint32_t first_length = run_state.first_part_length;
@@ -168,8 +171,8 @@ TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
   ASSERT_TRUE(read_data(&h, bytes + 1, 1));
   EXPECT_EQ(h, run_state.data_handle) << "the caller's handle is the new part's";
   EXPECT_EQ(run_state.volume_number, 1);
-  std::string part0 = read_bytes(fixture_path("install-volumes.pkg"));
-  std::string volume1 = read_bytes(fixture_path("install-volumes.D01"));
+  std::string part0 = read_bytes(test_package_path(INSTALL_VOLUMES_PKG));
+  std::string volume1 = read_bytes(test_package_path(INSTALL_VOLUMES_D01));
   EXPECT_EQ(bytes[0], (uint8_t)part0.back());
   EXPECT_EQ(bytes[1], (uint8_t)volume1[4]) << "the read goes on at the first data byte";
 
@@ -196,14 +199,14 @@ TEST(DataArea, ReadsCrossPartsAndPumpEvery4096BytesRequested) {
 
 TEST(DataArea, PackageFileThatDoesNotOpen) {
   TestFolder folder("no-package");
-  copy_fixtures(folder, {"install-basic.pkg"});
-  ASSERT_TRUE(load_fixture(folder / "install-basic.pkg"));
-  ASSERT_TRUE(DeleteFileA((folder / "install-basic.pkg").c_str()));
+  copy_test_packages(folder, {INSTALL_BASIC_PKG});
+  ASSERT_TRUE(load_package_file(folder / INSTALL_BASIC_PKG));
+  ASSERT_TRUE(DeleteFileA((folder / INSTALL_BASIC_PKG).c_str()));
   strcpy(run_state.destination_dir, (folder / "out").c_str());
   run_state.directory_accepted = 1;
   EXPECT_FALSE(start_installation());
   EXPECT_EQ(run_state.result_code, 16);
-  EXPECT_EQ(std::string(run_state.error_argument), folder / "install-basic.pkg");
+  EXPECT_EQ(std::string(run_state.error_argument), folder / INSTALL_BASIC_PKG);
   EXPECT_EQ(run_state.installation_running, 0);
   release_package();
   release_run_state();
@@ -217,8 +220,8 @@ TEST(DataArea, DamagedEntryGivesTheDetailCode) {
   } cases[] = {{"zlib", 0x11FD}, {"bzip2", 0x21FC}};
   for (const auto& c : cases) {
     TestFolder out((std::string(c.method) + "-damaged").c_str());
-    std::string fixture = std::string("install-") + c.method + "-damaged.pkg";
-    JsonValue r = probe_install(fixture_path(fixture.c_str()), "--dir \"" + out.path() + "\"");
+    std::string package = test_package_path(install_damaged_pkg(c.method).c_str());
+    JsonValue r = probe_install(package, "--dir \"" + out.path() + "\"");
     EXPECT_EQ(r["result_code"].number, 31) << c.method;
     EXPECT_EQ(r["stream_detail"].number, c.detail) << c.method;
     EXPECT_EQ(r["error_argument"].text, "damaged.bin") << c.method;

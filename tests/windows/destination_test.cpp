@@ -8,8 +8,10 @@
 #include "package/item_list.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 
 using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -59,7 +61,7 @@ bool read_only(const std::string& path) {
 class Destinations : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(load_fixture(fixture_path("destinations.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(DESTINATIONS_PKG)));
     ASSERT_EQ(run_state.item_count, 14u);
     strcpy(run_state.destination_dir, "C:\\Orvex Apps");
     strcpy(run_state.source_path, "E:\\SETUP.EXE");

@@ -3,11 +3,17 @@
 #include <string.h>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/existing_files.h"
+#include "orvex/items.h"
 #include "package/item_list.h"
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
+
+using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -36,9 +42,9 @@ std::vector<std::string> question_texts(const JsonValue& report) {
 TEST(CheckVersions, NewerAndOtherLanguageFilesAreAskedAbout) {
   TestFolder folder("versions");
   place_versions(folder);
-  JsonValue r = probe_install(fixture_path("install-versions.pkg"),
+  JsonValue r = probe_install(test_package_path(INSTALL_VERSIONS_PKG),
                               "--dir \"" + folder.path() + "\" --answers no,yes,yes,no");
-  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_EQ(question_texts(r),
             (std::vector<std::string>{
                 folder / "newer.dll" + " is newer than the file to install. Replace it?",
@@ -46,31 +52,31 @@ TEST(CheckVersions, NewerAndOtherLanguageFilesAreAskedAbout) {
                 folder / "build.dll" + " is in another language. Replace it?",
                 folder / "lang.dll" + " is in another language. Replace it?"}))
       << "equal versions and the same language are not asked about";
-  EXPECT_EQ(status_of(r, 0), 23) << "same.dll: equal version, replaced";
-  EXPECT_EQ(status_of(r, 1), 501) << "newer.dll: No keeps it";
-  EXPECT_EQ(status_of(r, 2), 23)
+  EXPECT_EQ(status_of(r, 0), STATUS_UPDATED) << "same.dll: equal version, replaced";
+  EXPECT_EQ(status_of(r, 1), STATUS_UNCHANGED) << "newer.dll: No keeps it";
+  EXPECT_EQ(status_of(r, 2), STATUS_UPDATED)
       << "build.dll: a greater low part is newer; Yes leads to the language question";
-  EXPECT_EQ(status_of(r, 3), 501) << "lang.dll: No keeps it";
-  EXPECT_EQ(status_of(r, 4), 23);
+  EXPECT_EQ(status_of(r, 3), STATUS_UNCHANGED) << "lang.dll: No keeps it";
+  EXPECT_EQ(status_of(r, 4), STATUS_UPDATED);
   EXPECT_EQ(read_bytes(folder / "newer.dll"), read_bytes(test_dll("version-2.0.0.0")));
 }
 
 TEST(CheckVersions, EmptyNewerQuestionKeepsAndEmptyLanguageQuestionIsAsked) {
   TestFolder folder("versions-empty");
   place_versions(folder);
-  JsonValue r = probe_install(fixture_path("install-versions.pkg"),
+  JsonValue r = probe_install(test_package_path(INSTALL_VERSIONS_PKG),
                               "--language 1 --dir \"" + folder.path() + "\" --answers no");
   EXPECT_EQ(question_texts(r), (std::vector<std::string>{""}))
       << "only the language question, with its empty text";
-  EXPECT_EQ(status_of(r, 1), 501) << "newer files stay without a question";
-  EXPECT_EQ(status_of(r, 2), 501);
-  EXPECT_EQ(status_of(r, 3), 501) << "No to the empty question keeps the file";
-  EXPECT_EQ(status_of(r, 0), 23);
+  EXPECT_EQ(status_of(r, 1), STATUS_UNCHANGED) << "newer files stay without a question";
+  EXPECT_EQ(status_of(r, 2), STATUS_UNCHANGED);
+  EXPECT_EQ(status_of(r, 3), STATUS_UNCHANGED) << "No to the empty question keeps the file";
+  EXPECT_EQ(status_of(r, 0), STATUS_UPDATED);
 }
 
 TEST(SameContents, SizeAndChecksum) {
   TestFolder folder("same-contents");
-  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
   ItemRecord readme = next_record(run_state.first_item);  // readme.txt, 5000 bytes
   ItemRecord empty = run_state.first_item;
   for (int i = 0; i < 7; ++i) empty = next_record(empty);  // empty.dat: size 0, checksum 0
@@ -85,7 +91,7 @@ TEST(SameContents, SizeAndChecksum) {
 
   // The installed readme is the same; one changed byte is not.
   TestFolder out("same-contents-out");
-  ASSERT_EQ(install_loaded(out.path()), 0);
+  ASSERT_EQ(install_loaded(out.path()), RESULT_OK);
   strcpy(run_state.item_path, (out / "readme.txt").c_str());
   EXPECT_TRUE(same_contents(readme));
   std::string bytes = read_bytes(run_state.item_path);

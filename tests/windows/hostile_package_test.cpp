@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "../fixtures/hostile_cases.h"
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/hostile_cases.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/message_box.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -34,9 +38,9 @@ TEST_F(HostilePackage, RefusedDestinationsFailWith17AndWriteNothingOutside) {
     TestFolder parent("hostile");
     std::string chosen = parent / "chosen";
     ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
-    ASSERT_TRUE(load_fixture(fixture_path(("hostile-" + std::to_string(i) + ".pkg").c_str())))
+    ASSERT_TRUE(load_package_file(test_package_path(hostile_case_pkg(i).c_str())))
         << c.what;
-    EXPECT_EQ(install_loaded(chosen), 17) << c.what;
+    EXPECT_EQ(install_loaded(chosen), RESULT_CANNOT_CREATE) << c.what;
     std::string argument = run_state.error_argument;
     EXPECT_NE(argument.find(c.kind == hostile::CUSTOM ? "custom.txt" : c.relative),
               std::string::npos)
@@ -62,19 +66,19 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
     bool accept_damaged;
     int result;
   } cases[] = {
-      {"the user stops", IDNO, false, 21},
-      {"the user installs it anyway", IDYES, false, 0},
-      {"/R installs it without asking", IDNO, true, 0},
+      {"the user stops", IDNO, false, RESULT_CHECKSUM},
+      {"the user installs it anyway", IDYES, false, RESULT_OK},
+      {"/R installs it without asking", IDNO, true, RESULT_OK},
   };
   for (const Case& c : cases) {
     TestFolder out("inflates");
-    ASSERT_TRUE(load_fixture(fixture_path("hostile-inflates.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(HOSTILE_INFLATES_PKG)));
     run_state.accept_damaged = c.accept_damaged;
     ScriptedBoxes boxes({c.answer});
     EXPECT_EQ(install_loaded(out.path()), c.result) << c.what;
     EXPECT_EQ(boxes.shown.size(), c.accept_damaged ? 0u : 1u) << c.what;
     std::vector<std::string> left = tree(out.path());
-    if (c.result == 0) {
+    if (c.result == RESULT_OK) {
       ASSERT_EQ(left, std::vector<std::string>{"inflates.txt"}) << c.what;
       size_t size = read_bytes(out / "inflates.txt").size();
       EXPECT_GT(size, 100u) << c.what;
@@ -88,8 +92,8 @@ TEST_F(HostilePackage, AnEntryThatInflatesPastItsRecordIsDamaged) {
 
 TEST_F(HostilePackage, UninstallerDataWithoutEndIsInvalid) {
   TestFolder out("uninstaller");
-  ASSERT_TRUE(load_fixture(fixture_path("hostile-uninstaller.pkg")));
-  EXPECT_EQ(install_loaded(out.path()), 31);
+  ASSERT_TRUE(load_package_file(test_package_path(HOSTILE_UNINSTALLER_PKG)));
+  EXPECT_EQ(install_loaded(out.path()), RESULT_INVALID_DATA);
   EXPECT_EQ(std::string(run_state.error_argument), "uninstall.exe");
   EXPECT_TRUE(tree(out.path()).empty()) << "neither the uninstaller nor its temporary file stays";
 }

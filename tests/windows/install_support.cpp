@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/installation.h"
 #include "engine/item_folder.h"
 #include "package/data_area.h"
@@ -177,8 +178,8 @@ int install_loaded(const std::string& folder) {
   if (start_installation()) {
     while (install_step()) {
     }
-    if (s.wizard_command != COMMAND_CANCEL || s.result_code != 0) {
-      if (s.result_code == 0 && s.installation_running)
+    if (s.wizard_command != COMMAND_CANCEL || s.result_code != RESULT_OK) {
+      if (s.result_code == RESULT_OK && s.installation_running)
         finish_pending_items();
       else
         discard_temporary_files();

@@ -7,16 +7,23 @@
 #include <set>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/folder_checks.h"
 #include "engine/folders.h"
 #include "engine/installation.h"
+#include "orvex/items.h"
 #include "package/item_list.h"
 #include "install_support.h"
 #include "package/data_area.h"
 #include "package/package_reader.h"
+#include "package/stream_decode.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/install_without_progress.h"
 #include "wizard/message_pump.h"
+
+using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -65,7 +72,7 @@ class InstallInProcess : public testing::Test {
 
 TEST_F(InstallInProcess, ProgressRunsFromZeroToOneHundred) {
   TestFolder out("progress");
-  ASSERT_TRUE(load_fixture(fixture_path("install-progress.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_PROGRESS_PKG)));
   ASSERT_EQ(run_state.item_count, 178u);
   ProgressPage page;
   strcpy(run_state.destination_dir, (out / "a rather long folder name\\and another one").c_str());
@@ -83,7 +90,7 @@ TEST_F(InstallInProcess, ProgressRunsFromZeroToOneHundred) {
   EXPECT_EQ(page.text(1010), "100%");
   EXPECT_EQ(page.position(), 100);
   EXPECT_FALSE(install_step()) << "no item left";
-  EXPECT_EQ(run_state.result_code, 0);
+  EXPECT_EQ(run_state.result_code, RESULT_OK);
   close_data_area();
 }
 
@@ -92,8 +99,8 @@ TEST(Install, EveryKindOfRecord) {
   // A read-only file to replace.
   ASSERT_TRUE(write_bytes(out / "readme.txt", "old"));
   SetFileAttributesA((out / "readme.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  JsonValue r = probe_install(fixture_path("install-basic.pkg"), dir_option(out.path()));
-  EXPECT_EQ(r["result_code"].number, 0);
+  JsonValue r = probe_install(test_package_path(INSTALL_BASIC_PKG), dir_option(out.path()));
+  EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_EQ(r["restart_state"].number, 0);
   const int64_t expected[] = {0, 23, 25, 0, 0, 25, 25, 25, 0};
   for (size_t i = 0; i < 9; ++i) EXPECT_EQ(status_of(r, i), expected[i]) << i;
@@ -107,7 +114,8 @@ TEST(Install, EveryKindOfRecord) {
   EXPECT_EQ(read_bytes(out / "empty.dat"), "");
   EXPECT_FALSE(exists(out / "other-system.txt")) << "meant for no system";
   EXPECT_FALSE(exists(out / "from-source.txt"));
-  EXPECT_EQ(read_bytes(out / "uninstall.exe"), "UNINSTALLER-IMAGE;appended uninstaller data");
+  EXPECT_EQ(read_bytes(out / "uninstall.exe"),
+            std::string(STAND_IN_UNINSTALLER) + "appended uninstaller data");
 
   HANDLE f = CreateFileA((out / "readme.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                          OPEN_EXISTING, 0, nullptr);
@@ -141,10 +149,10 @@ TEST_F(InstallInProcess, TemporaryNamesBesideTheDestination) {
   CreateDirectoryA(dir.c_str(), nullptr);
   CreateDirectoryA((dir + "\\bin").c_str(), nullptr);
   ASSERT_TRUE(write_bytes(dir + "\\bin\\app.$$A", "someone else's"));
-  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
   TempWatch watch{{dir, dir + "\\bin"}, {}};
   set_pump_hook(watch_temps, &watch);
-  EXPECT_EQ(install_loaded(dir), 0);
+  EXPECT_EQ(install_loaded(dir), RESULT_OK);
   EXPECT_TRUE(watch.seen.count("app.$$B")) << "app.$$A is taken";
   EXPECT_TRUE(watch.seen.count("license.$$A")) << "a name without extension";
   EXPECT_FALSE(watch.seen.count("a.$$A")) << "the dot of the folder is not an extension";
@@ -169,8 +177,8 @@ TEST_F(InstallInProcess, TemporaryNamesPassOverWhatIsThere) {
       if (blocker == HELD_FILE)
         held = CreateFileA(taken.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     }
-    ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
-    EXPECT_EQ(install_loaded(out.path()), 0) << blocker;
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
+    EXPECT_EQ(install_loaded(out.path()), RESULT_OK) << blocker;
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     EXPECT_EQ(read_bytes(out / "readme.txt").size(), 5000u) << blocker;
     if (blocker == FOLDER) {
@@ -188,8 +196,8 @@ TEST_F(InstallInProcess, TemporaryNamesEndAtZ) {
   TestFolder out("temp-names-z");
   for (char c = 'A'; c <= 'Z'; ++c)
     ASSERT_TRUE(write_bytes(out / (std::string("license.$$") + c), "taken"));
-  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
-  EXPECT_EQ(install_loaded(out.path()), 17);
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
+  EXPECT_EQ(install_loaded(out.path()), RESULT_CANNOT_CREATE);
   EXPECT_EQ(std::string(run_state.error_argument), out / "license.$$Z");
   EXPECT_EQ(read_bytes(out / "license.$$Z"), "taken") << "a name that is taken is never ours";
   EXPECT_EQ(matching(out.path(), "*.$$?").size(), 26u);
@@ -203,7 +211,7 @@ TEST_F(InstallInProcess, FilesAreNamedWithinTheirFolderOnNt) {
   for (int nt : {1, 0}) {
     TestFolder out("folder-held");
     ASSERT_TRUE(write_bytes(out / "readme.$$A", "someone else's"));
-    ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
     run_state.is_nt = nt;
     strcpy(run_state.destination_dir, out.path().c_str());
     run_state.directory_accepted = 1;
@@ -223,10 +231,10 @@ TEST_F(InstallInProcess, FilesAreNamedWithinTheirFolderOnNt) {
 
 TEST_F(InstallInProcess, WithoutAProgressPage) {
   TestFolder out("without-progress");
-  ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
   strcpy(run_state.destination_dir, out.path().c_str());
   install_without_progress();
-  EXPECT_EQ(run_state.result_code, 0);
+  EXPECT_EQ(run_state.result_code, RESULT_OK);
   EXPECT_EQ(run_state.installation_running, 0);
   EXPECT_EQ(run_state.data_handle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(read_bytes(out / "bin\\app.exe").size(), 70000u);
@@ -239,15 +247,15 @@ TEST_F(InstallInProcess, AFolderNoPageAcceptedIsCheckedFirst) {
     const char* what;
     int answer;
     int result;
-  } cases[] = {{"made on Yes", IDYES, 0}, {"declined", IDNO, -1}};
+  } cases[] = {{"made on Yes", IDYES, RESULT_OK}, {"declined", IDNO, -1}};
   for (const Case& c : cases) {
     TestFolder parent("unaccepted");
-    ASSERT_TRUE(load_fixture(fixture_path("install-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));
     ASSERT_TRUE(SetCurrentDirectoryA(parent.path().c_str()));
     strcpy(run_state.destination_dir, "new\\..\\made");  // relative, with ".."
     ScriptedBoxes boxes({c.answer});
     bool started = start_installation();
-    EXPECT_EQ(started, c.result == 0) << c.what;
+    EXPECT_EQ(started, c.result == RESULT_OK) << c.what;
     EXPECT_EQ(run_state.result_code, c.result) << c.what;
     ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
     EXPECT_EQ(boxes.shown[0].text, "message 6") << c.what << ": the question to make it";
@@ -311,15 +319,15 @@ TEST(CreateFolderPath, DriveAndRelativeRoots) {
 TEST(Install, DamagedEntryStopsAtTheTenthOfTwentyFiles) {
   TestFolder out("twenty");
   ASSERT_TRUE(write_bytes(out / "file10.txt", "the previous version"));
-  JsonValue r = probe_install(fixture_path("install-twenty.pkg"), dir_option(out.path()));
-  EXPECT_EQ(r["result_code"].number, 31);
+  JsonValue r = probe_install(test_package_path(INSTALL_TWENTY_PKG), dir_option(out.path()));
+  EXPECT_EQ(r["result_code"].number, RESULT_INVALID_DATA);
   EXPECT_EQ(r["error_argument"].text, "file10.txt");
-  EXPECT_EQ(r["stream_detail"].number & 0xFF00, 0x1100) << "zlib decoding into a file";
+  EXPECT_EQ(r["stream_detail"].number & 0xFF00, DETAIL_ZLIB_FILE_DECODE) << "zlib decoding into a file";
   EXPECT_NE(r["stream_detail"].number & 0xFF, 0);
   for (size_t i = 0; i < 20; ++i) {
     char name[32];
     snprintf(name, sizeof name, "file%02d.txt", (int)i + 1);
-    EXPECT_EQ(status_of(r, i), i < 9 ? 25 : 0) << name;
+    EXPECT_EQ(status_of(r, i), i < 9 ? STATUS_INSTALLED : 0) << name;
     if (i < 9) EXPECT_EQ(read_bytes(out / name).size(), 3001u + i) << name;
     if (i > 9) EXPECT_FALSE(exists(out / name)) << name;
   }
@@ -331,16 +339,16 @@ TEST(Install, FolderThatCannotBeMadeFailsWith17) {
   TestFolder out("no-folder");
   ASSERT_TRUE(write_bytes(out / "plain-file", "x"));
   std::string dir = out / "plain-file\\sub";
-  JsonValue r = probe_install(fixture_path("install-basic.pkg"), dir_option(dir));
-  EXPECT_EQ(r["result_code"].number, 17);
+  JsonValue r = probe_install(test_package_path(INSTALL_BASIC_PKG), dir_option(dir));
+  EXPECT_EQ(r["result_code"].number, RESULT_CANNOT_CREATE);
   EXPECT_EQ(r["error_argument"].text, dir + "\\readme.$$A") << "the temporary file's name";
 }
 
 TEST(Install, ShortFileAsksAndStopsOnNo) {
   TestFolder out("short");
-  JsonValue no = probe_install(fixture_path("install-short.pkg"),
+  JsonValue no = probe_install(test_package_path(INSTALL_SHORT_PKG),
                                dir_option(out / "no") + " --answers no");
-  EXPECT_EQ(no["result_code"].number, 21);
+  EXPECT_EQ(no["result_code"].number, RESULT_CHECKSUM);
   EXPECT_EQ(no["error_argument"].text, out / "no\\short.bin");
   ASSERT_EQ(no["questions"].items.size(), 1u);
   EXPECT_EQ(no["questions"].at(0)["text"].text,
@@ -349,25 +357,25 @@ TEST(Install, ShortFileAsksAndStopsOnNo) {
   EXPECT_FALSE(exists(out / "no\\after.txt"));
   EXPECT_TRUE(matching(out / "no", "*.$$?").empty());
 
-  JsonValue yes = probe_install(fixture_path("install-short.pkg"),
+  JsonValue yes = probe_install(test_package_path(INSTALL_SHORT_PKG),
                                 dir_option(out / "yes") + " --answers yes");
-  EXPECT_EQ(yes["result_code"].number, 0);
+  EXPECT_EQ(yes["result_code"].number, RESULT_OK);
   EXPECT_EQ(yes["questions"].items.size(), 1u);
   EXPECT_EQ(read_bytes(out / "yes\\short.bin").size(), 3999u) << "installed as decoded";
-  EXPECT_EQ(status_of(yes, 1), 25) << "and the loop goes on";
+  EXPECT_EQ(status_of(yes, 1), STATUS_INSTALLED) << "and the loop goes on";
 
-  JsonValue accepted = probe_install(fixture_path("install-short.pkg"),
+  JsonValue accepted = probe_install(test_package_path(INSTALL_SHORT_PKG),
                                      dir_option(out / "r") + " --accept-damaged --answers no");
-  EXPECT_EQ(accepted["result_code"].number, 0);
+  EXPECT_EQ(accepted["result_code"].number, RESULT_OK);
   EXPECT_EQ(accepted["questions"].items.size(), 0u) << "/R accepts without a question";
-  EXPECT_EQ(status_of(accepted, 0), 25);
+  EXPECT_EQ(status_of(accepted, 0), STATUS_INSTALLED);
 }
 
 TEST(Install, CancelDuringALargeDecode) {
   TestFolder out("cancel");
-  JsonValue r = probe_install(fixture_path("install-large.pkg"),
+  JsonValue r = probe_install(test_package_path(INSTALL_LARGE_PKG),
                               dir_option(out.path()) + " --cancel-after-pumps 40");
-  EXPECT_EQ(r["result_code"].number, 0) << "a stop by the user is no failure";
+  EXPECT_EQ(r["result_code"].number, RESULT_OK) << "a stop by the user is no failure";
   EXPECT_EQ(r["user_aborted"].number, 1);
   EXPECT_GE(r["pumps"].number, 40);
   EXPECT_LT(r["pumps"].number, 200) << "the decode ends soon after the stop";
@@ -378,12 +386,12 @@ TEST(Install, CancelDuringALargeDecode) {
 
 TEST(Install, DestinationTooLongFailsWith17) {
   TestFolder out("too-long");
-  JsonValue r = probe_install(fixture_path("install-too-long.pkg"), dir_option(out.path()));
-  EXPECT_EQ(r["result_code"].number, 17);
+  JsonValue r = probe_install(test_package_path(INSTALL_TOO_LONG_PKG), dir_option(out.path()));
+  EXPECT_EQ(r["result_code"].number, RESULT_CANNOT_CREATE);
   std::string argument = r["error_argument"].text;
   EXPECT_EQ(argument.rfind(out / "aaaa", 0), 0u) << argument;
   EXPECT_EQ(argument.size(), 259u) << "the start of the path";
-  EXPECT_EQ(status_of(r, 0), 25);
+  EXPECT_EQ(status_of(r, 0), STATUS_INSTALLED);
   EXPECT_EQ(status_of(r, 2), 0) << "the installation ended there";
   EXPECT_FALSE(exists(out / "last.txt"));
 }
@@ -392,29 +400,29 @@ TEST_F(InstallInProcess, ReusedUninstallerIsLeftInPlace) {
   TestFolder out("reuse");
   const std::string complete("OLD UNINSTALLER\x7F\x7F\x02\0\0\0\0\0", 23);
   ASSERT_TRUE(write_bytes(out / "uninst.exe", complete));
-  ASSERT_TRUE(load_fixture(fixture_path("install-reuse.pkg")));
-  EXPECT_EQ(install_loaded(out.path()), 0);
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_REUSE_PKG)));
+  EXPECT_EQ(install_loaded(out.path()), RESULT_OK);
   EXPECT_EQ(read_bytes(out / "uninst.exe"), complete) << "not rewritten";
   EXPECT_EQ(std::string(run_state.uninstaller_path), out / "uninst.exe");
   EXPECT_EQ(std::string(run_state.uninstaller_dir), out.path() + "\\");
   EXPECT_EQ(item_status(record_at(0)), 0);
-  EXPECT_EQ(item_status(record_at(1)), 25);
+  EXPECT_EQ(item_status(record_at(1)), STATUS_INSTALLED);
   release_package();
 
   // Uninstall data that no installation completed: a new uninstaller, and
   // no uninstall data in this run.
   const std::string open_chain("OLD UNINSTALLER\x7F\x7F\0\0\0\0\0\0", 23);
   ASSERT_TRUE(write_bytes(out / "uninst.exe", open_chain));
-  ASSERT_TRUE(load_fixture(fixture_path("install-reuse.pkg")));
-  EXPECT_EQ(install_loaded(out.path()), 0);
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_REUSE_PKG)));
+  EXPECT_EQ(install_loaded(out.path()), RESULT_OK);
   EXPECT_EQ(read_bytes(out / "uninst.exe"), "NEW-UNINSTALLERdata");
   EXPECT_EQ(std::string(run_state.uninstaller_path), "");
   release_package();
 
   // None there yet: written, and the uninstall data will follow.
   DeleteFileA((out / "uninst.exe").c_str());
-  ASSERT_TRUE(load_fixture(fixture_path("install-reuse.pkg")));
-  EXPECT_EQ(install_loaded(out.path()), 0);
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_REUSE_PKG)));
+  EXPECT_EQ(install_loaded(out.path()), RESULT_OK);
   EXPECT_EQ(read_bytes(out / "uninst.exe"), "NEW-UNINSTALLERdata");
   EXPECT_EQ(std::string(run_state.uninstaller_path), out / "uninst.exe");
 }
@@ -423,8 +431,8 @@ TEST(DiskFull, WriteFailureLeavesNoPartialFile) {
   // Drive T: is a 1 MB tmpfs lent by the test harness; the file is 4 MB.
   if (GetDriveTypeA("T:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no drive T: (no tmpfs)";
   remove_tree("T:\\orvex");
-  JsonValue r = probe_install(fixture_path("install-large.pkg"), dir_option("T:\\orvex"));
-  EXPECT_EQ(r["result_code"].number, 19);
+  JsonValue r = probe_install(test_package_path(INSTALL_LARGE_PKG), dir_option("T:\\orvex"));
+  EXPECT_EQ(r["result_code"].number, RESULT_CANNOT_WRITE);
   EXPECT_EQ(r["error_argument"].text, "large.bin");
   EXPECT_EQ(status_of(r, 0), 0);
   EXPECT_FALSE(exists("T:\\orvex\\large.bin"));
@@ -470,7 +478,7 @@ TEST(DiskFull, TheSpaceCheckStopsAnInstallationThatDoesNotFit) {
   if (GetDriveTypeA("T:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no drive T: (no tmpfs)";
   remove_tree("T:\\orvex-space");
   ASSERT_TRUE(CreateDirectoryA("T:\\orvex-space", nullptr));
-  ASSERT_TRUE(load_fixture(fixture_path("install-large.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(INSTALL_LARGE_PKG)));
   uint32_t cluster = 0;
   uint32_t free = free_space_kb("T:\\orvex-space\\", &cluster);
   EXPECT_GT(free, 0u);
@@ -479,7 +487,7 @@ TEST(DiskFull, TheSpaceCheckStopsAnInstallationThatDoesNotFit) {
   strcpy(run_state.destination_dir, "T:\\orvex-space");
   EXPECT_TRUE(check_disk_space());
   EXPECT_FALSE(start_installation());
-  EXPECT_EQ(run_state.result_code, 11);
+  EXPECT_EQ(run_state.result_code, RESULT_NO_DISK_SPACE);
   EXPECT_TRUE(matching("T:\\orvex-space", "*.*").size() == 2u) << "nothing written";
   release_package();
   release_run_state();

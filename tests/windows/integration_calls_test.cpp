@@ -5,10 +5,14 @@
 #include <windows.h>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/installation.h"
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -51,7 +55,7 @@ class IntegrationCalls : public testing::Test {
   void SetUp() override {
     calls.clear();
     registration_stored = true;
-    ASSERT_TRUE(load_fixture(fixture_path("install-integration.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_INTEGRATION_PKG)));
     set_item_integration(&recorder);
   }
   void TearDown() override {
@@ -69,7 +73,7 @@ TEST_F(IntegrationCalls, EachItemIsMadeKnownAfterItIsInPlace) {
   // An older component and an older font are replaced.
   ASSERT_TRUE(write_bytes(out / "component.dll", "older"));
   ASSERT_TRUE(write_bytes(font, "older font"));
-  EXPECT_EQ(install_loaded(out.path()), 0);
+  EXPECT_EQ(install_loaded(out.path()), RESULT_OK);
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "remove_font orvex-integration.ttf",  // before it is overwritten
                        "install_font orvex-integration.ttf",
@@ -81,7 +85,7 @@ TEST_F(IntegrationCalls, EachItemIsMadeKnownAfterItIsInPlace) {
 
 TEST_F(IntegrationCalls, ARegistrationThatCannotBeStoredFailsTheInstallation) {
   registration_stored = false;
-  EXPECT_EQ(install_loaded(out.path()), 22);
+  EXPECT_EQ(install_loaded(out.path()), RESULT_ACCESS_DENIED);
   EXPECT_EQ(std::string(run_state.error_argument), out / "component.dll");
   // The items after it are not completed: the shared file is not counted.
   EXPECT_EQ(calls, (std::vector<std::string>{"install_font orvex-integration.ttf",

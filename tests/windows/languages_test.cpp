@@ -10,9 +10,11 @@
 #include "package/setup_header.h"
 #include "system/default_folder.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/message_box.h"
 
 using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -91,7 +93,7 @@ std::string default_folder_of(LookupTable& t) {
 }  // namespace
 
 TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
-  ASSERT_TRUE(load_fixture(fixture_path("header-pages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(HEADER_PAGES_PKG)));
   const RunState& s = run_state;
   EXPECT_EQ(s.header.wizard_width, 490);
   EXPECT_EQ(s.header.flags2, HDR2_BUTTON_BAR_LINE);
@@ -122,10 +124,10 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
   release_package();
   release_run_state();
 
-  for (const char* name : {"header-page-outside.pkg", "header-bar-outside.pkg",
-                           "table-too-short.pkg"}) {
+  for (const char* name : {HEADER_PAGE_OUTSIDE_PKG, HEADER_BAR_OUTSIDE_PKG,
+                           TABLE_TOO_SHORT_PKG}) {
     ScriptedBoxes boxes;
-    EXPECT_FALSE(load_fixture(fixture_path(name))) << name;
+    EXPECT_FALSE(load_package_file(test_package_path(name))) << name;
     EXPECT_TRUE(boxes.shown.empty()) << name;
     EXPECT_EQ(run_state.setup_header, nullptr) << name;
     release_run_state();
@@ -133,12 +135,12 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
 }
 
 TEST(Languages, SwitchingKeepsTheTypedFolder) {
-  ASSERT_TRUE(load_fixture(fixture_path("two-languages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(TWO_LANGUAGES_PKG)));
   RunState& s = run_state;
   ASSERT_EQ(s.language_count, 2);
   EXPECT_EQ(s.current_language, 0);
   EXPECT_STREQ(s.destination_dir, "C:\\First");
-  EXPECT_STREQ(message_text(7, 0), "First title");
+  EXPECT_STREQ(message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "First title");
   // Each language's page sequence ends with the closing page.
   for (int i = 0; i < 2; ++i) {
     const uint8_t* seq = s.languages[i].table.page_sequence;
@@ -147,10 +149,10 @@ TEST(Languages, SwitchingKeepsTheTypedFolder) {
   strcpy(s.destination_dir, "D:\\Typed");
   select_language(1);
   EXPECT_STREQ(s.destination_dir, "C:\\Second");
-  EXPECT_STREQ(message_text(7, 0), "Second title");
+  EXPECT_STREQ(message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Second title");
   select_language(0);
   EXPECT_STREQ(s.destination_dir, "D:\\Typed");
-  EXPECT_STREQ(message_text(7, 0), "First title");
+  EXPECT_STREQ(message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "First title");
   select_language(1);
   EXPECT_STREQ(s.destination_dir, "C:\\Second");
   release_package();
@@ -158,7 +160,7 @@ TEST(Languages, SwitchingKeepsTheTypedFolder) {
 }
 
 TEST(Languages, ConfirmAndMessageBoxes) {
-  ASSERT_TRUE(load_fixture(fixture_path("two-languages.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(TWO_LANGUAGES_PKG)));
   {
     ScriptedBoxes boxes;
     EXPECT_TRUE(confirm(40, 0));  // empty question: yes, and nothing shown

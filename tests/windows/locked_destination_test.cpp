@@ -4,14 +4,20 @@
 #include <algorithm>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/destination.h"
 #include "engine/installation.h"
+#include "orvex/items.h"
 #include "package/item_list.h"
 #include "install_support.h"
 #include "package/data_area.h"
 #include "package/package_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 #include "wizard/message_pump.h"
+
+using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -37,8 +43,8 @@ class LockedDestination : public testing::Test {
     // What the package installs, from an installation nothing holds.
     TestFolder scratch("locked-scratch");
     DeleteFileA(shared_destination().c_str());
-    ASSERT_TRUE(load_fixture(fixture_path("install-locked.pkg")));
-    ASSERT_EQ(install_loaded(scratch.path()), 0);
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_LOCKED_PKG)));
+    ASSERT_EQ(install_loaded(scratch.path()), RESULT_OK);
     locked_contents = read_bytes(scratch / "locked.bin");
     shared_contents = read_bytes(shared_destination());
     ASSERT_EQ(locked_contents.size(), 3000u);
@@ -46,7 +52,7 @@ class LockedDestination : public testing::Test {
     release_package();
     release_run_state();
     DeleteFileA(shared_destination().c_str());
-    ASSERT_TRUE(load_fixture(fixture_path("install-locked.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(INSTALL_LOCKED_PKG)));
   }
   void TearDown() override {
     set_pump_hook(nullptr, nullptr);
@@ -75,12 +81,12 @@ TEST_F(LockedDestination, OtherContentsAreReplacedAtTheNextStart) {
   ASSERT_TRUE(write_bytes(out / "locked.bin", "the version in use"));
   HeldFile held(out / "locked.bin");
   ASSERT_TRUE(held.held());
-  EXPECT_EQ(install_loaded(out.path()), 0);
-  EXPECT_EQ(status(0), 500);
+  EXPECT_EQ(install_loaded(out.path()), RESULT_OK);
+  EXPECT_EQ(status(0), STATUS_AT_RESTART);
   EXPECT_EQ(run_state.restart_state, 1);
   EXPECT_TRUE(pending(out / "locked.$$A", out / "locked.bin"));
   EXPECT_EQ(read_bytes(out / "locked.$$A"), locked_contents) << "kept for the restart";
-  EXPECT_EQ(status(1), 25);
+  EXPECT_EQ(status(1), STATUS_INSTALLED);
 }
 
 TEST_F(LockedDestination, IdenticalContentsCountAsUpdated) {
@@ -88,8 +94,8 @@ TEST_F(LockedDestination, IdenticalContentsCountAsUpdated) {
   HeldFile held(out / "locked.bin", true);  // a running program: reads shared
   ASSERT_TRUE(held.held());
   size_t requests = pending_renames().size();
-  EXPECT_EQ(install_loaded(out.path()), 0);
-  EXPECT_EQ(status(0), 23);
+  EXPECT_EQ(install_loaded(out.path()), RESULT_OK);
+  EXPECT_EQ(status(0), STATUS_UPDATED);
   EXPECT_EQ(run_state.restart_state, 0) << "no restart needed";
   EXPECT_EQ(pending_renames().size(), requests);
   EXPECT_TRUE(matching(out.path(), "*.$$?").empty()) << "the temporary file is deleted";
@@ -107,7 +113,7 @@ TEST_F(LockedDestination, SharedFileInUseAndIdenticalIsNotWritten) {
   int before = pumps;
   ASSERT_TRUE(install_step());
   EXPECT_EQ(pumps, before) << "nothing was read from the data area: no temporary file";
-  EXPECT_EQ(status(1), 501);
+  EXPECT_EQ(status(1), STATUS_UNCHANGED);
   EXPECT_FALSE(install_step());
   finish_pending_items();
   close_data_area();
@@ -118,8 +124,8 @@ TEST_F(LockedDestination, SharedFileInUseWithOtherContentsWaitsForTheRestart) {
   ASSERT_TRUE(write_bytes(shared_destination(), "an older shared file"));
   HeldFile held(shared_destination(), true);
   ASSERT_TRUE(held.held());
-  EXPECT_EQ(install_loaded(out.path()), 0);
-  EXPECT_EQ(status(1), 500) << "completed after the loop, scheduled for the restart";
+  EXPECT_EQ(install_loaded(out.path()), RESULT_OK);
+  EXPECT_EQ(status(1), STATUS_AT_RESTART) << "completed after the loop, scheduled for the restart";
   EXPECT_EQ(run_state.restart_state, 1);
   std::string temp = shared_destination().substr(0, shared_destination().size() - 4) + ".$$A";
   EXPECT_TRUE(pending(temp, shared_destination()));

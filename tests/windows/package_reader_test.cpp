@@ -6,6 +6,9 @@
 #include "package/package_reader.h"
 #include "package/setup_header.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
+
+using namespace test_packages;
 
 using orvex::BUILTIN_PAGE;
 
@@ -19,50 +22,50 @@ std::string kept(const uint8_t* buffer, uint32_t size) {
 
 TEST(LoadPackage, AcceptsAndRejects) {
   struct Case {
-    const char* fixture;
+    std::string package;
     bool loads;
   } cases[] = {
-      {"magic-first.pkg", true},
-      {"magic-last.pkg", true},
-      {"magic-beyond.pkg", false},
-      {"magic-too-early.pkg", false},
-      {"tiny.pkg", false},
+      {MAGIC_FIRST_PKG, true},
+      {MAGIC_LAST_PKG, true},
+      {MAGIC_BEYOND_PKG, false},
+      {MAGIC_TOO_EARLY_PKG, false},
+      {TINY_PKG, false},
       {"missing-file.pkg", false},
-      {"walk-skips.pkg", true},
-      {"zlib.pkg", true},
-      {"bzip2.pkg", true},
-      {"damaged.exe", false},
-      {"damaged-bzip2.pkg", false},
-      {"unknown-method.pkg", false},
-      {"size-mismatch.pkg", false},
-      {"header-cut.pkg", false},
-      {"body-past-end.pkg", false},
-      {"no-end.pkg", false},
-      {"no-message-table.pkg", false},
-      {"default-language-missing.pkg", false},
-      {"seventeen-languages.pkg", false},
-      {"items-before-language.pkg", false},
-      {"registry-before-language.pkg", false},
+      {WALK_SKIPS_PKG, true},
+      {method_pkg("zlib"), true},
+      {method_pkg("bzip2"), true},
+      {DAMAGED_EXE, false},
+      {DAMAGED_BZIP2_PKG, false},
+      {UNKNOWN_METHOD_PKG, false},
+      {SIZE_MISMATCH_PKG, false},
+      {HEADER_CUT_PKG, false},
+      {BODY_PAST_END_PKG, false},
+      {NO_END_PKG, false},
+      {NO_MESSAGE_TABLE_PKG, false},
+      {DEFAULT_LANGUAGE_MISSING_PKG, false},
+      {SEVENTEEN_LANGUAGES_PKG, false},
+      {ITEMS_BEFORE_LANGUAGE_PKG, false},
+      {REGISTRY_BEFORE_LANGUAGE_PKG, false},
   };
   for (const Case& c : cases) {
     ScriptedBoxes boxes;
-    EXPECT_EQ(load_fixture(fixture_path(c.fixture)), c.loads) << c.fixture;
-    EXPECT_TRUE(boxes.shown.empty()) << c.fixture << " showed a message";
+    EXPECT_EQ(load_package_file(test_package_path(c.package.c_str())), c.loads) << c.package;
+    EXPECT_TRUE(boxes.shown.empty()) << c.package << " showed a message";
     if (c.loads) {
-      EXPECT_EQ(run_state.language_count, 1) << c.fixture;
-      EXPECT_EQ(run_state.current_language, 0) << c.fixture;
+      EXPECT_EQ(run_state.language_count, 1) << c.package;
+      EXPECT_EQ(run_state.current_language, 0) << c.package;
       EXPECT_EQ(run_state.pages[BUILTIN_PAGE], builtin_page_descriptor());
       release_package();
     }
-    EXPECT_EQ(run_state.setup_header, nullptr) << c.fixture << " kept a chunk after failing";
-    EXPECT_EQ(run_state.languages[0].messages, nullptr) << c.fixture;
+    EXPECT_EQ(run_state.setup_header, nullptr) << c.package << " kept a chunk after failing";
+    EXPECT_EQ(run_state.languages[0].messages, nullptr) << c.package;
     release_run_state();
   }
 }
 
 TEST(LoadPackage, CompressedBodiesDecode) {
-  for (const char* name : {"zlib.pkg", "bzip2.pkg"}) {
-    ASSERT_TRUE(load_fixture(fixture_path(name))) << name;
+  for (const std::string& name : {method_pkg("zlib"), method_pkg("bzip2")}) {
+    ASSERT_TRUE(load_package_file(test_package_path(name.c_str()))) << name;
     std::string text = kept(run_state.background_text, run_state.background_text_size);
     EXPECT_NE(text.find("Welcome to the"), std::string::npos) << name;
     EXPECT_EQ(run_state.setup_header_size, 170u);
@@ -72,17 +75,17 @@ TEST(LoadPackage, CompressedBodiesDecode) {
 }
 
 TEST(LoadPackage, RecordsTheDataArea) {
-  ASSERT_TRUE(load_fixture(fixture_path("magic-first.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(MAGIC_FIRST_PKG)));
   EXPECT_EQ(run_state.first_chunk_offset, 1020u + 6u);
   EXPECT_EQ(run_state.volume_length, 10u);
   EXPECT_EQ(run_state.remaining, 10u);
   EXPECT_EQ(run_state.volume_base, 0u);
-  HANDLE f = CreateFileA(fixture_path("magic-first.pkg").c_str(), GENERIC_READ, FILE_SHARE_READ,
+  HANDLE f = CreateFileA(test_package_path(MAGIC_FIRST_PKG).c_str(), GENERIC_READ, FILE_SHARE_READ,
                          nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   EXPECT_EQ(run_state.data_start, GetFileSize(f, nullptr) - 10);
   CloseHandle(f);
-  EXPECT_STREQ(run_state.package_path, fixture_path("magic-first.pkg").c_str());
+  EXPECT_STREQ(run_state.package_path, test_package_path(MAGIC_FIRST_PKG).c_str());
   release_package();
   release_run_state();
 }
@@ -91,11 +94,11 @@ TEST(LoadPackage, BackgroundVariantForTheScreen) {
   // The harness display is 1024 x 768: of 800 x 600 and 1280 x 1024 the
   // second covers it.
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
-  ASSERT_TRUE(load_fixture(fixture_path("background-variants.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(BACKGROUND_VARIANTS_PKG)));
   EXPECT_EQ(kept(run_state.background_picture, run_state.background_picture_size), "picture two");
   release_package();
   release_run_state();
-  ASSERT_TRUE(load_fixture(fixture_path("background-no-list.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(BACKGROUND_NO_LIST_PKG)));
   EXPECT_EQ(run_state.background_picture, nullptr);
   release_package();
   release_run_state();
@@ -103,27 +106,27 @@ TEST(LoadPackage, BackgroundVariantForTheScreen) {
 
 TEST(LoadPackage, Completeness) {
   struct Case {
-    const char* fixture;
+    const char* package;
     bool resume;
     bool loads;
     bool shows_invalid_data;
   } cases[] = {
-      {"single-page-no-data.pkg", false, true, false},
-      {"resume-exact.pkg", true, true, false},
-      {"resume-extra.pkg", true, false, true},
-      {"resume-exact.pkg", false, false, true},  // a normal run needs the data area
-      {"data-truncated.pkg", false, false, true},
+      {SINGLE_PAGE_NO_DATA_PKG, false, true, false},
+      {RESUME_EXACT_PKG, true, true, false},
+      {RESUME_EXTRA_PKG, true, false, true},
+      {RESUME_EXACT_PKG, false, false, true},  // a normal run needs the data area
+      {DATA_TRUNCATED_PKG, false, false, true},
   };
   for (const Case& c : cases) {
     ScriptedBoxes boxes;
-    EXPECT_EQ(load_fixture(fixture_path(c.fixture), c.resume), c.loads) << c.fixture;
+    EXPECT_EQ(load_package_file(test_package_path(c.package), c.resume), c.loads) << c.package;
     if (c.shows_invalid_data) {
-      ASSERT_EQ(boxes.shown.size(), 1u) << c.fixture;
+      ASSERT_EQ(boxes.shown.size(), 1u) << c.package;
       EXPECT_EQ(boxes.shown[0].text, "The setup file contains invalid data.");
       EXPECT_EQ(boxes.shown[0].caption, "Orvex Test");
       EXPECT_EQ(boxes.shown[0].style, (UINT)MB_ICONINFORMATION);
     } else {
-      EXPECT_TRUE(boxes.shown.empty()) << c.fixture;
+      EXPECT_TRUE(boxes.shown.empty()) << c.package;
     }
     if (c.loads) release_package();
     release_run_state();
@@ -131,7 +134,7 @@ TEST(LoadPackage, Completeness) {
 }
 
 TEST(LoadPackage, SinglePageSetsModeAndPage) {
-  ASSERT_TRUE(load_fixture(fixture_path("single-page-no-data.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(SINGLE_PAGE_NO_DATA_PKG)));
   EXPECT_EQ(run_state.single_page_mode, 1);
   EXPECT_EQ(run_state.single_page, 10);
   release_package();

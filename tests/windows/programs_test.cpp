@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/program_lines.h"
 #include "engine/programs.h"
 #include "install_support.h"
 #include "package/package_reader.h"
 #include "system/finish_installation.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 
 using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -128,8 +131,8 @@ class FileType {
 // folder of the test's own that holds the recording program.
 class Programs : public testing::Test {
  protected:
-  void load(const char* fixture) {
-    ASSERT_TRUE(load_fixture(fixture_path(fixture)));
+  void load(const char* package) {
+    ASSERT_TRUE(load_package_file(test_package_path(package)));
     ASSERT_TRUE(CreateDirectoryA((folder / "bin").c_str(), nullptr));
     ASSERT_TRUE(copy_file(probe_path(), recorder()));
     snprintf(run_state.destination_dir, PATH_SIZE, "%s\\", folder.path().c_str());
@@ -167,7 +170,7 @@ class Programs : public testing::Test {
 };
 
 TEST_F(Programs, StagesKindsAndTheRunAfterARestart) {
-  load("programs-stages.pkg");
+  load(PROGRAMS_STAGES_PKG);
   ASSERT_TRUE(write_bytes(folder / "first.orvexdoc", "first"));
   ASSERT_TRUE(write_bytes(folder / "last.orvexdoc", "last"));
   FileType type(".orvexdoc", "\"" + recorder() + "\" record \"" + folder.path() + "\" doc \"%1\"");
@@ -210,7 +213,7 @@ TEST_F(Programs, StagesKindsAndTheRunAfterARestart) {
 }
 
 TEST_F(Programs, ProgramRunsInItsFolderWithExpandedParameters) {
-  load("programs-stages.pkg");
+  load(PROGRAMS_STAGES_PKG);
   run_programs(STAGE_1, RUN_PROGRAMS, true);
   ASSERT_TRUE(children_ended());
   std::vector<Record> started = records();
@@ -226,7 +229,7 @@ TEST_F(Programs, ProgramRunsInItsFolderWithExpandedParameters) {
 }
 
 TEST_F(Programs, CommandLineThatDoesNotFitIsRefused) {
-  load("programs-stages.pkg");
+  load(PROGRAMS_STAGES_PKG);
   std::string head = "record \"" + folder.path() + "\" long ";
   size_t room = COMMAND_LINE_SIZE - 1 - (recorder().size() + 3) - head.size();
   std::string fits = head + std::string(room, 'x');
@@ -272,7 +275,7 @@ std::vector<bool> WaitLog::buttons;
 std::vector<int> WaitLog::kept_alive_at_buttons;
 
 TEST_F(Programs, WaitKeepsTheWizardAliveUntilTheProgramEnds) {
-  load("programs-wait.pkg");
+  load(PROGRAMS_WAIT_PKG);
   WaitLog::release = folder / "release";
   const ProgramWait wait = {WaitLog::keep_alive, WaitLog::enable_buttons};
   set_program_wait(&wait);
@@ -285,7 +288,7 @@ TEST_F(Programs, WaitKeepsTheWizardAliveUntilTheProgramEnds) {
 }
 
 TEST_F(Programs, FirstStageStartsAfterACompletedInstallationOnly) {
-  load("programs-stages.pkg");
+  load(PROGRAMS_STAGES_PKG);
   run_state.installation_running = 1;
   run_state.user_aborted = 1;
   finish_installation();
@@ -305,7 +308,7 @@ TEST_F(Programs, FirstStageStartsAfterACompletedInstallationOnly) {
 }
 
 TEST_F(Programs, WindowsInstallerPackageGoesThroughMsiexec) {
-  load("programs-msi.pkg");
+  load(PROGRAMS_MSI_PKG);
   std::string package = folder / "probe.msi";
   ASSERT_TRUE(copy_file(build_path(ORVEX_TEST_DATA) + "\\probe.msi", package));
   run_programs(STAGE_1, RUN_ALL, true);
@@ -316,7 +319,7 @@ TEST_F(Programs, WindowsInstallerPackageGoesThroughMsiexec) {
 }
 
 TEST_F(Programs, DocumentOpenedWithItsFileTypeCommand) {
-  load("programs-stages.pkg");
+  load(PROGRAMS_STAGES_PKG);
   std::string extension = ".orvexfb" + std::to_string(GetCurrentProcessId());
   // The command is stored with a variable of the environment, as Windows
   // stores its own.

@@ -12,6 +12,9 @@
 #include "engine/run_once.h"
 #include "install_support.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -51,13 +54,13 @@ TEST(Relaunch, AfterTheRestartTheCopyIsRegisteredUnderRunOnce) {
   TestFolder temp("copy-run-once");
   TempFolderOverride use_temp(temp.path() + "\\");
   set_run_once_value("OXLaunch000", "taken");
-  ASSERT_TRUE(load_fixture(fixture_path("good.exe")));
+  ASSERT_TRUE(load_package_file(test_package_path(GOOD_EXE)));
   run_state.launch_at_end = 0;
   uint32_t data_start = run_state.data_start;
   EXPECT_TRUE(relaunch(SW_SHOWNORMAL, RELAUNCH_AFTER_RESTART));
   std::string copy = temp / "_inst1.exe";
   EXPECT_EQ(std::string(run_state.scratch_path), copy);
-  EXPECT_EQ(read_bytes(copy), read_bytes(fixture_path("good.exe")).substr(0, data_start));
+  EXPECT_EQ(read_bytes(copy), read_bytes(test_package_path(GOOD_EXE)).substr(0, data_start));
   EXPECT_EQ(run_once_value("OXLaunch001"), "\"" + copy + "\" /B1 /DEL /N");
   EXPECT_EQ(store_run_once_command("later"), RUN_ONCE_STORED);
   EXPECT_EQ(run_once_value("OXLaunch002"), "later");
@@ -72,7 +75,7 @@ TEST(Relaunch, AfterTheRestartTheCopyIsRegisteredUnderRunOnce) {
 TEST(Relaunch, NoPackageNoCopy) {
   TestFolder temp("copy-none");
   TempFolderOverride use_temp(temp.path());
-  for (const std::string& source : {fixture_path("no-package.exe"), temp / "missing.exe"}) {
+  for (const std::string& source : {test_package_path(NO_PACKAGE_EXE), temp / "missing.exe"}) {
     fresh_run_state();
     snprintf(run_state.source_path, PATH_SIZE, "%s", source.c_str());
     EXPECT_FALSE(relaunch(SW_SHOWNORMAL, RELAUNCH_NOW)) << source;

@@ -7,29 +7,31 @@
 #include "driver_support.h"
 #include "install_support.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 
 namespace {
 
-std::string copy_to_temp(const char* fixture, const char* name) {
+std::string copy_to_temp(const char* package, const char* name) {
   std::string to = temp_dir() + name;
-  EXPECT_TRUE(copy_file(fixture_path(fixture), to)) << to;
+  EXPECT_TRUE(copy_file(test_package_path(package), to)) << to;
   return to;
 }
 
 }  // namespace
 
 using namespace orvex;
+using namespace test_packages;
 
 TEST(RunSetup, ExitCodes) {
   struct Case {
-    const char* fixture;
+    const char* package;
     int exit_code;
-  } cases[] = {{"no-package.exe", -1}, {"damaged.exe", -1}};
+  } cases[] = {{NO_PACKAGE_EXE, -1}, {DAMAGED_EXE, -1}};
   for (const Case& c : cases)
-    EXPECT_EQ(run_program("\"" + fixture_path(c.fixture) + "\""), c.exit_code) << c.fixture;
+    EXPECT_EQ(run_program("\"" + test_package_path(c.package) + "\""), c.exit_code) << c.package;
   // A package without layouts of its own still ends on the built-in
   // closing page, where Escape ends the run.
-  DriverRun run = drive({"start \"" + fixture_path("good.exe") + "\"", "wait-page 10",
+  DriverRun run = drive({"start \"" + test_package_path(GOOD_EXE) + "\"", "wait-page 10",
                          "key escape", "wait-exit"});
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit 0");
@@ -38,8 +40,8 @@ TEST(RunSetup, ExitCodes) {
 TEST(RunSetup, SecondInstanceOfTheSameFileReturnsAtOnce) {
   // A stub without package would end with -1 if it ran; as a second
   // instance it ends with 0 before it loads anything.
-  std::string same = copy_to_temp("no-package.exe", "orvex-instance-same.exe");
-  std::string other = copy_to_temp("no-package.exe", "orvex-instance-other.exe");
+  std::string same = copy_to_temp(NO_PACKAGE_EXE, "orvex-instance-same.exe");
+  std::string other = copy_to_temp(NO_PACKAGE_EXE, "orvex-instance-other.exe");
   reset_run_state();
   run_state.instance = GetModuleHandleA(nullptr);
   run_state.instance_key = compute_instance_key(same.c_str());
@@ -81,7 +83,7 @@ TEST(RunSetup, WindowsVersionClass) {
 // that still carries its data, ends with -1.
 TEST(RunSetup, ResumeTakesOnlyTheLanguagesOfThePackage) {
   std::string demo = build_path(ORVEX_BIN_DIR "/demo/setup.exe");
-  ASSERT_TRUE(load_fixture(demo));
+  ASSERT_TRUE(load_package_file(demo));
   ASSERT_EQ(run_state.language_count, 2);
   std::string cut = read_bytes(demo).substr(0, run_state.data_start);
   release_package();

@@ -16,8 +16,8 @@ std::string build_path(const char* unix_path) {
 
 std::string built(const std::string& rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
 
-std::string fixture_path(const char* name) {
-  return build_path(ORVEX_FIXTURE_DIR) + "\\" + name;
+std::string test_package_path(const char* name) {
+  return build_path(ORVEX_TEST_PACKAGE_DIR) + "\\" + name;
 }
 
 void fresh_run_state() {
@@ -25,7 +25,7 @@ void fresh_run_state() {
   start_up(GetModuleHandleA(nullptr));
 }
 
-bool load_fixture(const std::string& path, bool resume) {
+bool load_package_file(const std::string& path, bool resume) {
   fresh_run_state();
   snprintf(run_state.source_path, PATH_SIZE, "%s", path.c_str());
   run_state.resume_language_number = resume ? 1 : 0;

@@ -1,4 +1,4 @@
-// Helpers of the Windows tests: fixture paths, a fresh run state, scripted
+// Helpers of the Windows tests: test package paths, a fresh run state, scripted
 // message boxes, child processes.
 #pragma once
 #include <windows.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// Windows path of a fixture file written by the build.
-std::string fixture_path(const char* name);
+// Windows path of a test package file written by the build.
+std::string test_package_path(const char* name);
 // Windows path of a file of the build tree.
 std::string build_path(const char* unix_path);
 // A file the build made, by its path below the build tree (demo/setup.exe).
@@ -16,7 +16,7 @@ std::string built(const std::string& rel);
 // Resets RunState and runs start-up, as the engine does before a load.
 void fresh_run_state();
 // Resets RunState and loads the package file `path` as the engine would.
-bool load_fixture(const std::string& path, bool resume = false);
+bool load_package_file(const std::string& path, bool resume = false);
 
 // Records what message boxes would have shown and answers them.
 struct ScriptedBoxes {

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "base/result_codes.h"
 #include "chain_support.h"
 #include "driver_support.h"
 #include "install_support.h"
+#include "orvex/format.h"
 #include "orvex/uninstall_format.h"
 #include "registry_support.h"
 #include "test_support.h"
@@ -240,9 +242,11 @@ TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
   // size field gives its length; the program is its first entry.
   size_t data = 0;
   for (size_t p = bytes.size() - 12; p > 0 && !data; --p) {
+    uint16_t type;
     uint32_t size;
+    memcpy(&type, &bytes[p], 2);
     memcpy(&size, &bytes[p + 4], 4);
-    if ((uint8_t)bytes[p] == 0x7F && (uint8_t)bytes[p + 1] == 0x7F && size == bytes.size() - p - 12)
+    if (type == orvex::CHUNK_END && size == bytes.size() - p - 12)
       data = p + 12;
   }
   ASSERT_NE(data, 0u);
@@ -262,7 +266,7 @@ TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("bin\\\\orvex-demo.exe: "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("(error 11FD)"), std::string::npos) << run.output;
-  EXPECT_EQ(last_line(run), "ok exit 31");
+  EXPECT_EQ(last_line(run), "ok exit " + std::to_string(RESULT_INVALID_DATA));
   EXPECT_TRUE(tree_below(folder, false).empty() || !exists(folder + "\\bin\\orvex-demo.exe"))
       << "the damaged file is not left in place";
 }

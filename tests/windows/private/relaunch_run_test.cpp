@@ -27,7 +27,7 @@ bool is_pending_deletion(const std::string& path) {
 }
 
 uint32_t data_start_of(const std::string& setup) {
-  uint32_t start = load_fixture(setup) ? run_state.data_start : 0;
+  uint32_t start = load_package_file(setup) ? run_state.data_start : 0;
   release_package();
   return start;
 }

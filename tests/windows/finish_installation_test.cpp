@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "chain_support.h"
 #include "engine/installation.h"
 #include "install_support.h"
@@ -19,8 +20,10 @@
 #include "registry_support.h"
 #include "system/shortcuts.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
 
 using namespace orvex;
+using namespace test_packages;
 
 namespace {
 
@@ -62,6 +65,11 @@ int install_and_finish(const std::string& folder, int steps = 0) {
 
 std::string programs(const char* rest) { return shell_folder(CSIDL_PROGRAMS) + "\\" + rest; }
 
+// The chain behind the stand-in image of the uninstaller file at `path`.
+std::vector<Chunk> chain_in(const std::string& path) {
+  return read_chain(read_bytes(path), STAND_IN_UNINSTALLER_SIZE);
+}
+
 class UninstallChain : public testing::Test {
  protected:
   void SetUp() override { clean_system(); }
@@ -82,14 +90,14 @@ TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) 
   for (const char* name : {"DisplayName", "UninstallString", "Publisher"})
     RegSetValueExA(machine, name, 0, REG_SZ, (const BYTE*)"old", 4);
   RegCloseKey(machine);
-  ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   ASSERT_TRUE(run_state.is_nt);
   ASSERT_EQ(install_and_finish(out.path()), 0);
   EXPECT_EQ(std::string(run_state.destination_dir), out.path() + "\\") << "left as accepted";
 
   std::string file = read_bytes(out / "uninst.exe");
-  ASSERT_EQ(file.substr(0, 18), "UNINSTALLER-IMAGE;");
-  std::vector<Chunk> chain = read_chain(file, 18);
+  ASSERT_EQ(file.substr(0, STAND_IN_UNINSTALLER_SIZE), STAND_IN_UNINSTALLER);
+  std::vector<Chunk> chain = read_chain(file, STAND_IN_UNINSTALLER_SIZE);
   ASSERT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
                                                   UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
   EXPECT_EQ(chain[1].flags, 0);
@@ -150,15 +158,16 @@ TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) 
 
 TEST_F(UninstallChain, SecondInstallationAppendsToTheReusedUninstaller) {
   TestFolder out("chain-update");
-  ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   ASSERT_EQ(install_and_finish(out.path()), 0);
   release_package();
   release_run_state();
-  ASSERT_TRUE(load_fixture(fixture_path("chain-update.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_UPDATE_PKG)));
   ASSERT_EQ(install_and_finish(out.path()), 0);
   std::string file = read_bytes(out / "uninst.exe");
-  ASSERT_EQ(file.substr(0, 18), "UNINSTALLER-IMAGE;") << "the completed uninstaller is kept";
-  std::vector<Chunk> chain = read_chain(file, 18);
+  ASSERT_EQ(file.substr(0, STAND_IN_UNINSTALLER_SIZE), STAND_IN_UNINSTALLER)
+      << "the completed uninstaller is kept";
+  std::vector<Chunk> chain = read_chain(file, STAND_IN_UNINSTALLER_SIZE);
   // No shortcut and no registry block in the update: its files chunk is
   // followed by the end.
   ASSERT_EQ(chunk_types(chain),
@@ -173,12 +182,12 @@ TEST_F(UninstallChain, SecondInstallationAppendsToTheReusedUninstaller) {
 // would record them holds none.
 TEST_F(UninstallChain, ShortcutsOfItemsNotLoggedLeaveAnEmptyChunk) {
   TestFolder out("chain-quiet");
-  ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   ItemRecord r = run_state.first_item;
   for (uint32_t i = 0; i < run_state.item_count; ++i, r = next_record(r))
     set_item_flags(r, item_flags(r) | ITEM_NOT_LOGGED);
   ASSERT_EQ(install_and_finish(out.path()), 0);
-  std::vector<Chunk> chain = read_chain(read_bytes(out / "uninst.exe"), 18);
+  std::vector<Chunk> chain = chain_in(out / "uninst.exe");
   ASSERT_EQ(chain.size(), 6u);
   EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\data", "cache", 0}})) << "folders stay";
   EXPECT_EQ(chain[2].type, UNINSTALL_SHORTCUTS);
@@ -193,7 +202,7 @@ TEST_F(UninstallChain, FailedOrStoppedInstallationWritesNone) {
     const char* what;
     int steps;
     int result;
-  } cases[] = {{"failed", 0, 17}, {"stopped", 3, 0}};
+  } cases[] = {{"failed", 0, RESULT_CANNOT_CREATE}, {"stopped", 3, RESULT_OK}};
   for (const Case& c : cases) {
     TestFolder out("chain-none");
     if (c.steps == 0) {
@@ -203,9 +212,9 @@ TEST_F(UninstallChain, FailedOrStoppedInstallationWritesNone) {
       for (char letter = 'A'; letter <= 'Z'; ++letter)
         ASSERT_TRUE(write_bytes(out / (std::string("Data\\Sub\\x.$$") + letter), "taken"));
     }
-    ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
     EXPECT_EQ(install_and_finish(out.path(), c.steps), c.result) << c.what;
-    std::vector<Chunk> chain = read_chain(read_bytes(out / "uninst.exe"), 18);
+    std::vector<Chunk> chain = chain_in(out / "uninst.exe");
     EXPECT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, CHUNK_END})) << c.what;
     EXPECT_EQ(chain.back().flags, 0) << c.what;
     EXPECT_FALSE(exists(programs("OrvexChainTest"))) << c.what;
@@ -227,7 +236,7 @@ TEST_F(UninstallChain, EntryForAllUsersOrOnWindows9xGoesToTheMachine) {
   } cases[] = {{"all users", true, 1}, {"Windows 9x", false, 0}};
   for (const Case& c : cases) {
     TestFolder out("chain-machine");
-    ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
     if (c.all_users) run_state.languages[0].table.flags |= MT_UNINSTALL_ALL_USERS;
     run_state.is_nt = c.is_nt;
     ASSERT_EQ(install_and_finish(out.path()), 0) << c.what;
@@ -256,7 +265,7 @@ TEST_F(UninstallChain, FolderValuesByRootAndFolder) {
       {4, "Both", "D:\\Apps\\", HKEY_LOCAL_MACHINE, "Both", "D:\\Apps"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+    ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
     RunState& s = run_state;
     MessageTable& t = s.languages[0].table;
     t.flags = MT_STORE_FOLDER_REGISTRY;
@@ -279,11 +288,11 @@ TEST_F(UninstallChain, FolderValuesByRootAndFolder) {
 
 TEST_F(UninstallChain, SinglePageModeWritesTheDataAndEntryButNoFolder) {
   TestFolder out("chain-single");
-  ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   run_state.single_page_mode = 1;
   ASSERT_EQ(install_and_finish(out.path()), 0);
-  EXPECT_EQ(chunk_types(read_chain(read_bytes(out / "uninst.exe"), 18)).back(), CHUNK_END);
-  EXPECT_EQ(read_chain(read_bytes(out / "uninst.exe"), 18).back().flags, UNINSTALL_DATA_COMPLETE);
+  EXPECT_EQ(chunk_types(chain_in(out / "uninst.exe")).back(), CHUNK_END);
+  EXPECT_EQ(chain_in(out / "uninst.exe").back().flags, UNINSTALL_DATA_COMPLETE);
   EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "Orvex Chain Test");
   EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), "<missing>");
   EXPECT_FALSE(exists(out / "chain.ini"));
@@ -293,7 +302,7 @@ TEST_F(UninstallChain, SinglePageModeWritesTheDataAndEntryButNoFolder) {
 // are not made, and nothing is made in their place.
 TEST_F(UninstallChain, ShortcutsThatCannotBeMadeWhole) {
   TestFolder out("chain-refused");
-  ASSERT_TRUE(load_fixture(fixture_path("chain-basic.pkg")));
+  ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   std::string target = out / "readme.txt";
   std::string long_folder = "OrvexChainTest\\" + std::string(240, 'f');
   struct Case {

@@ -4,6 +4,9 @@
 #include "base/path_variables.h"
 #include "json_reader.h"
 #include "test_support.h"
+#include "tests/packages/test_package_names.h"
+
+using namespace test_packages;
 
 namespace {
 
@@ -28,7 +31,7 @@ TEST(ProbeResolve, ReportsEachLanguageOfAPackage) {
   char folder[PATH_SIZE];
   expand_path_variables(folder, "#Program Files#\\Orvex Demo", PATH_SIZE);
   release_run_state();
-  const std::string package = fixture_path("probe-two-languages.pkg");
+  const std::string package = test_package_path(PROBE_TWO_LANGUAGES_PKG);
 
   int code = -1;
   JsonValue first = resolve_report(package, "", &code);
@@ -81,8 +84,8 @@ TEST(ProbeResolve, ReportsEachLanguageOfAPackage) {
 
 TEST(ProbeResolve, PackageThatDoesNotLoad) {
   int code = -1;
-  for (const char* name : {"items-unterminated.pkg", "missing-file.pkg"}) {
-    JsonValue report = resolve_report(fixture_path(name), "", &code);
+  for (const char* name : {ITEMS_UNTERMINATED_PKG, "missing-file.pkg"}) {
+    JsonValue report = resolve_report(test_package_path(name), "", &code);
     EXPECT_EQ(code, 1) << name;
     ASSERT_TRUE(report.has("loaded")) << name;
     EXPECT_FALSE(report["loaded"].boolean) << name;
