@@ -153,6 +153,7 @@ target_link_libraries(orvex-uidriver PRIVATE ${ORVEX_ZLIB_STATIC} user32 gdi32 k
 target_link_options(orvex-uidriver PRIVATE -static)
 add_executable(orvex-uidriver-target WIN32 tests/uidriver/driver_target.cpp
                                            tests/uidriver/driver_target.rc)
+target_include_directories(orvex-uidriver-target PRIVATE ${PROJECT_SOURCE_DIR}/include)
 target_compile_options(orvex-uidriver-target PRIVATE -O2 -Wall)
 target_link_options(orvex-uidriver-target PRIVATE -static -mwindows)
 add_dependencies(orvex-windows-tests orvex-uidriver orvex-uidriver-target)
