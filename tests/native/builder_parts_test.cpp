@@ -12,6 +12,7 @@
 #include "layout/layout.h"
 #include "media/dib.h"
 #include "orvex/controls.h"
+#include "orvex/pages.h"
 #include "media/pe_version.h"
 #include "payload/glob.h"
 #include "project/path_fit.h"
@@ -54,7 +55,7 @@ TEST(BuilderLayout, EveryPageHasTheControlsItsKindNeeds) {
       EXPECT_EQ(page.banner_picture, 1u);
     }
     // Everything lies inside the page, and the information page keeps its
-    // Next caption (1, 3) out of control 1001.
+    // Next caption (1, 3) out of control ID_TEXT2.
     int w = p.wizard.width - page.panel_width;
     int ht = p.wizard.height - p.wizard.button_bar_height - page.banner_height;
     for (const Control& c : page.controls) {
@@ -64,18 +65,18 @@ TEST(BuilderLayout, EveryPageHasTheControlsItsKindNeeds) {
       EXPECT_LE(c.bottom, ht) << page_name(k) << " control " << c.id;
       EXPECT_LT(c.left, c.right);
     }
-    if (k == 1) {
+    if (k == orvex::PAGE_INFORMATION) {
       EXPECT_EQ(std::count(have.begin(), have.end(), orvex::ID_TEXT2), 0);
     }
   }
-  EXPECT_GT(h.pages[0]->panel_width, 0) << "welcome shows the side picture";
-  EXPECT_EQ(h.pages[0]->banner_height, 0);
-  EXPECT_GT(h.pages[3]->banner_height, 0);
-  EXPECT_EQ(h.pages[3]->panel_width, 0);
+  EXPECT_GT(h.pages[orvex::PAGE_WELCOME]->panel_width, 0) << "welcome shows the side picture";
+  EXPECT_EQ(h.pages[orvex::PAGE_WELCOME]->banner_height, 0);
+  EXPECT_GT(h.pages[orvex::PAGE_DIRECTORY]->banner_height, 0);
+  EXPECT_EQ(h.pages[orvex::PAGE_DIRECTORY]->panel_width, 0);
   // The licence page's text is a scrolling box, the radio buttons its choice.
-  const Control& licence = h.pages[2]->controls[0];
+  const Control& licence = h.pages[orvex::PAGE_LICENCE]->controls[0];
   EXPECT_EQ(licence.kind, orvex::CONTROL_RICH_TEXT);
-  EXPECT_EQ(licence.options & 1u, 1u);
+  EXPECT_EQ(licence.options & orvex::CONTROL_TEXT_BOX, orvex::CONTROL_TEXT_BOX);
 }
 
 TEST(BuilderPictures, PngAndBmpBecomeBottomUp24BitDibs) {

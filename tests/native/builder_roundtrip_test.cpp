@@ -201,12 +201,14 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   EXPECT_EQ(h.wizard_width, 497);
   EXPECT_EQ(h.flags & (HDR_BACKGROUND_WINDOW | HDR_GRADIENT), HDR_BACKGROUND_WINDOW | HDR_GRADIENT);
   EXPECT_EQ(h.background_color_top, 0x00800000u);
-  for (int k : {0, 2, 3, 4, 5, 6}) EXPECT_NE(pages[k], nullptr) << k;
-  EXPECT_EQ(pages[1], nullptr);
-  PageDescriptor welcome = read_page_descriptor(pages[0]);
+  for (int k : {PAGE_WELCOME, PAGE_LICENCE, PAGE_DIRECTORY, PAGE_CONFIRMATION, PAGE_INSTALLATION,
+                PAGE_FINISH})
+    EXPECT_NE(pages[k], nullptr) << k;
+  EXPECT_EQ(pages[PAGE_INFORMATION], nullptr);
+  PageDescriptor welcome = read_page_descriptor(pages[PAGE_WELCOME]);
   EXPECT_EQ(welcome.panel_width, 164);
   EXPECT_EQ(welcome.panel_picture, 1u) << "pictures are numbered in page order";
-  EXPECT_EQ(read_page_descriptor(pages[2]).banner_picture, 2u);
+  EXPECT_EQ(read_page_descriptor(pages[PAGE_LICENCE]).banner_picture, 2u);
 
   ASSERT_EQ(v.languages.size(), 2u);
   MessageTable en, de;
@@ -218,11 +220,11 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   EXPECT_STREQ(de.product_name, "Orvex Pr\xFC" "fung") << "German text in code page 1252";
   EXPECT_EQ(text(en, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Orvex Test Setup");
   EXPECT_EQ(text(de, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Orvex Pr\xFC" "fung Setup");
-  EXPECT_EQ(text(en, 0, 0), "Hello Orvex Test");
-  EXPECT_EQ(text(en, 2, 2), "Line one\r\nLine two\r\n");
-  EXPECT_EQ(text(de, 8, 0), "< &Zur\xFC" "ck");
+  EXPECT_EQ(text(en, PAGE_WELCOME, 0), "Hello Orvex Test");
+  EXPECT_EQ(text(en, PAGE_LICENCE, 2), "Line one\r\nLine two\r\n");
+  EXPECT_EQ(text(de, MT_GROUP_BUTTONS, 0), "< &Zur\xFC" "ck");
   EXPECT_EQ(text(en, MT_GROUP_GENERAL, MSG_INVALID_DATA).empty(), false);
-  EXPECT_EQ(text(en, 8, 6), "&Restart");
+  EXPECT_EQ(text(en, MT_GROUP_BUTTONS, 6), "&Restart");
   EXPECT_STREQ(en.folder_key, "Software\\Orvex\\Test");
   EXPECT_EQ(en.folder_root, FOLDER_ROOT_LOCAL_MACHINE);
   EXPECT_EQ(en.flags & (MT_STORE_FOLDER_REGISTRY | MT_REGISTER_UNINSTALL | MT_FINISH_LAUNCH_OPTION),
@@ -240,20 +242,20 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   ItemRecord rec = item_list_first(list.data());
   for (uint32_t i = 0; i < 6; ++i, rec = next_record(rec)) r.push_back(rec);
   EXPECT_EQ(item_status(r[0]), ITEM_UNINSTALLER);
-  EXPECT_STREQ(item_string(r[0], 0), "Uninstall.exe");
+  EXPECT_STREQ(item_string(r[0], ITEM_RELATIVE_PATH), "Uninstall.exe");
   EXPECT_TRUE(item_flags(r[1]) & ITEM_FOLDER);
-  EXPECT_STREQ(item_string(r[1], 0), "data\\") << "the engine creates the last level of a path ending in a backslash";
-  EXPECT_STREQ(item_string(r[2], 0), "docs\\readme-copy.txt");
-  EXPECT_STREQ(item_string(r[3], 0), "docs\\readme.txt");
+  EXPECT_STREQ(item_string(r[1], ITEM_RELATIVE_PATH), "data\\") << "the engine creates the last level of a path ending in a backslash";
+  EXPECT_STREQ(item_string(r[2], ITEM_RELATIVE_PATH), "docs\\readme-copy.txt");
+  EXPECT_STREQ(item_string(r[3], ITEM_RELATIVE_PATH), "docs\\readme.txt");
   EXPECT_EQ(item_data_offset(r[2]), item_data_offset(r[3])) << "identical contents are stored once";
   EXPECT_EQ(item_checksum(r[3]), writer::content_checksum((const uint8_t*)"Read me.\n", 9));
-  EXPECT_STREQ(item_string(r[4], 0), "app.exe");
+  EXPECT_STREQ(item_string(r[4], ITEM_RELATIVE_PATH), "app.exe");
   EXPECT_EQ(item_version_ms(r[4]), 0x00020003u);
   EXPECT_EQ(item_version_ls(r[4]), 0x00040005u);
   EXPECT_EQ(item_language_id(r[4]), 0x040Cu);
   EXPECT_NE(item_times(r[4]), nullptr);
   EXPECT_EQ(item_flags(r[4]) & ITEM_STAGE_MASK, STAGE_4);
-  EXPECT_EQ(item_flags2(r[4]) & ITEM2_MENU_SHOW_MASK, 2u);
+  EXPECT_EQ(item_flags2(r[4]) & ITEM2_MENU_SHOW_MASK, SHORTCUT_SHOW_MAXIMIZED);
   EXPECT_STREQ(item_string(r[4], ITEM_MENU_FOLDERS), "Orvex Test;Tools\\Extra");
   EXPECT_STREQ(item_string(r[4], ITEM_DESKTOP_SHORTCUT_NAME), "Orvex Test.lnk");
   EXPECT_EQ((item_flags2(r[4]) & ITEM2_DESKTOP_SHOW_MASK) >> ITEM2_DESKTOP_SHOW_SHIFT, SHORTCUT_SHOW_MINIMIZED);
@@ -367,7 +369,7 @@ TEST(BuilderRoundTrip, VolumesWithAnEntryCrossingParts) {
   bool crossing = false;
   for (uint32_t i = 0; i < item_list_count(list.data()); ++i, r = next_record(r)) {
     uint64_t start = item_data_offset(r), last = start + item_packed_size(r) - 1;
-    EXPECT_GE(part(start), current) << item_string(r, 0) << ": the engine only reads forward across parts";
+    EXPECT_GE(part(start), current) << item_string(r, ITEM_RELATIVE_PATH) << ": the engine only reads forward across parts";
     crossing = crossing || part(start) != part(last);
     current = part(last);
   }

@@ -38,7 +38,7 @@ Carried build_and_open(const TempDir& dir, const std::string& toml) {
   EXPECT_TRUE(prepare_item_list(list.data(), (uint32_t)list.size()));
   ItemRecord r = item_list_first(list.data());
   if (item_status(r) == ITEM_UNINSTALLER) {
-    c.item_name = item_string(r, 0);
+    c.item_name = item_string(r, ITEM_RELATIVE_PATH);
     EXPECT_TRUE(c.view.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &c.texts_chain,
                                     &error))
         << error;

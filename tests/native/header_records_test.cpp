@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "orvex/controls.h"
+#include "orvex/pages.h"
 #include "package/header_records.h"
 #include "writer/header_writer.h"
 
@@ -14,7 +16,7 @@ const uint8_t builtin_marker[1] = {0};
 
 ControlRecord push_button(uint16_t id, int32_t left) {
   ControlRecord c;
-  c.kind = 3;
+  c.kind = CONTROL_BUTTON;
   c.id = id;
   c.style = 0x50010000;
   c.left = left;
@@ -39,25 +41,26 @@ SetupHeaderRecord typical_header() {
   h.font.char_set = 1;
   h.font.face_name = "Arial";
   h.button_bar_height = 48;
-  h.button_bar_controls = {push_button(1045, 220), push_button(1, 310), push_button(2, 400)};
+  h.button_bar_controls = {push_button(ID_BACK, 220), push_button(ID_NEXT, 310),
+                          push_button(ID_CANCEL, 400)};
   for (int n : {0, 1, 3, 4, 5, 6}) {
     PageRecord p;
     p.flags = PAGE_BANNER_LINE;
     p.background_color = 0x00FFFFFF;
     p.banner_height = 58;
     p.banner_color = 0x00FFFFFF;
-    p.panel_width = n == 0 ? 164 : 0;
-    p.panel_picture = n == 0 ? 1 : 0;
+    p.panel_width = n == PAGE_WELCOME ? 164 : 0;
+    p.panel_picture = n == PAGE_WELCOME ? 1 : 0;
     ControlRecord text;
-    text.kind = 15;
-    text.id = (uint16_t)(1000 + n);
+    text.kind = CONTROL_RICH_TEXT;
+    text.id = (uint16_t)(ID_TEXT1 + n);  // one id per page
     text.right = CONTROL_FILL_PAGE;
     text.bottom = CONTROL_FILL_PAGE;
-    p.controls = {text, push_button(1005, 10)};
+    p.controls = {text, push_button(ID_BROWSE, 10)};
     ControlRecord title;
-    title.kind = 15;
-    title.id = 1046;
-    title.options = n == 1 ? CONTROL_TEXT_BOX : 0;
+    title.kind = CONTROL_RICH_TEXT;
+    title.id = ID_BANNER_TITLE;
+    title.options = n == PAGE_INFORMATION ? CONTROL_TEXT_BOX : 0;
     p.banner_controls = {title};
     h.pages[n] = p;
   }
@@ -106,13 +109,13 @@ TEST(SetupHeader, WrittenHeaderReadsBack) {
   EXPECT_EQ(h.button_bar_height, 48);
   ASSERT_EQ(h.button_bar_control_count, 3);
   ControlDescriptor next = read_control(b.data() + h.button_bar_controls, 1);
-  EXPECT_EQ(next.kind, 3);
-  EXPECT_EQ(next.id, 1);
+  EXPECT_EQ(next.kind, CONTROL_BUTTON);
+  EXPECT_EQ(next.id, ID_NEXT);
   EXPECT_EQ(next.left, 310);
   EXPECT_EQ(next.right, 390);
   EXPECT_EQ(next.bottom, 35);
 
-  EXPECT_EQ(pages[2], nullptr);
+  EXPECT_EQ(pages[PAGE_LICENCE], nullptr);
   EXPECT_EQ(pages[7], nullptr);
   EXPECT_EQ(pages[BUILTIN_PAGE], builtin_marker);
   for (int n : {0, 1, 3, 4, 5, 6}) {
@@ -121,37 +124,39 @@ TEST(SetupHeader, WrittenHeaderReadsBack) {
     EXPECT_EQ(d.flags, PAGE_BANNER_LINE);
     EXPECT_EQ(d.banner_height, 58);
     EXPECT_EQ(d.text_color, NO_COLOR);
-    EXPECT_EQ(d.panel_width, n == 0 ? 164 : 0);
+    EXPECT_EQ(d.panel_width, n == PAGE_WELCOME ? 164 : 0);
     ASSERT_EQ(d.control_count, 2);
     ASSERT_EQ(d.banner_control_count, 1);
     ControlDescriptor text = read_control(page_controls(pages[n]), 0);
-    EXPECT_EQ(text.kind, 15);
-    EXPECT_EQ(text.id, 1000 + n);
+    EXPECT_EQ(text.kind, CONTROL_RICH_TEXT);
+    EXPECT_EQ(text.id, ID_TEXT1 + n);
     EXPECT_EQ(text.right, CONTROL_FILL_PAGE);
-    EXPECT_EQ(read_control(page_controls(pages[n]), 1).id, 1005);
+    EXPECT_EQ(read_control(page_controls(pages[n]), 1).id, ID_BROWSE);
     ControlDescriptor title = read_control(banner_controls(pages[n]), 0);
-    EXPECT_EQ(title.id, 1046);
-    EXPECT_EQ(title.options, n == 1 ? CONTROL_TEXT_BOX : 0u);
+    EXPECT_EQ(title.id, ID_BANNER_TITLE);
+    EXPECT_EQ(title.options, n == PAGE_INFORMATION ? CONTROL_TEXT_BOX : 0u);
   }
 }
 
 TEST(SetupHeader, EmptyListsHaveNoRecords) {
   SetupHeaderRecord r;
-  r.pages[3] = PageRecord{};
+  r.pages[PAGE_DIRECTORY] = PageRecord{};
   Bytes b = written(r);
   EXPECT_EQ(b.size(), HDR_FIXED_SIZE + PAGE_DESCRIPTOR_SIZE);
   SetupHeader h;
   const uint8_t* pages[PAGE_SLOTS];
   ASSERT_TRUE(resolve_setup_header(b.data(), (uint32_t)b.size(), builtin_marker, &h, pages));
   EXPECT_EQ(h.button_bar_control_count, 0);
-  EXPECT_EQ(page_controls(pages[3]), nullptr);
-  EXPECT_EQ(banner_controls(pages[3]), nullptr);
+  EXPECT_EQ(page_controls(pages[PAGE_DIRECTORY]), nullptr);
+  EXPECT_EQ(banner_controls(pages[PAGE_DIRECTORY]), nullptr);
 }
 
 TEST(SetupHeader, RecordsOutsideTheHeaderReject) {
   const Bytes good = written(typical_header());
   const uint32_t size = (uint32_t)good.size();
-  const uint32_t page4 = get_u32(good, HDR_OFFSET_PAGES + 16);
+  const uint32_t page4 = get_u32(good, HDR_OFFSET_PAGES + 4 * PAGE_CONFIRMATION);
+  const uint32_t licence_slot = HDR_OFFSET_PAGES + 4 * PAGE_LICENCE;  // empty in this header
+  const uint32_t RECORD = CONTROL_DESCRIPTOR_SIZE;
   struct Case {
     const char* what;
     uint32_t field;  // offset of the u32 to change; ~0u: none
@@ -162,23 +167,24 @@ TEST(SetupHeader, RecordsOutsideTheHeaderReject) {
       {"the header as written", ~0u, 0, size, true},
       {"shorter than the fixed part", ~0u, 0, HDR_FIXED_SIZE - 1, false},
       {"the fixed part alone, no pages", ~0u, 0, HDR_FIXED_SIZE, false},
-      {"page offset at the end", HDR_OFFSET_PAGES + 8, size, size, false},
-      {"descriptor running past the end", HDR_OFFSET_PAGES + 8, size - PAGE_DESCRIPTOR_SIZE + 1,
-       size, false},
+      {"page offset at the end", licence_slot, size, size, false},
+      {"descriptor running past the end", licence_slot, size - PAGE_DESCRIPTOR_SIZE + 1, size,
+       false},
       {"page offset near 4 GiB", HDR_OFFSET_PAGES, 0xFFFFFFF0u, size, false},
-      {"page list past the end", page4 + PAGE_OFFSET_CONTROLS, size - page4 - 32 * 2 + 1, size,
-       false},
-      {"page list ending at the end", page4 + PAGE_OFFSET_CONTROLS, size - page4 - 32 * 2, size,
-       true},
-      {"banner list past the end", page4 + PAGE_OFFSET_BANNER_CONTROLS, size - page4 - 31, size,
-       false},
+      {"page list past the end", page4 + PAGE_OFFSET_CONTROLS, size - page4 - 2 * RECORD + 1,
+       size, false},
+      {"page list ending at the end", page4 + PAGE_OFFSET_CONTROLS, size - page4 - 2 * RECORD,
+       size, true},
+      {"banner list past the end", page4 + PAGE_OFFSET_BANNER_CONTROLS, size - page4 - RECORD + 1,
+       size, false},
       {"banner list offset near 4 GiB", page4 + PAGE_OFFSET_BANNER_CONTROLS, 0xFFFFFFE0u, size,
        false},
-      {"button bar past the end", HDR_OFFSET_BUTTON_BAR_CONTROLS, size - 3 * 32 + 1, size, false},
+      {"button bar past the end", HDR_OFFSET_BUTTON_BAR_CONTROLS, size - 3 * RECORD + 1, size,
+       false},
       {"button bar count too large", HDR_OFFSET_BUTTON_BAR_CONTROL_COUNT, 0x08000000u, size,
        false},
       {"negative button bar count", HDR_OFFSET_BUTTON_BAR_CONTROL_COUNT, 0xFFFFFFFFu, size, false},
-      {"slot 10 is never read", HDR_OFFSET_PAGES + 40, 0xFFFFFFFFu, size, true},
+      {"slot 10 is never read", HDR_OFFSET_PAGES + 4 * BUILTIN_PAGE, 0xFFFFFFFFu, size, true},
   };
   for (const Case& c : cases) {
     Bytes b = good;

@@ -78,7 +78,7 @@ TEST(ItemString, OffsetsFollowTheBlocks) {
       ItemRecord r = item_list_first(b.data.get());
       ASSERT_NE(r, nullptr);
 
-      EXPECT_EQ((const uint8_t*)item_string(r, 0) - r, (ptrdiff_t)c.strings_at);
+      EXPECT_EQ((const uint8_t*)item_string(r, ITEM_RELATIVE_PATH) - r, (ptrdiff_t)c.strings_at);
       EXPECT_STREQ(item_string(r, ITEM_RELATIVE_PATH), "sub\\app.exe");
       EXPECT_STREQ(item_string(r, ITEM_MENU_FOLDERS), "#Start Menu#\\Orvex");
       EXPECT_STREQ(item_string(r, ITEM_MENU_SHORTCUT_NAME), "App.lnk");
@@ -115,7 +115,10 @@ TEST(ItemList, FieldsAndWalk) {
   a.status = ITEM_UNINSTALLER;
   a.icon_index = 3;
   a.flags = ITEM_SHARED | ITEM_WAIT | STAGE_2 | ITEM_HAS_TIMES;  // no times given: bit dropped
-  a.flags2 = ITEM2_READ_ONLY | 0x5;
+  // Both shortcuts shown minimised.
+  const uint32_t minimized =
+      SHORTCUT_SHOW_MINIMIZED | SHORTCUT_SHOW_MINIMIZED << ITEM2_DESKTOP_SHOW_SHIFT;
+  a.flags2 = ITEM2_READ_ONLY | minimized;
   a.set_contents({100, 200, 300, 0xCAFEF00D});
   ItemEntry b;
   b.relative_path = "folder";
@@ -134,7 +137,7 @@ TEST(ItemList, FieldsAndWalk) {
   EXPECT_EQ(item_icon_index(r), 3);
   EXPECT_EQ(item_flags(r), ITEM_SHARED | ITEM_WAIT | STAGE_2);
   EXPECT_EQ(item_flags(r) & ITEM_STAGE_MASK, STAGE_2);
-  EXPECT_EQ(item_flags2(r), ITEM2_READ_ONLY | 0x5);
+  EXPECT_EQ(item_flags2(r), ITEM2_READ_ONLY | minimized);
   EXPECT_EQ(item_destination_kind(r), DEST_INSTALL_DIR);
   EXPECT_EQ(item_data_offset(r), 100u);
   EXPECT_EQ(item_packed_size(r), 200u);
@@ -147,7 +150,7 @@ TEST(ItemList, FieldsAndWalk) {
   EXPECT_TRUE(item_flags(r) & ITEM_KEEP_EXISTING);
 
   r = next_record(r);
-  EXPECT_EQ(r - buf.data.get(), (ptrdiff_t)(4 + ra.size()));
+  EXPECT_EQ(r - buf.data.get(), (ptrdiff_t)(ITEM_LIST_HEADER_SIZE + ra.size()));
   EXPECT_STREQ(item_string(r, ITEM_RELATIVE_PATH), "folder");
   EXPECT_EQ(item_destination_kind(r), DEST_APPDATA);
   r = next_record(r);

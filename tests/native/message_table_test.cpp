@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orvex/pages.h"
 #include "orvex/setup_header_format.h"
 #include "package/message_table.h"
 #include "writer/message_table_writer.h"
@@ -52,7 +53,8 @@ TEST(MessageTable, WrittenTableReadsBack) {
   r.folder_value = "Path\\UserPath";
   r.default_folder = "";  // present and empty: differs from absent
   r.ini_file = "#Windows#\\sim.ini";
-  r.page_sequence = {0, 1, 3, 4, 5, 6};
+  r.page_sequence = {PAGE_WELCOME,      PAGE_INFORMATION,  PAGE_DIRECTORY,
+                     PAGE_CONFIRMATION, PAGE_INSTALLATION, PAGE_FINISH};
   r.groups[MT_GROUP_GENERAL] = numbered(33);
   r.groups[MT_GROUP_BUTTONS] = {"Back", "Next", "Quit"};
   Bytes b = written(r);
@@ -75,7 +77,7 @@ TEST(MessageTable, WrittenTableReadsBack) {
 TEST(MessageTable, MessageTextBounds) {
   MessageTableRecord r;
   r.groups[MT_GROUP_GENERAL] = numbered(33);
-  r.groups[0] = {};  // present, no texts
+  r.groups[PAGE_WELCOME] = {};  // present, no texts
   Bytes b = written(r);
   MessageTable t = resolved(b);
   struct Case {
@@ -88,8 +90,8 @@ TEST(MessageTable, MessageTextBounds) {
       {MT_GROUP_GENERAL, 40, ""},
       {MT_GROUP_COUNT, 0, ""},  // absent groups
       {0xFFFFFFFF, 0, ""},
-      {0, 0, ""},
-      {6, 0, ""},
+      {PAGE_WELCOME, 0, ""},
+      {PAGE_FINISH, 0, ""},
       {MT_GROUP_GENERAL, 0x10000, "text 0"},  // indexes are 16-bit
   };
   for (const Case& c : cases)

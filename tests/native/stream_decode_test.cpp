@@ -1,4 +1,6 @@
+#include <bzlib.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,8 +13,14 @@
 #include "package/stream_decode.h"
 
 using namespace orvex::writer;
+using orvex::METHOD_BZIP2;
+using orvex::METHOD_ZLIB;
 
 namespace {
+
+// A detail code as the decoders report it: the failing call's base and the
+// library's own code in the low byte.
+uint32_t detail(uint32_t base, int library_code) { return base | ((uint32_t)library_code & 0xFF); }
 
 struct MemoryInput {
   const Bytes* bytes;
@@ -78,7 +86,7 @@ TEST(DecodeStreamToMemory, ReadsInBlocksOfTheInputBuffer) {
   StreamSource source{read_memory, &in};
   Bytes out(content.size());
   uint32_t produced = 0, detail = 0;
-  ASSERT_EQ(decode_stream_to_memory(1, &source, (uint32_t)stream.size(), out.data(),
+  ASSERT_EQ(decode_stream_to_memory(METHOD_ZLIB, &source, (uint32_t)stream.size(), out.data(),
                                     (uint32_t)out.size(), &produced, &detail),
             STREAM_OK);
   EXPECT_EQ(in.reads, (int)((stream.size() + STREAM_INPUT_BLOCK - 1) / STREAM_INPUT_BLOCK));
@@ -103,14 +111,21 @@ TEST(DecodeStreamToMemory, Failures) {
     int result;
     uint32_t detail;  // 0: not checked
   } cases[] = {
-      {"zlib damaged", 1, &z_damaged, n, (uint32_t)z.size(), STREAM_DATA_ERROR, 0x31FD},
-      {"zlib bad header", 1, &z_bad_header, n, (uint32_t)z.size(), STREAM_DATA_ERROR, 0x31FD},
-      {"zlib truncated", 1, &z, n, (uint32_t)z.size() / 2, STREAM_DATA_ERROR, 0x31FB},
-      {"zlib destination too small", 1, &z, n / 2, (uint32_t)z.size(), STREAM_DATA_ERROR, 0},
-      {"zlib input shorter than said", 1, &z, n, (uint32_t)z.size() + 9000, STREAM_READ_ERROR, 0},
-      {"bzip2 damaged", 2, &bz_damaged, n, (uint32_t)bz.size(), STREAM_DATA_ERROR, 0x41FC},
-      {"bzip2 truncated", 2, &bz, n, (uint32_t)bz.size() / 2, STREAM_DATA_ERROR, 0},
-      {"bzip2 destination too small", 2, &bz, n / 2, (uint32_t)bz.size(), STREAM_DATA_ERROR, 0},
+      {"zlib damaged", METHOD_ZLIB, &z_damaged, n, (uint32_t)z.size(), STREAM_DATA_ERROR,
+       detail(DETAIL_ZLIB_MEMORY_DECODE, Z_DATA_ERROR)},
+      {"zlib bad header", METHOD_ZLIB, &z_bad_header, n, (uint32_t)z.size(), STREAM_DATA_ERROR,
+       detail(DETAIL_ZLIB_MEMORY_DECODE, Z_DATA_ERROR)},
+      {"zlib truncated", METHOD_ZLIB, &z, n, (uint32_t)z.size() / 2, STREAM_DATA_ERROR,
+       detail(DETAIL_ZLIB_MEMORY_DECODE, Z_BUF_ERROR)},
+      {"zlib destination too small", METHOD_ZLIB, &z, n / 2, (uint32_t)z.size(), STREAM_DATA_ERROR,
+       0},
+      {"zlib input shorter than said", METHOD_ZLIB, &z, n, (uint32_t)z.size() + 9000,
+       STREAM_READ_ERROR, 0},
+      {"bzip2 damaged", METHOD_BZIP2, &bz_damaged, n, (uint32_t)bz.size(), STREAM_DATA_ERROR,
+       detail(DETAIL_BZIP2_MEMORY_DECODE, BZ_DATA_ERROR)},
+      {"bzip2 truncated", METHOD_BZIP2, &bz, n, (uint32_t)bz.size() / 2, STREAM_DATA_ERROR, 0},
+      {"bzip2 destination too small", METHOD_BZIP2, &bz, n / 2, (uint32_t)bz.size(),
+       STREAM_DATA_ERROR, 0},
       {"unknown method", 3, &z, n, (uint32_t)z.size(), STREAM_DATA_ERROR, 0},
   };
   for (const Case& c : cases) {
@@ -124,7 +139,7 @@ TEST(DecodeStreamToMemory, Failures) {
 
 TEST(DecodeStreamToMemory, EmptyStreamIsOkWithoutReading) {
   Bytes none;
-  Decoded d = decode(1, none, 4, 0);
+  Decoded d = decode(METHOD_ZLIB, none, 4, 0);
   EXPECT_EQ(d.result, STREAM_OK);
   EXPECT_EQ(d.produced, 0u);
 }
@@ -183,7 +198,7 @@ TEST(DecodeStreamToSink, RoundTripsWithSizeAndChecksum) {
 
 TEST(DecodeStreamToSink, EmptyStreamWritesNothing) {
   Bytes none;
-  SinkDecoded d = decode_to_sink(1, none, 0);
+  SinkDecoded d = decode_to_sink(METHOD_ZLIB, none, 0);
   EXPECT_EQ(d.result, STREAM_OK);
   EXPECT_EQ(d.size, 0u);
   EXPECT_EQ(d.checksum, 0u);
@@ -207,16 +222,20 @@ TEST(DecodeStreamToSink, Failures) {
     int result;
     uint32_t detail;  // 0: not set
   } cases[] = {
-      {"zlib damaged", 1, &z_damaged, (uint32_t)z.size(), SIZE_MAX, STREAM_DATA_ERROR, 0x11FD},
-      {"zlib one byte short", 1, &z, (uint32_t)z.size() - 1, SIZE_MAX, STREAM_DATA_ERROR, 0x11FB},
-      {"zlib half", 1, &z, (uint32_t)z.size() / 2, SIZE_MAX, STREAM_DATA_ERROR, 0x11FB},
-      {"bzip2 damaged", 2, &bz_damaged, (uint32_t)bz.size(), SIZE_MAX, STREAM_DATA_ERROR, 0x21FC},
-      {"bzip2 one byte short", 2, &bz, (uint32_t)bz.size() - 1, SIZE_MAX, STREAM_DATA_ERROR,
-       0x21F9},
-      {"input shorter than said", 1, &z, (uint32_t)z.size() + 9000, SIZE_MAX, STREAM_READ_ERROR,
-       0},
-      {"zlib write fails", 1, &z, (uint32_t)z.size(), 40000, STREAM_WRITE_ERROR, 0},
-      {"bzip2 write fails", 2, &bz, (uint32_t)bz.size(), 0, STREAM_WRITE_ERROR, 0},
+      {"zlib damaged", METHOD_ZLIB, &z_damaged, (uint32_t)z.size(), SIZE_MAX, STREAM_DATA_ERROR,
+       detail(DETAIL_ZLIB_FILE_DECODE, Z_DATA_ERROR)},
+      {"zlib one byte short", METHOD_ZLIB, &z, (uint32_t)z.size() - 1, SIZE_MAX, STREAM_DATA_ERROR,
+       detail(DETAIL_ZLIB_FILE_DECODE, Z_BUF_ERROR)},
+      {"zlib half", METHOD_ZLIB, &z, (uint32_t)z.size() / 2, SIZE_MAX, STREAM_DATA_ERROR,
+       detail(DETAIL_ZLIB_FILE_DECODE, Z_BUF_ERROR)},
+      {"bzip2 damaged", METHOD_BZIP2, &bz_damaged, (uint32_t)bz.size(), SIZE_MAX, STREAM_DATA_ERROR,
+       detail(DETAIL_BZIP2_FILE_DECODE, BZ_DATA_ERROR)},
+      {"bzip2 one byte short", METHOD_BZIP2, &bz, (uint32_t)bz.size() - 1, SIZE_MAX,
+       STREAM_DATA_ERROR, detail(DETAIL_BZIP2_FILE_DECODE, BZ_UNEXPECTED_EOF)},
+      {"input shorter than said", METHOD_ZLIB, &z, (uint32_t)z.size() + 9000, SIZE_MAX,
+       STREAM_READ_ERROR, 0},
+      {"zlib write fails", METHOD_ZLIB, &z, (uint32_t)z.size(), 40000, STREAM_WRITE_ERROR, 0},
+      {"bzip2 write fails", METHOD_BZIP2, &bz, (uint32_t)bz.size(), 0, STREAM_WRITE_ERROR, 0},
       {"unknown method", 7, &z, (uint32_t)z.size(), SIZE_MAX, STREAM_DATA_ERROR, 0},
   };
   for (const Case& c : cases) {

@@ -100,7 +100,7 @@ TEST(UninstallChain, TwoInstallationsAreReadWhole) {
   EXPECT_EQ(str(s.saved_folder), "C:\\Users\\Public\\Desktop");
 }
 
-TEST(UninstallChain, RemovalRunsNewestInstallationFirstEachListBackwards) {
+TEST(RemovalOrder, NewestInstallationFirstEachListBackwards) {
   UninstallChain chain;
   Bytes bytes = compose(two_installations());
   ASSERT_EQ(read(bytes, &chain), CHAIN_OK);
@@ -213,7 +213,7 @@ TEST(UninstallChain, TextsOfARefusedChainAreStillShown) {
   EXPECT_STREQ(uninstall_text(chain, UTEXT_DAMAGED), "Beschädigt");
 }
 
-TEST(UninstallChain, RecordPathsStayInsideTheirFolders) {
+TEST(RecordPaths, StayInsideTheirFolders) {
   struct Case {
     const char* folder;
     const char* name;
@@ -250,7 +250,7 @@ TEST(UninstallChain, RecordPathsStayInsideTheirFolders) {
   }
 }
 
-TEST(UninstallChain, APathTooLongForItsBufferRefusesThePlan) {
+TEST(RemovalOrder, APathTooLongForItsBufferRefusesThePlan) {
   Installed in;
   in.files = {{".\\" + std::string(200, 'd'), "file.txt", 0}};
   Bytes b = compose({in});
@@ -302,7 +302,7 @@ TEST(UninstallChain, MutatedChainsAreReadSafely) {
   EXPECT_GT(accepted, 0);
 }
 
-TEST(UninstallChain, ImageEndIsTheEndOfTheLastSection) {
+TEST(ImageEnd, IsTheEndOfTheLastSection) {
   std::vector<uint8_t> head(1024, 0);
   head[0] = 'M';
   head[1] = 'Z';
@@ -324,7 +324,7 @@ TEST(UninstallChain, ImageEndIsTheEndOfTheLastSection) {
   EXPECT_EQ(pe_image_end(head.data(), (uint32_t)head.size()), 0u) << "header offset outside";
 }
 
-TEST(UninstallChain, Switches) {
+TEST(UninstallSwitches, ParsedOrRefused) {
   UninstallSwitches s;
   ASSERT_TRUE(parse_switches("\"C:\\Demo\\Uninstall.exe\"", &s));
   EXPECT_FALSE(s.quiet);
@@ -343,7 +343,7 @@ TEST(UninstallChain, Switches) {
   EXPECT_FALSE(parse_switches(long_path.c_str(), &s));
 }
 
-TEST(UninstallChain, ClosingMessageNamesWhatWasLeft) {
+TEST(RemovalReport, ClosingMessageNamesWhatWasLeft) {
   RemovalReport r = {};
   char out[4096];
   compose_summary(r, "Done.", "Incomplete.", "Restart.", out, sizeof out);

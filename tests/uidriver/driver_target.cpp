@@ -1,17 +1,23 @@
 // A stand-in for the wizard that orvex-uidriver's tests drive. It keeps the
 // contract the engine's wizard keeps: a main window of class OrvexClass, the
 // wizard dialog in it (or, with --popup, a popup it owns) holding a banner,
-// a button bar (Back 1045, Next 1, Cancel 2) and the current page, a child
-// dialog marked with the property OrvexPageKind = kind + 1.
+// a button bar (Back, Next, Cancel) and the current page, a child dialog
+// marked with the property OrvexPageKind = kind + 1. The controls have the
+// ids of orvex/controls.h (driver_target.rc spells them as numbers).
 //   orvex-uidriver-target.exe [--popup] [CODE]
-// Page 0 (welcome) -> Next -> page 3 (folder 1004, mirrored in 1001 on every
-// change; Next enabled once it is not empty; check box 1015). Next on page 3
-// ends with CODE + 1 when the box is checked, else CODE. Cancel, Escape or
-// closing asks in a message box; yes ends with 2.
+// Page 0 (welcome) -> Next -> page 3 (the folder, mirrored in the second
+// text on every change; Next enabled once it is not empty; the launch check
+// box). Next on page 3 ends with CODE + 1 when the box is checked, else
+// CODE. Cancel, Escape or closing asks in a message box; yes ends with 2.
 #include <windows.h>
 
 #include <stdlib.h>
 #include <string.h>
+
+#include "orvex/controls.h"
+#include "orvex/pages.h"
+
+using namespace orvex;
 
 namespace {
 
@@ -34,11 +40,11 @@ void ask_to_leave() {
 }
 
 INT_PTR CALLBACK page_proc(HWND dialog, UINT message, WPARAM w, LPARAM) {
-  if (message == WM_COMMAND && LOWORD(w) == 1004 && HIWORD(w) == EN_CHANGE) {
+  if (message == WM_COMMAND && LOWORD(w) == ID_FOLDER && HIWORD(w) == EN_CHANGE) {
     char folder[MAX_PATH] = "";
-    GetDlgItemTextA(dialog, 1004, folder, sizeof folder);
-    SetDlgItemTextA(dialog, 1001, folder);
-    EnableWindow(GetDlgItem(bar, IDOK), folder[0] != 0);
+    GetDlgItemTextA(dialog, ID_FOLDER, folder, sizeof folder);
+    SetDlgItemTextA(dialog, ID_TEXT2, folder);
+    EnableWindow(GetDlgItem(bar, ID_NEXT), folder[0] != 0);
     return TRUE;
   }
   return FALSE;
@@ -46,8 +52,8 @@ INT_PTR CALLBACK page_proc(HWND dialog, UINT message, WPARAM w, LPARAM) {
 
 // Keys go to the focus: keep it on Next, or on the folder while Next is off.
 void focus_default() {
-  HWND next = GetDlgItem(bar, IDOK);
-  SetFocus(IsWindowEnabled(next) ? next : GetDlgItem(page, 1004));
+  HWND next = GetDlgItem(bar, ID_NEXT);
+  SetFocus(IsWindowEnabled(next) ? next : GetDlgItem(page, ID_FOLDER));
 }
 
 void show_page(int kind) {
@@ -59,24 +65,24 @@ void show_page(int kind) {
   page = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(20 + kind), wizard,
                             page_proc, 0);
   SetPropA(page, KIND_PROPERTY, (HANDLE)(INT_PTR)(kind + 1));
-  SetDlgItemTextA(banner, 1046, kind == 0 ? "Welcome" : "Choose a folder");
-  EnableWindow(GetDlgItem(bar, 1045), kind != 0);
-  EnableWindow(GetDlgItem(bar, IDOK), kind == 0);
-  if (kind == 0)
-    SetDlgItemTextA(page, 1000, "Welcome to the \"target\".\r\nPress Next \\ go.");
+  SetDlgItemTextA(banner, ID_BANNER_TITLE, kind == PAGE_WELCOME ? "Welcome" : "Choose a folder");
+  EnableWindow(GetDlgItem(bar, ID_BACK), kind != PAGE_WELCOME);
+  EnableWindow(GetDlgItem(bar, ID_NEXT), kind == PAGE_WELCOME);
+  if (kind == PAGE_WELCOME)
+    SetDlgItemTextA(page, ID_TEXT1, "Welcome to the \"target\".\r\nPress Next \\ go.");
   ShowWindow(page, SW_SHOW);
   focus_default();
 }
 
 void command(int id) {
-  if (id == IDCANCEL) {
+  if (id == ID_CANCEL) {
     ask_to_leave();
-  } else if (id == 1045 && page_kind == 3) {
-    show_page(0);
-  } else if (id == IDOK && page_kind == 0) {
-    show_page(3);
-  } else if (id == IDOK && page_kind == 3) {
-    exit_code += IsDlgButtonChecked(page, 1015) == BST_CHECKED ? 1 : 0;
+  } else if (id == ID_BACK && page_kind == PAGE_DIRECTORY) {
+    show_page(PAGE_WELCOME);
+  } else if (id == ID_NEXT && page_kind == PAGE_WELCOME) {
+    show_page(PAGE_DIRECTORY);
+  } else if (id == ID_NEXT && page_kind == PAGE_DIRECTORY) {
+    exit_code += IsDlgButtonChecked(page, ID_LAUNCH) == BST_CHECKED ? 1 : 0;
     DestroyWindow(main_window);
   }
 }
@@ -144,7 +150,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
                               wizard_proc, 0);
   banner = CreateDialogParamA(instance, MAKEINTRESOURCEA(11), wizard, part_proc, 0);
   bar = CreateDialogParamA(instance, MAKEINTRESOURCEA(12), wizard, part_proc, 0);
-  show_page(0);
+  show_page(PAGE_WELCOME);
   ShowWindow(main_window, SW_SHOW);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

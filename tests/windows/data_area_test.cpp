@@ -1,17 +1,23 @@
+#include <bzlib.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string.h>
 
 #include "app/run_state.h"
+#include "base/result_codes.h"
 #include "engine/installation.h"
 #include "install_support.h"
+#include "orvex/items.h"
 #include "package/data_area.h"
 #include "package/package_reader.h"
+#include "package/stream_decode.h"
 #include "test_support.h"
 #include "tests/packages/test_package_names.h"
 #include "wizard/message_box.h"
 #include "wizard/message_pump.h"
 
+using namespace orvex;
 using namespace test_packages;
 
 namespace {
@@ -69,10 +75,10 @@ class TempCopy : public testing::Test {
 TEST(Volumes, EntriesCrossBothBoundariesAndRecordsGoBack) {
   TestFolder out("volumes-out");
   JsonValue r = probe_install(test_package_path(INSTALL_VOLUMES_PKG), "--dir \"" + out.path() + "\"");
-  EXPECT_EQ(r["result_code"].number, 0);
+  EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_EQ(r["questions"].items.size(), 0u) << "every size and checksum matched";
   ASSERT_EQ(r["items"].items.size(), 6u);
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(status_of(r, i), 25) << i;
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(status_of(r, i), STATUS_INSTALLED) << i;
   EXPECT_EQ(read_bytes(out / "one-again.bin"), read_bytes(out / "one.bin"));
   EXPECT_EQ(read_bytes(out / "two.bin").size(), 60000u);
   EXPECT_EQ(read_bytes(out / "five.bin").size(), 30000u);
@@ -83,9 +89,9 @@ TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
   // The volume is needed in the middle of an entry: the read fails.
   copy_test_packages(folder, {INSTALL_VOLUMES_PKG});
   JsonValue mid = probe_install(folder / INSTALL_VOLUMES_PKG, "--dir \"" + (folder / "out") + "\"");
-  EXPECT_EQ(mid["result_code"].number, 18);
+  EXPECT_EQ(mid["result_code"].number, RESULT_DAMAGED);
   EXPECT_EQ(mid["error_argument"].text, "two.bin");
-  EXPECT_EQ(status_of(mid, 0), 25);
+  EXPECT_EQ(status_of(mid, 0), STATUS_INSTALLED);
   EXPECT_EQ(mid["questions"].items.size(), 0u) << "no disk prompt outside a temporary copy";
   EXPECT_TRUE(matching(folder / "out", "*.$$?").empty());
 
@@ -93,16 +99,16 @@ TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
   copy_test_packages(folder, {INSTALL_VOLUME_EDGE_PKG});
   JsonValue edge =
       probe_install(folder / INSTALL_VOLUME_EDGE_PKG, "--dir \"" + (folder / "edge") + "\"");
-  EXPECT_EQ(edge["result_code"].number, 18);
+  EXPECT_EQ(edge["result_code"].number, RESULT_DAMAGED);
   EXPECT_EQ(edge["error_argument"].text, folder / INSTALL_VOLUME_EDGE_D01);
-  EXPECT_EQ(status_of(edge, 0), 25);
+  EXPECT_EQ(status_of(edge, 0), STATUS_INSTALLED);
 
   // A volume shorter than the length it states counts as missing.
   std::string whole = read_bytes(test_package_path(INSTALL_VOLUME_EDGE_D01));
   ASSERT_TRUE(write_bytes(folder / INSTALL_VOLUME_EDGE_D01, whole.substr(0, whole.size() - 1)));
   JsonValue cut =
       probe_install(folder / INSTALL_VOLUME_EDGE_PKG, "--dir \"" + (folder / "cut") + "\"");
-  EXPECT_EQ(cut["result_code"].number, 18);
+  EXPECT_EQ(cut["result_code"].number, RESULT_DAMAGED);
   EXPECT_EQ(cut["error_argument"].text, folder / INSTALL_VOLUME_EDGE_D01);
   EXPECT_FALSE(exists(folder / "cut\\second.bin"));
 }
@@ -113,7 +119,7 @@ TEST_F(TempCopy, DiskPromptRetriesUntilTheVolumeIsThere) {
                        {IDCANCEL, "", ""},
                        {IDNO, "", ""},  // do not stop after all
                        {IDOK, test_package_path(INSTALL_VOLUMES_D01), folder / INSTALL_VOLUMES_D01}});
-  EXPECT_EQ(install_loaded(folder / "out"), 0);
+  EXPECT_EQ(install_loaded(folder / "out"), RESULT_OK);
   ASSERT_EQ(prompts.shown.size(), 4u);
   EXPECT_EQ(prompts.shown[0], "Please insert disk 2.");
   EXPECT_EQ(prompts.shown[1], "Please insert disk 2.");
@@ -123,10 +129,10 @@ TEST_F(TempCopy, DiskPromptRetriesUntilTheVolumeIsThere) {
   EXPECT_EQ(run_state.user_aborted, 0);
 }
 
-TEST_F(TempCopy, StoppingAtTheDiskPromptEndsWith15) {
+TEST_F(TempCopy, StoppingAtTheDiskPromptEndsWithResultStopped) {
   load_without_first_volume();
   DiskPrompts prompts({{IDCANCEL, "", ""}, {IDYES, "", ""}});
-  EXPECT_EQ(install_loaded(folder / "out"), 15);
+  EXPECT_EQ(install_loaded(folder / "out"), RESULT_STOPPED);
   EXPECT_EQ(prompts.shown.size(), 2u);
   EXPECT_EQ(run_state.user_aborted, 1);
   EXPECT_EQ(run_state.wizard_command, COMMAND_CANCEL);
@@ -142,7 +148,7 @@ TEST_F(TempCopy, PackageWithoutThePromptStopsInsteadOfWaiting) {
   ASSERT_TRUE(load_package_file(folder / INSTALL_VOLUME_SILENT_PKG));
   run_state.is_temp_copy = 1;
   ScriptedBoxes boxes;
-  EXPECT_EQ(install_loaded(folder / "out"), 15);
+  EXPECT_EQ(install_loaded(folder / "out"), RESULT_STOPPED);
   EXPECT_TRUE(boxes.shown.empty()) << "an empty prompt and an empty stop question are not shown";
   EXPECT_EQ(read_bytes(folder / "out\\first.bin").size(), 5000u);
 }
@@ -205,7 +211,7 @@ TEST(DataArea, PackageFileThatDoesNotOpen) {
   strcpy(run_state.destination_dir, (folder / "out").c_str());
   run_state.directory_accepted = 1;
   EXPECT_FALSE(start_installation());
-  EXPECT_EQ(run_state.result_code, 16);
+  EXPECT_EQ(run_state.result_code, RESULT_CANNOT_OPEN);
   EXPECT_EQ(std::string(run_state.error_argument), folder / INSTALL_BASIC_PKG);
   EXPECT_EQ(run_state.installation_running, 0);
   release_package();
@@ -217,12 +223,13 @@ TEST(DataArea, DamagedEntryGivesTheDetailCode) {
   const struct {
     const char* method;
     int64_t detail;
-  } cases[] = {{"zlib", 0x11FD}, {"bzip2", 0x21FC}};
+  } cases[] = {{"zlib", DETAIL_ZLIB_FILE_DECODE | (Z_DATA_ERROR & 0xFF)},
+               {"bzip2", DETAIL_BZIP2_FILE_DECODE | (BZ_DATA_ERROR & 0xFF)}};
   for (const auto& c : cases) {
     TestFolder out((std::string(c.method) + "-damaged").c_str());
     std::string package = test_package_path(install_damaged_pkg(c.method).c_str());
     JsonValue r = probe_install(package, "--dir \"" + out.path() + "\"");
-    EXPECT_EQ(r["result_code"].number, 31) << c.method;
+    EXPECT_EQ(r["result_code"].number, RESULT_INVALID_DATA) << c.method;
     EXPECT_EQ(r["stream_detail"].number, c.detail) << c.method;
     EXPECT_EQ(r["error_argument"].text, "damaged.bin") << c.method;
     EXPECT_FALSE(exists(out / "damaged.bin")) << c.method;

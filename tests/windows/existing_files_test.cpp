@@ -80,7 +80,7 @@ TEST(SameContents, SizeAndChecksum) {
   ItemRecord readme = next_record(run_state.first_item);  // readme.txt, 5000 bytes
   ItemRecord empty = run_state.first_item;
   for (int i = 0; i < 7; ++i) empty = next_record(empty);  // empty.dat: size 0, checksum 0
-  ASSERT_STREQ(item_string(empty, 0), "empty.dat");
+  ASSERT_STREQ(item_string(empty, ITEM_RELATIVE_PATH), "empty.dat");
   strcpy(run_state.item_path, (folder / "probe.bin").c_str());
 
   EXPECT_FALSE(same_contents(readme)) << "no file";

@@ -70,7 +70,7 @@ std::vector<Chunk> chain_in(const std::string& path) {
   return read_chain(read_bytes(path), STAND_IN_UNINSTALLER_SIZE);
 }
 
-class UninstallChain : public testing::Test {
+class FinishInstallation : public testing::Test {
  protected:
   void SetUp() override { clean_system(); }
   void TearDown() override {
@@ -82,7 +82,7 @@ class UninstallChain : public testing::Test {
 
 }  // namespace
 
-TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) {
+TEST_F(FinishInstallation, CompletedInstallationWritesChainShortcutsEntryAndFolder) {
   TestFolder out("chain");
   // A machine entry of the same name loses its two values to the user's.
   HKEY machine;
@@ -156,7 +156,7 @@ TEST_F(UninstallChain, CompletedInstallationWritesChainShortcutsEntryAndFolder) 
   EXPECT_EQ(std::string(ini), out.path());
 }
 
-TEST_F(UninstallChain, SecondInstallationAppendsToTheReusedUninstaller) {
+TEST_F(FinishInstallation, SecondInstallationAppendsToTheReusedUninstaller) {
   TestFolder out("chain-update");
   ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   ASSERT_EQ(install_and_finish(out.path()), 0);
@@ -180,7 +180,7 @@ TEST_F(UninstallChain, SecondInstallationAppendsToTheReusedUninstaller) {
 
 // Shortcuts of items that are not logged are made, and the chunk that
 // would record them holds none.
-TEST_F(UninstallChain, ShortcutsOfItemsNotLoggedLeaveAnEmptyChunk) {
+TEST_F(FinishInstallation, ShortcutsOfItemsNotLoggedLeaveAnEmptyChunk) {
   TestFolder out("chain-quiet");
   ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   ItemRecord r = run_state.first_item;
@@ -197,7 +197,7 @@ TEST_F(UninstallChain, ShortcutsOfItemsNotLoggedLeaveAnEmptyChunk) {
 
 // A failed or stopped installation leaves no chain, shortcut, entry,
 // folder value or INI key; the uninstaller written stays with its open end.
-TEST_F(UninstallChain, FailedOrStoppedInstallationWritesNone) {
+TEST_F(FinishInstallation, FailedOrStoppedInstallationWritesNone) {
   struct Case {
     const char* what;
     int steps;
@@ -228,7 +228,7 @@ TEST_F(UninstallChain, FailedOrStoppedInstallationWritesNone) {
 }
 
 // Where the uninstall entry goes, by MT_UNINSTALL_ALL_USERS and the system.
-TEST_F(UninstallChain, EntryForAllUsersOrOnWindows9xGoesToTheMachine) {
+TEST_F(FinishInstallation, EntryForAllUsersOrOnWindows9xGoesToTheMachine) {
   struct Case {
     const char* what;
     bool all_users;
@@ -250,7 +250,7 @@ TEST_F(UninstallChain, EntryForAllUsersOrOnWindows9xGoesToTheMachine) {
 
 // The folder values alone: an installation without items, its folder and
 // value names chosen per case.
-TEST_F(UninstallChain, FolderValuesByRootAndFolder) {
+TEST_F(FinishInstallation, FolderValuesByRootAndFolder) {
   struct Case {
     uint32_t root;
     const char* value;
@@ -286,7 +286,7 @@ TEST_F(UninstallChain, FolderValuesByRootAndFolder) {
   }
 }
 
-TEST_F(UninstallChain, SinglePageModeWritesTheDataAndEntryButNoFolder) {
+TEST_F(FinishInstallation, SinglePageModeWritesTheDataAndEntryButNoFolder) {
   TestFolder out("chain-single");
   ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   run_state.single_page_mode = 1;
@@ -300,7 +300,7 @@ TEST_F(UninstallChain, SinglePageModeWritesTheDataAndEntryButNoFolder) {
 
 // Shortcuts that would not fit 260 bytes or would lead out of their folder
 // are not made, and nothing is made in their place.
-TEST_F(UninstallChain, ShortcutsThatCannotBeMadeWhole) {
+TEST_F(FinishInstallation, ShortcutsThatCannotBeMadeWhole) {
   TestFolder out("chain-refused");
   ASSERT_TRUE(load_package_file(test_package_path(CHAIN_BASIC_PKG)));
   std::string target = out / "readme.txt";

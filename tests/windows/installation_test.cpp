@@ -11,6 +11,7 @@
 #include "engine/folder_checks.h"
 #include "engine/folders.h"
 #include "engine/installation.h"
+#include "orvex/controls.h"
 #include "orvex/items.h"
 #include "package/item_list.h"
 #include "install_support.h"
@@ -41,10 +42,12 @@ struct ProgressPage {
   HWND page;
   ProgressPage() {
     page = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
-    CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 300, 20, page, (HMENU)1008, nullptr, nullptr);
-    CreateWindowA(PROGRESS_CLASSA, "", WS_CHILD, 0, 20, 300, 20, page, (HMENU)1009, nullptr,
+    CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 300, 20, page, (HMENU)ID_CURRENT_FILE, nullptr,
                   nullptr);
-    CreateWindowA("STATIC", "", WS_CHILD, 0, 40, 300, 20, page, (HMENU)1010, nullptr, nullptr);
+    CreateWindowA(PROGRESS_CLASSA, "", WS_CHILD, 0, 20, 300, 20, page, (HMENU)ID_PROGRESS, nullptr,
+                  nullptr);
+    CreateWindowA("STATIC", "", WS_CHILD, 0, 40, 300, 20, page, (HMENU)ID_PERCENT, nullptr,
+                  nullptr);
     run_state.page_window = page;
   }
   ~ProgressPage() {
@@ -56,7 +59,7 @@ struct ProgressPage {
     GetDlgItemTextA(page, id, b, sizeof b);
     return b;
   }
-  int position() const { return (int)SendDlgItemMessageA(page, 1009, PBM_GETPOS, 0, 0); }
+  int position() const { return (int)SendDlgItemMessageA(page, ID_PROGRESS, PBM_GETPOS, 0, 0); }
 };
 
 class InstallInProcess : public testing::Test {
@@ -79,15 +82,15 @@ TEST_F(InstallInProcess, ProgressRunsFromZeroToOneHundred) {
   run_state.directory_accepted = 1;
   ASSERT_TRUE(start_installation());
   ASSERT_TRUE(install_step());
-  EXPECT_EQ(page.text(1010), "0%") << "1 * 100 / 178";
+  EXPECT_EQ(page.text(ID_PERCENT), "0%") << "1 * 100 / 178";
   EXPECT_EQ(page.position(), 0);
-  std::string shown = page.text(1008);
+  std::string shown = page.text(ID_CURRENT_FILE);
   EXPECT_LE(shown.size(), (size_t)32);
   EXPECT_NE(shown.find("...\\f000.txt"), std::string::npos) << shown;
   for (int i = 1; i < 89; ++i) ASSERT_TRUE(install_step());
-  EXPECT_EQ(page.text(1010), "50%");
+  EXPECT_EQ(page.text(ID_PERCENT), "50%");
   for (int i = 89; i < 178; ++i) ASSERT_TRUE(install_step());
-  EXPECT_EQ(page.text(1010), "100%");
+  EXPECT_EQ(page.text(ID_PERCENT), "100%");
   EXPECT_EQ(page.position(), 100);
   EXPECT_FALSE(install_step()) << "no item left";
   EXPECT_EQ(run_state.result_code, RESULT_OK);
@@ -102,7 +105,8 @@ TEST(Install, EveryKindOfRecord) {
   JsonValue r = probe_install(test_package_path(INSTALL_BASIC_PKG), dir_option(out.path()));
   EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_EQ(r["restart_state"].number, 0);
-  const int64_t expected[] = {0, 23, 25, 0, 0, 25, 25, 25, 0};
+  const int64_t expected[] = {0, STATUS_UPDATED, STATUS_INSTALLED, 0, 0, STATUS_INSTALLED,
+                              STATUS_INSTALLED, STATUS_INSTALLED, 0};
   for (size_t i = 0; i < 9; ++i) EXPECT_EQ(status_of(r, i), expected[i]) << i;
 
   EXPECT_TRUE(GetFileAttributesA((out / "docs\\empty").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
@@ -247,7 +251,7 @@ TEST_F(InstallInProcess, AFolderNoPageAcceptedIsCheckedFirst) {
     const char* what;
     int answer;
     int result;
-  } cases[] = {{"made on Yes", IDYES, RESULT_OK}, {"declined", IDNO, -1}};
+  } cases[] = {{"made on Yes", IDYES, RESULT_OK}, {"declined", IDNO, FOLDER_DECLINED}};
   for (const Case& c : cases) {
     TestFolder parent("unaccepted");
     ASSERT_TRUE(load_package_file(test_package_path(INSTALL_BASIC_PKG)));

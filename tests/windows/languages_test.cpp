@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/run_state.h"
+#include "orvex/controls.h"
+#include "orvex/pages.h"
 #include "package/languages.h"
 #include "package/package_reader.h"
 #include "package/setup_header.h"
@@ -99,11 +101,11 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
   EXPECT_EQ(s.header.flags2, HDR2_BUTTON_BAR_LINE);
   EXPECT_STREQ(s.header.font.face_name, "Arial");
   EXPECT_EQ(s.header.button_bar_control_count, 3);
-  EXPECT_EQ(read_control(s.setup_header + s.header.button_bar_controls, 2).id, 2);
-  for (int n = 0; n < 10; ++n) {
-    bool present = n <= 6 && n != 2;
+  EXPECT_EQ(read_control(s.setup_header + s.header.button_bar_controls, 2).id, ID_CANCEL);
+  for (int n = 0; n < STORED_PAGES; ++n) {
+    bool present = n < PAGE_KIND_COUNT && n != PAGE_LICENCE;
     EXPECT_EQ(s.pages[n] != nullptr, present) << n;
-    if (present) EXPECT_EQ(read_control(banner_controls(s.pages[n]), 1).id, 1047);
+    if (present) EXPECT_EQ(read_control(banner_controls(s.pages[n]), 1).id, ID_BANNER_SUBTITLE);
   }
   // Slot 10 is the built-in closing page, whatever the package stores.
   ASSERT_EQ(s.pages[BUILTIN_PAGE], builtin_page_descriptor());
@@ -115,8 +117,8 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
   ASSERT_EQ(closing.control_count, 1);
   EXPECT_EQ(banner_controls(s.pages[BUILTIN_PAGE]), nullptr);
   ControlDescriptor text = read_control(page_controls(s.pages[BUILTIN_PAGE]), 0);
-  EXPECT_EQ(text.kind, 15);
-  EXPECT_EQ(text.id, 100);
+  EXPECT_EQ(text.kind, CONTROL_RICH_TEXT);
+  EXPECT_EQ(text.id, ID_CLOSING_TEXT);
   EXPECT_EQ(text.style, 0x50000844u);
   EXPECT_EQ(text.left, 8);
   EXPECT_EQ(text.right, CONTROL_FILL_PAGE);

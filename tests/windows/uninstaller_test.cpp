@@ -13,6 +13,7 @@
 #include "registry_support.h"
 #include "test_support.h"
 #include "tests/support/chain_composer.h"
+#include "uninstaller/uninstall_run.h"
 
 using namespace chain_test;
 using namespace orvex;
@@ -114,7 +115,7 @@ TEST(Uninstaller, RemovesWhatTwoInstallationsListedAndNothingElse) {
   update.keys = {{ROOT_HKCU, TEST_KEY + std::string("\\Update")}};
   std::string exe = place_uninstaller(app, compose({first, update}));
 
-  EXPECT_EQ(uninstall(exe), 0);
+  EXPECT_EQ(uninstall(exe), EXIT_REMOVED);
   EXPECT_EQ(tree_below(app, true), std::vector<std::string>{"user notes.txt"})
       << "the user's file and its folder stay, all else goes";
   EXPECT_TRUE(exists(shared + "\\still-used.dll"));
@@ -136,7 +137,7 @@ TEST(Uninstaller, AnEmptyInstallationFolderGoesAndTheCopyDeletesItselfAtTheResta
   Installed in;
   in.files = {{".", "Uninstall.exe", 0}, {".", "a.txt", 0}};
   std::string exe = place_uninstaller(app, compose({in}));
-  EXPECT_EQ(uninstall(exe), 0);
+  EXPECT_EQ(uninstall(exe), EXIT_REMOVED);
   EXPECT_FALSE(exists(app));
   std::vector<PendingRename> pending = pending_renames();
   EXPECT_TRUE(std::any_of(pending.begin(), pending.end(), [](const PendingRename& p) {
@@ -157,7 +158,7 @@ TEST(Uninstaller, AFileInUseIsRemovedAtTheRestart) {
   {
     HeldFile held(app + "\\locked.dll");
     ASSERT_TRUE(held.held());
-    EXPECT_EQ(uninstall(exe), 2) << "/Q: the file in use goes at the restart, without asking";
+    EXPECT_EQ(uninstall(exe), EXIT_RESTART) << "/Q: the file in use goes at the restart, without asking";
   }
   EXPECT_FALSE(exists(app + "\\free.txt"));
   EXPECT_FALSE(exists(exe));
@@ -196,7 +197,7 @@ TEST(Uninstaller, DamagedChainsRemoveNothing) {
   }
   for (const Case& c : cases) {
     std::string exe = place_uninstaller(app, c.chain);
-    EXPECT_EQ(uninstall(exe), 3) << c.what;
+    EXPECT_EQ(uninstall(exe), EXIT_REFUSED) << c.what;
     EXPECT_TRUE(exists(app + "\\a.txt")) << c.what;
     EXPECT_TRUE(exists(outside + "\\b.txt")) << c.what;
     EXPECT_TRUE(exists(exe)) << c.what;
@@ -220,13 +221,13 @@ TEST(Uninstaller, AsksFirstAndEndsWithWhatWasLeft) {
   DriverRun no = drive({start, "wait-box", "answer no", "wait-exit"});
   EXPECT_NE(no.output.find("ok box \"Produkt entfernen\" yes,no Wirklich entfernen?"), std::string::npos)
       << no.output;
-  EXPECT_EQ(no.lines.back(), "ok exit 1");
+  EXPECT_EQ(no.lines.back(), "ok exit " + std::to_string(EXIT_CANCELLED));
   {
     HeldFile held(app + "\\app.dll");
     ASSERT_TRUE(held.held());
     DriverRun busy = drive({start, "answer yes", "wait-box", "answer cancel", "wait-exit"});
     EXPECT_NE(busy.output.find("app.dll is in use"), std::string::npos) << busy.output;
-    EXPECT_EQ(busy.lines.back(), "ok exit 1");
+    EXPECT_EQ(busy.lines.back(), "ok exit " + std::to_string(EXIT_CANCELLED));
   }
   EXPECT_TRUE(exists(app + "\\app.dll") && exists(exe)) << "nothing removed";
 

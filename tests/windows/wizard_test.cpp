@@ -210,7 +210,7 @@ TEST(Wizard, AFailedInstallationIsReportedOnTheFinishPage) {
   EXPECT_NE(run.output.find("orvex-demo.$$A"), std::string::npos) << "the file is named";
   EXPECT_NE(run.output.find("ok state page:1015 enabled=1 visible=0"), std::string::npos)
       << "no launch option after a failure: " << run.output;
-  EXPECT_EQ(last_line(run), "ok exit 17");
+  EXPECT_EQ(last_line(run), "ok exit " + std::to_string(RESULT_CANNOT_CREATE));
   EXPECT_EQ(read_bytes(out / "bin"), "a file, not a folder") << "nothing already there is touched";
 }
 
