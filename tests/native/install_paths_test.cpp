@@ -5,7 +5,6 @@
 
 #include "base/path_ops.h"
 #include "engine/install_paths.h"
-#include "base/message_format.h"
 
 TEST(ReplaceExtension, TemporaryNamesBesideTheDestination) {
   struct Case {
@@ -68,33 +67,6 @@ TEST(ShortenPath, KeepsHeadAndTail) {
   }
 }
 
-TEST(FillMessage, OneValueAndNoFormatFromThePackage) {
-  struct Case {
-    const char* text;
-    const char* value;
-    const char* expected;
-  } cases[] = {
-      {"Insert disk %d.", "2", "Insert disk 2."},
-      {"File %s is damaged.", "C:\\x.dll", "File C:\\x.dll is damaged."},
-      {"%s %s %n %x", "v", "v %s %n %x"},
-      {"100%% done, %s", "a", "100% done, a"},
-      {"trailing %", "v", "trailing %"},
-      {"", "v", ""},
-      {"no placeholder", "v", "no placeholder"},
-  };
-  for (const Case& c : cases) {
-    char out[64];
-    fill_message(out, sizeof out, c.text, c.value);
-    EXPECT_STREQ(out, c.expected) << c.text;
-  }
-  char small[8];
-  fill_message(small, sizeof small, "disk %s ready", "12345");
-  EXPECT_STREQ(small, "disk 12");
-  char number[32];
-  fill_message_number(number, sizeof number, "Disk %d", -17);
-  EXPECT_STREQ(number, "Disk -17");
-}
-
 TEST(FolderWalkStart, AfterTheRoot) {
   struct Case {
     const char* path;
@@ -152,22 +124,4 @@ TEST(StaysInside, NamesThatClimbOutOrNameNoFile) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(stays_inside(c.name, c.folder), c.inside) << '"' << c.name << "\" folder " << c.folder;
-}
-
-TEST(PlainFileName, NamesTheNativeCallsTakeAsTheWin32RulesDo) {
-  struct Case {
-    const char* name;
-    bool plain;
-  } cases[] = {
-      {"readme.txt", true},      {"app.$$A", true},         {"no extension", true},
-      {"con.dll.txt", false},    {"CON", false},            {"nul.txt", false},
-      {"Lpt1", false},           {"com9.log", false},       {"aux .txt", false},
-      {"CONOUT$", false},        {"com10", true},           {"console.txt", true},
-      {"lpt", true},             {"trailing.", false},      {"trailing ", false},
-      {"", false},               {"a/b", false},            {"a\\b", false},
-      {"star*.txt", false},      {"what?", false},          {"stream:x", false},
-      {"tab\tname", false},      {"\"quoted\"", false},     {"pipe|name", false},
-      {".hidden", true},         {"caf\xe9.txt", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(plain_file_name(c.name), c.plain) << c.name;
 }

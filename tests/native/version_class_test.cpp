@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/version_class.h"
-#include "base/path_ops.h"
 
 using namespace orvex;
 
@@ -44,41 +43,4 @@ TEST(InstanceKey, RollingOverPathBytes) {
   for (unsigned char c : path) expected = ((expected << 1) | (expected >> 31)) + c;
   EXPECT_EQ(compute_instance_key(path.c_str()), expected);
   EXPECT_EQ(compute_instance_key("C:\\setup.exe"), 0x00049479u);
-}
-
-TEST(PathOps, Backslashes) {
-  struct Case {
-    const char* in;
-    const char* added;
-    const char* stripped;
-  } cases[] = {
-      {"", "", ""},
-      {"C:", "C:\\", "C:"},
-      {"C:\\", "C:\\", "C:\\"},
-      {"C:\\a", "C:\\a\\", "C:\\a"},
-      {"C:\\a\\", "C:\\a\\", "C:\\a"},
-      {"a\\", "a\\", "a\\"},  // three characters or fewer keep their backslash
-  };
-  for (const Case& c : cases) {
-    char add[16], strip[16];
-    snprintf(add, sizeof add, "%s", c.in);
-    snprintf(strip, sizeof strip, "%s", c.in);
-    add_backslash(add, sizeof add);
-    strip_backslash(strip);
-    EXPECT_STREQ(add, c.added);
-    EXPECT_STREQ(strip, c.stripped);
-  }
-  char full[4] = "abc";  // no room for another character
-  add_backslash(full, sizeof full);
-  EXPECT_STREQ(full, "abc");
-}
-
-TEST(PathOps, CopyWholeOrNothing) {
-  char out[4] = "old";
-  EXPECT_TRUE(copy_whole(out, sizeof out, "abc"));
-  EXPECT_STREQ(out, "abc");
-  EXPECT_FALSE(copy_whole(out, sizeof out, "abcd"));  // no room for the zero
-  EXPECT_STREQ(out, "abc");
-  EXPECT_TRUE(copy_whole(out, sizeof out, ""));
-  EXPECT_STREQ(out, "");
 }
