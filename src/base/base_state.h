@@ -21,8 +21,9 @@ constexpr int COMMAND_BACK = orvex::ID_BACK;
 struct BaseState : Switches {
   // Windows version class (one of orvex::OS_*) and its NT marks (0 or 1):
   // start-up (app/start_up.cpp, classify_version); the uninstaller's main
-  // sets the NT marks its own way. The marks stay int: the uninstaller
-  // shares this part, and its image travels inside every package.
+  // sets the NT marks its own way. The marks are int, like the switches
+  // above them: the uninstaller that every package carries is built on
+  // this layout.
   uint32_t os_kind;
   int is_nt;
   int is_nt4;
