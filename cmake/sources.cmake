@@ -63,7 +63,6 @@ set(ORVEX_PLATFORM_SOURCES
   src/render/main_window.cpp
   src/render/package_font.cpp
   src/wizard/button_bar.cpp
-  src/wizard/controls.cpp
   src/wizard/dialogs.cpp
   src/wizard/directory_page.cpp
   src/wizard/disk_prompt.cpp
@@ -73,6 +72,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/wizard/message_box.cpp
   src/wizard/message_pump.cpp
   src/wizard/page_base.cpp
+  src/wizard/page_controls.cpp
   src/wizard/page_loop.cpp
   src/wizard/progress_display.cpp
   src/wizard/simple_pages.cpp

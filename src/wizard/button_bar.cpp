@@ -4,7 +4,7 @@
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
 #include "render/bitmaps.h"
-#include "wizard/controls.h"
+#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
 #include "wizard/message_box.h"
 #include "wizard/wizard_state.h"

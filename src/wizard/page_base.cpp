@@ -4,7 +4,7 @@
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
 #include "wizard/button_bar.h"
-#include "wizard/controls.h"
+#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
 #include "wizard/pages.h"
 #include "wizard/wizard_state.h"

@@ -6,7 +6,7 @@
 #include "package/languages.h"
 #include "render/bitmaps.h"
 #include "render/dib_layout.h"
-#include "wizard/controls.h"
+#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
 #include "wizard/wizard_state.h"
 

@@ -8,7 +8,7 @@
 #include "render/package_font.h"
 #include "render/main_window.h"
 #include "wizard/button_bar.h"
-#include "wizard/controls.h"
+#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
 #include "wizard/strips.h"
 #include "wizard/wizard_state.h"

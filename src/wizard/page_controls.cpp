@@ -1,4 +1,4 @@
-#include "wizard/controls.h"
+#include "wizard/page_controls.h"
 
 #include <richedit.h>
 #include <string.h>
