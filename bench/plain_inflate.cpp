@@ -63,9 +63,12 @@ bool decode(HANDLE package, DWORD offset, DWORD packed, HANDLE file) {
 int main(int argc, char** argv) {
   bool rename = false;
   while (argc > 1 && argv[1][0] == '-') {
-    if (strcmp(argv[1], "--rename") == 0) rename = true;
-    else if (strcmp(argv[1], "--pump") == 0) pump = true;
-    else break;
+    if (strcmp(argv[1], "--rename") == 0)
+      rename = true;
+    else if (strcmp(argv[1], "--pump") == 0)
+      pump = true;
+    else
+      break;
     ++argv;
     --argc;
   }
@@ -95,8 +98,8 @@ int main(int argc, char** argv) {
       snprintf(temp, sizeof temp, "%s.$$A", path);
       name = temp;
     }
-    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       make_folders(path, root);
       file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,

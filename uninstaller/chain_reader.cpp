@@ -63,7 +63,7 @@ ChainResult check_file(const FileRecord& r) {
 ChainResult check_shortcut(const ShortcutRecord& r) {
   bool saved_ok = r.saved_folder.length == 0 || record_folder_ok(r.saved_folder, false);
   return record_folder_ok(r.folder, false) && saved_ok && record_name_ok(r.name) ? CHAIN_OK
-                                                                                : CHAIN_BAD_PATH;
+                                                                                 : CHAIN_BAD_PATH;
 }
 
 ChainResult check_key(const KeyRecord& r) {
@@ -109,8 +109,8 @@ struct Header {
 };
 
 ChainResult read_chunk(UninstallChain* chain, const Header& h, uint32_t body, bool* texts_seen) {
-  Installation* in = chain->installation_count ? &chain->installations[chain->installation_count - 1]
-                                               : nullptr;
+  Installation* in =
+      chain->installation_count ? &chain->installations[chain->installation_count - 1] : nullptr;
   switch (h.type) {
     case UNINSTALL_TEXTS:
       if (*texts_seen || in) return CHAIN_BAD_CHUNK;
@@ -119,11 +119,12 @@ ChainResult read_chunk(UninstallChain* chain, const Header& h, uint32_t body, bo
     case UNINSTALL_FILES:
       if (chain->installation_count == MAX_INSTALLATIONS) return CHAIN_TOO_MANY;
       in = &chain->installations[chain->installation_count++];
-      return read_records<FileRecord>(*chain, body, h.size, &in->files, read_file_record, check_file);
+      return read_records<FileRecord>(*chain, body, h.size, &in->files, read_file_record,
+                                      check_file);
     case UNINSTALL_SHORTCUTS:
       if (!in || in->shortcuts.count || in->shortcuts.offset) return CHAIN_BAD_CHUNK;
-      return read_records<ShortcutRecord>(*chain, body, h.size, &in->shortcuts, read_shortcut_record,
-                                          check_shortcut);
+      return read_records<ShortcutRecord>(*chain, body, h.size, &in->shortcuts,
+                                          read_shortcut_record, check_shortcut);
     case UNINSTALL_REGISTRY_KEYS:
       if (!in || in->keys.offset) return CHAIN_BAD_CHUNK;
       return read_records<KeyRecord>(*chain, body, h.size, &in->keys, read_key_record, check_key);
@@ -188,7 +189,8 @@ const char* chain_text(const UninstallChain& chain, uint32_t index) {
   return t;
 }
 
-bool read_file_record(const UninstallChain& chain, uint32_t end, uint32_t* offset, FileRecord* out) {
+bool read_file_record(const UninstallChain& chain, uint32_t end, uint32_t* offset,
+                      FileRecord* out) {
   if (!read_text(chain, end, offset, &out->folder) || !read_text(chain, end, offset, &out->name) ||
       *offset >= end)
     return false;
@@ -201,7 +203,8 @@ bool read_shortcut_record(const UninstallChain& chain, uint32_t end, uint32_t* o
   if (*offset >= end) return false;
   out->depth = chain.data[(*offset)++];
   return read_text(chain, end, offset, &out->folder) &&
-         read_text(chain, end, offset, &out->saved_folder) && read_text(chain, end, offset, &out->name);
+         read_text(chain, end, offset, &out->saved_folder) &&
+         read_text(chain, end, offset, &out->name);
 }
 
 bool read_key_record(const UninstallChain& chain, uint32_t end, uint32_t* offset, KeyRecord* out) {

@@ -36,14 +36,16 @@ HANDLE inheritable(HANDLE h, DWORD access, DWORD options) {
 bool start_copy(const char* copy, HANDLE wait, HANDLE pipe) {
   char folder[PATH_SIZE], command[3 * PATH_SIZE];
   if (!temp_folder(folder)) return false;
-  wsprintfA(command, "\"%s\"%s /W%lu /R%lu /O\"%s\"", copy, uninstall_run.switches.quiet ? " /Q" : "",
-            (unsigned long)(uintptr_t)wait, (unsigned long)(uintptr_t)pipe, uninstall_run.own_path);
+  wsprintfA(command, "\"%s\"%s /W%lu /R%lu /O\"%s\"", copy,
+            uninstall_run.switches.quiet ? " /Q" : "", (unsigned long)(uintptr_t)wait,
+            (unsigned long)(uintptr_t)pipe, uninstall_run.own_path);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   // The copy works from the temporary folder, so that no process holds
   // the installation's folder as its current one.
-  if (!CreateProcessA(copy, command, nullptr, nullptr, TRUE, 0, nullptr, folder, &startup, &process))
+  if (!CreateProcessA(copy, command, nullptr, nullptr, TRUE, 0, nullptr, folder, &startup,
+                      &process))
     return false;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

@@ -15,16 +15,21 @@ constexpr int KEY_DEPTH_LIMIT = 32;
 
 const char* root_name(uint32_t root) {
   switch (root) {
-    case 0x80000000u: return "HKEY_CLASSES_ROOT";
-    case 0x80000001u: return "HKEY_CURRENT_USER";
-    case 0x80000002u: return "HKEY_LOCAL_MACHINE";
-    default: return "HKEY_USERS";
+    case 0x80000000u:
+      return "HKEY_CLASSES_ROOT";
+    case 0x80000001u:
+      return "HKEY_CURRENT_USER";
+    case 0x80000002u:
+      return "HKEY_LOCAL_MACHINE";
+    default:
+      return "HKEY_USERS";
   }
 }
 
 bool delete_tree(HKEY parent, const char* name, int depth) {
   HKEY key;
-  if (depth > KEY_DEPTH_LIMIT || RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+  if (depth > KEY_DEPTH_LIMIT ||
+      RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
     return false;
   char sub[256];
   DWORD index = 0;
@@ -39,8 +44,8 @@ bool empty_key(HKEY root, const char* path) {
   HKEY key;
   if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD keys = 1, values = 1;
-  bool empty = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr,
-                                nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+  bool empty = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values,
+                                nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
                keys == 0 && values == 0;
   RegCloseKey(key);
   return empty;

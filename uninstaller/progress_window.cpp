@@ -37,18 +37,18 @@ void open_progress_window(const char* title) {
   c.lpszClassName = WINDOW_CLASS;
   RegisterClassA(&c);
   int width = 520, height = 320;
-  int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  HWND window = CreateWindowExA(0, WINDOW_CLASS, title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                x, y, width, height, nullptr, nullptr, instance, nullptr);
+  int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+      y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  HWND window = CreateWindowExA(0, WINDOW_CLASS, title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x,
+                                y, width, height, nullptr, nullptr, instance, nullptr);
   if (!window) return;
   uninstall_run.window = window;
   RECT r;
   GetClientRect(window, &r);
-  list_box = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT |
-                                 LBS_NOSEL,
-                             8, 8, r.right - 16, r.bottom - 16, window, (HMENU)(INT_PTR)LIST_ID,
-                             instance, nullptr);
+  list_box = CreateWindowExA(
+      WS_EX_CLIENTEDGE, "LISTBOX", "",
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 8, 8,
+      r.right - 16, r.bottom - 16, window, (HMENU)(INT_PTR)LIST_ID, instance, nullptr);
   SendMessageA(list_box, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), 0);
   SendMessageA(list_box, LB_SETHORIZONTALEXTENT, 1600, 0);
   ShowWindow(window, SW_SHOW);

@@ -4,8 +4,8 @@
 
 #include "base/message_format.h"
 #include "orvex/uninstall_format.h"
-#include "uninstaller/removal_basics.h"
 #include "uninstaller/record_paths.h"
+#include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"
 #include "uninstaller/uninstall_run.h"
 
@@ -16,7 +16,8 @@ namespace {
 // Opening for writing fails with a sharing violation while a program
 // holds the file.
 bool in_use(const char* path) {
-  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     CloseHandle(h);
     return false;

@@ -22,12 +22,23 @@ int system_folder_count = -1;
 
 // Looked up once: a removal asks for every folder it tries.
 void find_system_folders() {
-  static const int FOLDERS[SYSTEM_FOLDERS - 1] = {
-      CSIDL_WINDOWS,         CSIDL_SYSTEM,          CSIDL_PROGRAM_FILES,     CSIDL_PROGRAM_FILES_COMMON,
-      CSIDL_PROFILE,         CSIDL_PERSONAL,        CSIDL_APPDATA,           CSIDL_LOCAL_APPDATA,
-      CSIDL_FONTS,           CSIDL_PROGRAMS,        CSIDL_STARTMENU,         CSIDL_STARTUP,
-      CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_STARTMENU, CSIDL_COMMON_STARTUP,
-      CSIDL_COMMON_DESKTOPDIRECTORY};
+  static const int FOLDERS[SYSTEM_FOLDERS - 1] = {CSIDL_WINDOWS,
+                                                  CSIDL_SYSTEM,
+                                                  CSIDL_PROGRAM_FILES,
+                                                  CSIDL_PROGRAM_FILES_COMMON,
+                                                  CSIDL_PROFILE,
+                                                  CSIDL_PERSONAL,
+                                                  CSIDL_APPDATA,
+                                                  CSIDL_LOCAL_APPDATA,
+                                                  CSIDL_FONTS,
+                                                  CSIDL_PROGRAMS,
+                                                  CSIDL_STARTMENU,
+                                                  CSIDL_STARTUP,
+                                                  CSIDL_DESKTOPDIRECTORY,
+                                                  CSIDL_COMMON_PROGRAMS,
+                                                  CSIDL_COMMON_STARTMENU,
+                                                  CSIDL_COMMON_STARTUP,
+                                                  CSIDL_COMMON_DESKTOPDIRECTORY};
   system_folder_count = 0;
   for (int csidl : FOLDERS)
     if (special_folder_path(system_folders[system_folder_count], csidl))
@@ -56,7 +67,8 @@ void note_removed(const char* path) {
 void delete_file_or_schedule(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
   if (DeleteFileA(path) || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
     note_removed(path);
   } else if (replace_at_restart(nullptr, path)) {

@@ -32,5 +32,6 @@ void remove_shortcut_in(ChainText folder_text, ChainText name, uint8_t depth) {
 void remove_shortcut_record(const ShortcutRecord& record) {
   remove_shortcut_in(record.folder, record.name, record.depth);
   // Where the shell saved it under another path (Windows Vista and later).
-  if (record.saved_folder.length) remove_shortcut_in(record.saved_folder, record.name, record.depth);
+  if (record.saved_folder.length)
+    remove_shortcut_in(record.saved_folder, record.name, record.depth);
 }

@@ -11,9 +11,9 @@
 enum UninstallExit : int {
   EXIT_REMOVED = 0,
   EXIT_CANCELLED = 1,
-  EXIT_RESTART = 2,     // removed; some of it goes at the next restart
-  EXIT_REFUSED = 3,     // the chain is damaged or incomplete: nothing removed
-  EXIT_NO_RESULT = 4,   // the copy in the temporary folder ended without reporting
+  EXIT_RESTART = 2,    // removed; some of it goes at the next restart
+  EXIT_REFUSED = 3,    // the chain is damaged or incomplete: nothing removed
+  EXIT_NO_RESULT = 4,  // the copy in the temporary folder ended without reporting
 };
 
 struct UninstallRun {

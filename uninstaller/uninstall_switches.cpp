@@ -54,11 +54,16 @@ bool parse_switches(const char* command_line, UninstallSwitches* out) {
     char c = p[1] & ~0x20;
     p += 2;
     bool ok = true;
-    if (c == 'Q') out->quiet = true;
-    else if (c == 'W') ok = read_number(&p, &out->wait_handle);
-    else if (c == 'R') ok = read_number(&p, &out->result_pipe);
-    else if (c == 'O') ok = out->copy = read_path(&p, out->original);
-    else ok = false;
+    if (c == 'Q')
+      out->quiet = true;
+    else if (c == 'W')
+      ok = read_number(&p, &out->wait_handle);
+    else if (c == 'R')
+      ok = read_number(&p, &out->result_pipe);
+    else if (c == 'O')
+      ok = out->copy = read_path(&p, out->original);
+    else
+      ok = false;
     if (!ok || (*p && *p != ' ' && *p != '\t')) return false;
     p = skip_spaces(p);
   }

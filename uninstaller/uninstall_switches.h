@@ -7,10 +7,10 @@
 #include "base/path_ops.h"
 
 struct UninstallSwitches {
-  bool quiet;             // /Q: ask nothing
-  bool copy;              // started by the first process (/O given)
-  uint32_t wait_handle;   // /W<n>: the first process, to wait for its end
-  uint32_t result_pipe;   // /R<n>: where the copy reports its exit code
+  bool quiet;                // /Q: ask nothing
+  bool copy;                 // started by the first process (/O given)
+  uint32_t wait_handle;      // /W<n>: the first process, to wait for its end
+  uint32_t result_pipe;      // /R<n>: where the copy reports its exit code
   char original[PATH_SIZE];  // /O"path": the uninstaller's own file
 };
 

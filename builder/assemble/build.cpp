@@ -16,7 +16,8 @@ namespace orvex::build {
 namespace {
 
 using Pass = void (*)(Plan&, Diagnostics&);
-constexpr Pass PASSES[] = {plan_languages, plan_items, plan_entries, plan_pictures, plan_chunks, plan_volumes};
+constexpr Pass PASSES[] = {plan_languages, plan_items,  plan_entries,
+                           plan_pictures,  plan_chunks, plan_volumes};
 
 void sum_up(const Plan& plan, const std::string& output, std::vector<std::string> volume_paths,
             BuildSummary* summary) {
@@ -24,7 +25,8 @@ void sum_up(const Plan& plan, const std::string& output, std::vector<std::string
   summary->payload = plan.project.build.payload_root;
   summary->output_size = plan.setup_head.size() + plan.part_lengths[0];
   summary->volumes = std::move(volume_paths);
-  for (size_t p = 1; p < plan.part_lengths.size(); ++p) summary->volume_sizes.push_back(4 + plan.part_lengths[p]);
+  for (size_t p = 1; p < plan.part_lengths.size(); ++p)
+    summary->volume_sizes.push_back(4 + plan.part_lengths[p]);
   summary->languages = plan.languages.size();
   for (const auto& l : plan.items) summary->items += l.size();
   summary->files = plan.sources.size();
@@ -45,7 +47,8 @@ std::string program_beside_builder(const char* name) {
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return name;
   fs::path dir = self.parent_path();
-  for (fs::path candidate : {dir / name, dir / "windows" / name, dir / ".." / "share" / "orvex" / name})
+  for (fs::path candidate :
+       {dir / name, dir / "windows" / name, dir / ".." / "share" / "orvex" / name})
     if (fs::exists(candidate, ec)) return candidate.lexically_normal().string();
   return (dir / name).string();
 }
@@ -59,9 +62,11 @@ std::string default_uninstaller_path() { return program_beside_builder("orvex-un
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
   Project project = load_project(options.project, diag);
   if (diag.failed()) return;
-  const int threads = options.threads > 0 ? options.threads : (int)std::max(1u, std::thread::hardware_concurrency());
+  const int threads = options.threads > 0 ? options.threads
+                                          : (int)std::max(1u, std::thread::hardware_concurrency());
   Plan plan(project, options, threads);
-  plan.output = options.output.empty() ? (fs::path(project.dir) / project.build.output).string() : options.output;
+  plan.output = options.output.empty() ? (fs::path(project.dir) / project.build.output).string()
+                                       : options.output;
   for (Pass pass : PASSES) {
     pass(plan, diag);
     if (diag.failed()) return;

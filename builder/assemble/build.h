@@ -13,11 +13,11 @@
 namespace orvex::build {
 
 struct BuildOptions {
-  std::string project;  // project file
-  std::string output;   // overrides build.output; empty: the project's
-  std::string stub;     // the engine; empty: found beside orvex-build
+  std::string project;      // project file
+  std::string output;       // overrides build.output; empty: the project's
+  std::string stub;         // the engine; empty: found beside orvex-build
   std::string uninstaller;  // orvex-uninstall.exe; empty: the project's, else beside orvex-build
-  int threads = 0;      // 0: all cores
+  int threads = 0;          // 0: all cores
   // Called about five times a second while the payload is read and compressed.
   std::function<void(const char* phase, const Progress&)> on_progress;
 };
@@ -29,9 +29,9 @@ struct BuildSummary {
   std::vector<std::string> volumes;
   std::vector<uint64_t> volume_sizes;
   size_t languages = 0;
-  size_t items = 0;         // records over all languages
-  size_t files = 0;         // distinct source files
-  size_t entries = 0;       // stored entries (identical contents once)
+  size_t items = 0;    // records over all languages
+  size_t files = 0;    // distinct source files
+  size_t entries = 0;  // stored entries (identical contents once)
   uint64_t payload_bytes = 0;
   uint64_t packed_bytes = 0;
   int threads = 0;

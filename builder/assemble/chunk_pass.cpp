@@ -22,7 +22,8 @@ Bytes registry_block(const Project& project, const LanguagePlan& lp, Diagnostics
     keys.push_back({ROOT_HKCU, UNINSTALL_KEY + lp.product_encoded});
   }
   Encoder enc{diag, lp.lang->code_page, lp.product_utf8, ""};
-  for (const RegistryKey& k : project.uninstaller.registry_keys) keys.push_back({k.root, enc(k.key, k.where)});
+  for (const RegistryKey& k : project.uninstaller.registry_keys)
+    keys.push_back({k.root, enc(k.key, k.where)});
   return uninstall_registry_block(project.uninstaller.option_bits, keys);
 }
 
@@ -62,7 +63,8 @@ void read_stub(Plan& plan, Diagnostics& diag) {
   plan.stub_path = plan.options.stub.empty() ? default_stub_path() : plan.options.stub;
   std::string error;
   if (!read_whole_file(plan.stub_path, &plan.stub, &error))
-    diag.error("cannot read the engine " + plan.stub_path + ": " + error + " (give its place with --stub)");
+    diag.error("cannot read the engine " + plan.stub_path + ": " + error +
+               " (give its place with --stub)");
 }
 
 }  // namespace
@@ -78,9 +80,11 @@ void plan_chunks(Plan& plan, Diagnostics& diag) {
     std::string error;
     if (!writer::write_message_table(lp.table, &plan.tables[li], &error))
       diag.error(lp.lang->where, "the message table: " + error);
-    if (plan.project.uninstaller.enabled) plan.registry_blocks[li] = registry_block(plan.project, lp, diag);
+    if (plan.project.uninstaller.enabled)
+      plan.registry_blocks[li] = registry_block(plan.project, lp, diag);
   }
-  if (plan.project.background.enabled && plan.project.background.title) plan_background_title(plan, diag);
+  if (plan.project.background.enabled && plan.project.background.title)
+    plan_background_title(plan, diag);
   if (diag.failed()) return;
   read_stub(plan, diag);
 }

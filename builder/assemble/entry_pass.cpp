@@ -27,10 +27,13 @@ std::vector<Content> contents_in_order(Plan& plan) {
   };
   for (const std::vector<PlannedItem>& items : plan.items)
     for (const PlannedItem& it : items) {
-      if (it.source >= 0) use(plan.entry_of_source[first[it.source]], {&plan.sources[first[it.source]], nullptr});
-      else if (it.memory_blob >= 0) use(plan.entry_of_memory[it.memory_blob], {nullptr, &plan.memory_blobs[it.memory_blob]});
+      if (it.source >= 0)
+        use(plan.entry_of_source[first[it.source]], {&plan.sources[first[it.source]], nullptr});
+      else if (it.memory_blob >= 0)
+        use(plan.entry_of_memory[it.memory_blob], {nullptr, &plan.memory_blobs[it.memory_blob]});
     }
-  for (size_t i = 0; i < plan.sources.size(); ++i) plan.entry_of_source[i] = plan.entry_of_source[first[i]];
+  for (size_t i = 0; i < plan.sources.size(); ++i)
+    plan.entry_of_source[i] = plan.entry_of_source[first[i]];
   return contents;
 }
 
@@ -45,16 +48,20 @@ void plan_entries(Plan& plan, Diagnostics& diag) {
   }
   Progress progress;
   progress.files_total = contents.size();
-  for (const Content& c : contents) progress.bytes_total += c.source ? c.source->size : c.memory->size();
+  for (const Content& c : contents)
+    progress.bytes_total += c.source ? c.source->size : c.memory->size();
   StoreResult result;
   with_progress(plan.options, "compressing", progress, [&] {
-    result = store_contents(contents, plan.project.build.method, plan.project.build.level, plan.threads,
-                            plan.spool, &progress);
+    result = store_contents(contents, plan.project.build.method, plan.project.build.level,
+                            plan.threads, plan.spool, &progress);
   });
   for (const auto& [k, message] : result.errors) {
-    if (k < 0) diag.error(message);
-    else if (contents[k].source) diag.error(contents[k].source->path + ": " + message);
-    else diag.error("the uninstaller data: " + message);
+    if (k < 0)
+      diag.error(message);
+    else if (contents[k].source)
+      diag.error(contents[k].source->path + ": " + message);
+    else
+      diag.error("the uninstaller data: " + message);
   }
   plan.stored = std::move(result.stored);
 }

@@ -20,7 +20,10 @@ namespace {
 class LanguageItems {
  public:
   LanguageItems(Plan& plan, const LanguagePlan& lp, Diagnostics& diag)
-      : plan_(plan), lp_(lp), diag_(diag), enc_{diag, lp.lang->code_page, lp.product_utf8, ""},
+      : plan_(plan),
+        lp_(lp),
+        diag_(diag),
+        enc_{diag, lp.lang->code_page, lp.product_utf8, ""},
         install_dir_(typical_expansion(lp.table.default_folder.value_or(""))) {}
 
   std::vector<PlannedItem> list() {
@@ -34,7 +37,8 @@ class LanguageItems {
 
  private:
   // Windows names ignore letter case: two sources for one name collide.
-  void claim(const std::string& key, const std::string& shown, const Where& w, const std::string& from) {
+  void claim(const std::string& key, const std::string& shown, const Where& w,
+             const std::string& from) {
     auto [it, inserted] = destinations_.insert({lower(key), {w, from}});
     if (!inserted)
       diag_.error(w, "\"" + shown + "\" (from " + from + ") is installed twice in language \"" +
@@ -64,7 +68,8 @@ class LanguageItems {
     std::string path = f.path;
     while (!path.empty() && path.back() == '\\') path.pop_back();
     it.entry.relative_path = enc_(path + "\\", f.where);
-    if (f.options.kind == DestKind::custom) it.entry.custom_folder = enc_(f.options.custom_folder, f.where);
+    if (f.options.kind == DestKind::custom)
+      it.entry.custom_folder = enc_(f.options.custom_folder, f.where);
     it.where = f.where;
     list_.push_back(it);
   }
@@ -86,10 +91,11 @@ class LanguageItems {
       check_variables(o.custom_folder, m.rule->where, diag_);
       check_fits(e.custom_folder, 260, m.rule->where, diag_, "the custom folder", install_dir_);
     }
-    check_destination(m, typical_folder(o.kind, e.custom_folder, install_dir_) + "\\" + e.relative_path);
+    check_destination(
+        m, typical_folder(o.kind, e.custom_folder, install_dir_) + "\\" + e.relative_path);
     const std::string& root = plan_.project.build.payload_root;
-    claim(std::to_string((int)o.kind) + "|" + o.custom_folder + "|" + m.relative, m.relative, m.rule->where,
-          s.path.substr(std::min(s.path.size(), root.size() + 1)));
+    claim(std::to_string((int)o.kind) + "|" + o.custom_folder + "|" + m.relative, m.relative,
+          m.rule->where, s.path.substr(std::min(s.path.size(), root.size() + 1)));
     take_contents(o, s, m.rule->where, e);
     std::string why = writer::item_entry_error(e);
     if (!why.empty()) diag_.error(m.rule->where, why);
@@ -99,7 +105,8 @@ class LanguageItems {
   void encode_shortcuts(const ItemOptions& o, writer::ItemEntry& e, const Where& where) {
     e.icon_index = (uint16_t)o.shortcuts.icon_index;
     std::string folders;
-    for (const std::string& f : o.shortcuts.menu_folders) folders += (folders.empty() ? "" : ";") + f;
+    for (const std::string& f : o.shortcuts.menu_folders)
+      folders += (folders.empty() ? "" : ";") + f;
     e.menu_folders = enc_(folders, where);
     e.menu_shortcut_name = enc_(o.shortcuts.menu_name, where);
     e.menu_arguments = enc_(o.shortcuts.menu_arguments, where);
@@ -108,7 +115,8 @@ class LanguageItems {
     e.desktop_arguments = enc_(o.shortcuts.desktop_arguments, where);
     e.desktop_icon_file = enc_(o.shortcuts.desktop_icon, where);
     e.run_parameters = enc_(o.run.parameters, where);
-    for (const std::string* text : {&o.shortcuts.menu_arguments, &o.shortcuts.desktop_arguments, &o.run.parameters})
+    for (const std::string* text :
+         {&o.shortcuts.menu_arguments, &o.shortcuts.desktop_arguments, &o.run.parameters})
       check_variables(*text, where, diag_);
   }
 
@@ -127,16 +135,23 @@ class LanguageItems {
   }
 
   // Size, checksum and, as the options ask, version, language and times.
-  void take_contents(const ItemOptions& o, const SourceInfo& s, const Where& where, writer::ItemEntry& e) {
+  void take_contents(const ItemOptions& o, const SourceInfo& s, const Where& where,
+                     writer::ItemEntry& e) {
     e.file_size = (uint32_t)s.size;
     e.checksum = s.checksum;
     if (o.version_check) {
-      if (s.version.has_version) e.version = ((uint64_t)s.version.version_ms << 32) | s.version.version_ls;
-      else diag_.warning(where, s.path + " has no version resource: its version is not checked");
+      if (s.version.has_version)
+        e.version = ((uint64_t)s.version.version_ms << 32) | s.version.version_ls;
+      else
+        diag_.warning(where, s.path + " has no version resource: its version is not checked");
     }
     if (o.language_check) {
-      if (s.version.has_language) e.language_id = s.version.language_id;
-      else diag_.warning(where, s.path + " names no language in its version resource: its language is not checked");
+      if (s.version.has_language)
+        e.language_id = s.version.language_id;
+      else
+        diag_.warning(
+            where,
+            s.path + " names no language in its version resource: its language is not checked");
     }
     if (o.file_times) {
       // One time for all three: the access time of a source says nothing
@@ -184,7 +199,8 @@ void plan_items(Plan& plan, Diagnostics& diag) {
   read_payload_files(plan, diag);
   if (diag.failed()) return;
   if (plan.project.uninstaller.enabled) read_uninstaller(plan, diag);
-  for (const LanguagePlan& lp : plan.languages) plan.items.push_back(LanguageItems(plan, lp, diag).list());
+  for (const LanguagePlan& lp : plan.languages)
+    plan.items.push_back(LanguageItems(plan, lp, diag).list());
 }
 
 }  // namespace orvex::build

@@ -31,19 +31,29 @@ uint32_t item_flags2(const ItemOptions& o) {
 }
 
 bool applies_to(const ItemOptions& o, const std::string& code) {
-  return o.languages.empty() || std::find(o.languages.begin(), o.languages.end(), code) != o.languages.end();
+  return o.languages.empty() ||
+         std::find(o.languages.begin(), o.languages.end(), code) != o.languages.end();
 }
 
-std::string typical_folder(DestKind kind, const std::string& custom_folder, const std::string& install_dir) {
+std::string typical_folder(DestKind kind, const std::string& custom_folder,
+                           const std::string& install_dir) {
   switch (kind) {
-    case DestKind::custom: return typical_expansion(custom_folder, install_dir);
-    case DestKind::windows: return "C:\\WINDOWS";
-    case DestKind::shared: return "C:\\WINDOWS\\system32";
-    case DestKind::fonts: return "C:\\WINDOWS\\Fonts";
-    case DestKind::desktop: return typical_expansion("#Desktop#");
-    case DestKind::documents: return typical_expansion("#MyDocuments#");
-    case DestKind::appdata: return typical_expansion("#AppData#");
-    case DestKind::install: break;
+    case DestKind::custom:
+      return typical_expansion(custom_folder, install_dir);
+    case DestKind::windows:
+      return "C:\\WINDOWS";
+    case DestKind::shared:
+      return "C:\\WINDOWS\\system32";
+    case DestKind::fonts:
+      return "C:\\WINDOWS\\Fonts";
+    case DestKind::desktop:
+      return typical_expansion("#Desktop#");
+    case DestKind::documents:
+      return typical_expansion("#MyDocuments#");
+    case DestKind::appdata:
+      return typical_expansion("#AppData#");
+    case DestKind::install:
+      break;
   }
   return install_dir;
 }

@@ -15,6 +15,7 @@ bool applies_to(const ItemOptions& o, const std::string& code);
 
 // The destination folder of a kind on a typical system, for length checks;
 // `custom_folder` is the DEST_CUSTOM folder as the package holds it.
-std::string typical_folder(DestKind kind, const std::string& custom_folder, const std::string& install_dir);
+std::string typical_folder(DestKind kind, const std::string& custom_folder,
+                           const std::string& install_dir);
 
 }  // namespace orvex::build

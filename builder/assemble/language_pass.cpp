@@ -29,7 +29,8 @@ std::string read_text_file(const Picture& file, Diagnostics& diag) {
     return {};
   }
   std::string s(b.begin(), b.end());
-  if (s.size() >= 3 && (uint8_t)s[0] == 0xEF && (uint8_t)s[1] == 0xBB && (uint8_t)s[2] == 0xBF) s.erase(0, 3);
+  if (s.size() >= 3 && (uint8_t)s[0] == 0xEF && (uint8_t)s[1] == 0xBB && (uint8_t)s[2] == 0xBF)
+    s.erase(0, 3);
   return crlf(s);
 }
 
@@ -42,19 +43,22 @@ std::vector<int> default_sequence(const Language& l) {
 }
 
 // The language's product name and title; the encoder fills them into texts.
-Encoder language_encoder(const Project& project, const Language& l, LanguagePlan& lp, Diagnostics& diag) {
+Encoder language_encoder(const Project& project, const Language& l, LanguagePlan& lp,
+                         Diagnostics& diag) {
   const Product& product = project.product;
   const Text& name = l.product_name ? *l.product_name : product.name;
   lp.product_utf8 = name.utf8;
-  std::string title_utf8 = l.title ? l.title->utf8 : product.title ? product.title->utf8 : "{product} Setup";
+  std::string title_utf8 = l.title         ? l.title->utf8
+                           : product.title ? product.title->utf8
+                                           : "{product} Setup";
   std::string title_filled, why;
   if (!substitute_names(title_utf8, lp.product_utf8, "", &title_filled, &why))
     diag.error(l.title ? l.title->where : product.title ? product.title->where : name.where, why);
   return Encoder{diag, l.code_page, lp.product_utf8, title_filled};
 }
 
-void plan_product_name(const Project& project, const Language& l, const Encoder& enc, LanguagePlan& lp,
-                       Diagnostics& diag) {
+void plan_product_name(const Project& project, const Language& l, const Encoder& enc,
+                       LanguagePlan& lp, Diagnostics& diag) {
   const Product& product = project.product;
   const Text& name = l.product_name ? *l.product_name : product.name;
   lp.product_encoded = enc(lp.product_utf8, name.where);
@@ -69,7 +73,8 @@ void plan_product_name(const Project& project, const Language& l, const Encoder&
                                "product.append_product_to_folder = false)");
   else if (product.register_uninstall && project.uninstaller.enabled &&
            lp.product_utf8.find('\\') != std::string::npos)
-    diag.error(name.where, "the product name names the uninstall registry key and may not hold \"\\\"");
+    diag.error(name.where,
+               "the product name names the uninstall registry key and may not hold \"\\\"");
   if (lp.product_encoded.size() + std::strlen(UNINSTALL_KEY) > 255)
     diag.error(name.where, "the product name is too long for the uninstall registry key (at most " +
                                std::to_string(255 - std::strlen(UNINSTALL_KEY)) + " bytes)");
@@ -139,22 +144,27 @@ Texts gather_texts(const Language& l, TextOrigins& origin, Diagnostics& diag) {
 }
 
 // The pages a language shows, and the texts and settings they need.
-void plan_page_sequence(const Product& product, const Language& l, const Texts& texts, LanguagePlan& lp,
-                        Diagnostics& diag) {
+void plan_page_sequence(const Product& product, const Language& l, const Texts& texts,
+                        LanguagePlan& lp, Diagnostics& diag) {
   lp.pages = l.page_sequence ? *l.page_sequence : default_sequence(l);
-  auto has = [&](int k) { return std::find(lp.pages.begin(), lp.pages.end(), k) != lp.pages.end(); };
+  auto has = [&](int k) {
+    return std::find(lp.pages.begin(), lp.pages.end(), k) != lp.pages.end();
+  };
   Where seq_where = l.page_sequence ? l.page_sequence_where : l.where;
   if (has(PAGE_LICENCE) && texts[2][2].empty())
     diag.error(seq_where, "the licence page has no text: set licence_file (or texts.licence.text)");
   if (has(PAGE_INFORMATION) && texts[1][2].empty())
-    diag.error(seq_where, "the information page has no text: set information_file (or texts.information.text)");
+    diag.error(
+        seq_where,
+        "the information page has no text: set information_file (or texts.information.text)");
   if (!has(PAGE_INSTALLATION) && !product.install_without_progress_page)
-    diag.error(seq_where, "without the installation page nothing is installed: add \"installation\" "
-                          "or set product.install_without_progress_page = true");
+    diag.error(seq_where,
+               "without the installation page nothing is installed: add \"installation\" "
+               "or set product.install_without_progress_page = true");
 }
 
-void encode_groups(const Language& l, const Texts& texts, const TextOrigins& origin, const Encoder& enc,
-                   writer::MessageTableRecord& t, Diagnostics& diag) {
+void encode_groups(const Language& l, const Texts& texts, const TextOrigins& origin,
+                   const Encoder& enc, writer::MessageTableRecord& t, Diagnostics& diag) {
   for (int g = 0; g < TEXT_GROUPS; ++g) {
     std::vector<std::string> encoded;
     const auto& roles = group_roles(g);
@@ -172,7 +182,8 @@ void encode_groups(const Language& l, const Texts& texts, const TextOrigins& ori
   }
 }
 
-void encode_uninstaller_texts(const Language& l, const Encoder& enc, LanguagePlan& lp, Diagnostics& diag) {
+void encode_uninstaller_texts(const Language& l, const Encoder& enc, LanguagePlan& lp,
+                              Diagnostics& diag) {
   std::vector<std::string> utexts = builtin_uninstaller_texts(l.base);
   for (const auto& [m, text] : l.uninstaller_texts) utexts[m] = text.utf8;
   for (size_t m = 0; m < utexts.size(); ++m) {

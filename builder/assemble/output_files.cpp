@@ -128,7 +128,8 @@ std::map<std::string, std::string> inputs(const Plan& plan, const std::set<std::
     if (!ec) what.insert({target.string(), shown});
   }
   what[entry_path(fs::absolute(plan.project.file).string())] = "the project file";
-  if (!plan.stub_path.empty()) what[entry_path(fs::absolute(plan.stub_path).string())] = "the engine";
+  if (!plan.stub_path.empty())
+    what[entry_path(fs::absolute(plan.stub_path).string())] = "the engine";
   if (!plan.uninstaller_path.empty())
     what[entry_path(fs::absolute(plan.uninstaller_path).string())] = "the uninstaller";
   return what;
@@ -136,8 +137,9 @@ std::map<std::string, std::string> inputs(const Plan& plan, const std::set<std::
 
 }  // namespace
 
-bool outputs_spare_inputs(const Plan& plan, const std::vector<std::string>& paths, Diagnostics& diag) {
-  const Where where = !plan.options.output.empty()      ? Where{"--output"}
+bool outputs_spare_inputs(const Plan& plan, const std::vector<std::string>& paths,
+                          Diagnostics& diag) {
+  const Where where = !plan.options.output.empty()           ? Where{"--output"}
                       : plan.project.build.output_where.line ? plan.project.build.output_where
                                                              : Where{"build.output"};
   std::vector<fs::path> resolved(paths.size());
@@ -155,15 +157,16 @@ bool outputs_spare_inputs(const Plan& plan, const std::vector<std::string>& path
     auto hit = in.find(entry_path(paths[k]));
     if (hit == in.end() && !resolved[k].empty()) hit = in.find(resolved[k].string());
     if (hit == in.end()) continue;
-    diag.error(where, std::string(k + 1 < paths.size() ? "the volume file " : "the setup file ") + paths[k] +
-                          " would overwrite " + hit->second + ": write it to another place");
+    diag.error(where, std::string(k + 1 < paths.size() ? "the volume file " : "the setup file ") +
+                          paths[k] + " would overwrite " + hit->second +
+                          ": write it to another place");
     ok = false;
   }
   return ok;
 }
 
-bool write_output_files(const Plan& plan, const std::string& output, std::vector<std::string>* volume_paths,
-                        Diagnostics& diag) {
+bool write_output_files(const Plan& plan, const std::string& output,
+                        std::vector<std::string>* volume_paths, Diagnostics& diag) {
   volume_paths->clear();
   for (size_t p = 1; p < plan.part_lengths.size(); ++p)
     volume_paths->push_back(writer::volume_file_name(output, (int)p));
@@ -190,7 +193,8 @@ bool write_output_files(const Plan& plan, const std::string& output, std::vector
     at += length;
   }
   auto fill_setup = [&](int fd, std::string* why) {
-    return write_bytes(fd, plan.setup_head, why) && write_area(plan, 0, plan.part_lengths[0], fd, why);
+    return write_bytes(fd, plan.setup_head, why) &&
+           write_area(plan, 0, plan.part_lengths[0], fd, why);
   };
   if (!out.add(output, fill_setup, &error) || !out.commit(&error)) {
     diag.error(error);
@@ -198,7 +202,8 @@ bool write_output_files(const Plan& plan, const std::string& output, std::vector
   }
   std::error_code ec;
   std::string next = writer::volume_file_name(output, (int)volume_paths->size() + 1);
-  if (fs::exists(next, ec)) diag.warning(Where{}, next + " is left from an earlier build; this setup does not use it");
+  if (fs::exists(next, ec))
+    diag.warning(Where{}, next + " is left from an earlier build; this setup does not use it");
   return true;
 }
 

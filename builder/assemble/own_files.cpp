@@ -45,7 +45,8 @@ bool looks_like_volume(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   uint8_t b[4] = {};
   in.read(reinterpret_cast<char*>(b), 4);
-  return in.gcount() == 4 && 4 + (uint64_t)(b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24) == size;
+  return in.gcount() == 4 &&
+         4 + (uint64_t)(b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24) == size;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -56,7 +57,9 @@ bool ends_with(const std::string& s, const std::string& tail) {
 
 std::string entry_path(const std::string& path) {
   fs::path p(path);
-  return (fs::path(resolved(p.parent_path().empty() ? "." : p.parent_path().string())) / p.filename()).string();
+  return (fs::path(resolved(p.parent_path().empty() ? "." : p.parent_path().string())) /
+          p.filename())
+      .string();
 }
 
 std::string EntryPaths::of(const std::string& path) {

@@ -47,22 +47,25 @@ std::string installed_name_problem(const std::string& tail) {
 class PayloadMatcher {
  public:
   PayloadMatcher(Plan& plan, Diagnostics& diag)
-      : plan_(plan), diag_(diag), root_(plan.project.build.payload_root), own_(plan.project.file, plan.output) {}
+      : plan_(plan),
+        diag_(diag),
+        root_(plan.project.build.payload_root),
+        own_(plan.project.file, plan.output) {}
 
   void match_rule(const FileRule& rule) {
     GlobResult g = expand_glob(root_, rule.source, rule.exclude);
     for (const std::string& p : g.problems) diag_.error(rule.source_where, p);
     for (const std::string& p : g.skipped) diag_.warning(rule.source_where, "skipped " + p);
     std::error_code ec;
-    const bool names_one = !has_wildcards(rule.source) && !fs::is_directory(fs::path(root_) / rule.source, ec);
+    const bool names_one =
+        !has_wildcards(rule.source) && !fs::is_directory(fs::path(root_) / rule.source, ec);
     size_t own = drop_own_files(rule, names_one, &g);
     if (own && names_one) return;
     if (g.paths.empty() && !rule.optional && g.problems.empty()) {
       diag_.error(rule.source_where,
-                  !names_one
-                      ? "the pattern \"" + rule.source + "\" matches no file in " + root_ +
-                            (own ? " besides the build's own files" : "")
-                      : "no such file: " + (fs::path(root_) / rule.source).string());
+                  !names_one ? "the pattern \"" + rule.source + "\" matches no file in " + root_ +
+                                   (own ? " besides the build's own files" : "")
+                             : "no such file: " + (fs::path(root_) / rule.source).string());
       return;
     }
     if (g.paths.size() > 1 && (rule.options.shortcuts.any() || rule.options.run.stage)) {
@@ -83,11 +86,12 @@ class PayloadMatcher {
     size_t before = paths->size();
     paths->erase(std::remove_if(paths->begin(), paths->end(),
                                 [&](const std::string& path) {
-                                  std::string what =
-                                      own_.what((fs::path(root_) / path).string(), is_link(*g, path));
+                                  std::string what = own_.what((fs::path(root_) / path).string(),
+                                                               is_link(*g, path));
                                   if (!what.empty() && names_one)
-                                    diag_.error(rule.source_where, path + " is " + what +
-                                                                       "; the build's own files are never packed");
+                                    diag_.error(rule.source_where,
+                                                path + " is " + what +
+                                                    "; the build's own files are never packed");
                                   return !what.empty();
                                 }),
                  paths->end());
@@ -98,7 +102,8 @@ class PayloadMatcher {
     return std::binary_search(g.links.begin(), g.links.end(), path);
   }
 
-  void match_file(const FileRule& rule, const std::string& path, const std::string& prefix, bool link) {
+  void match_file(const FileRule& rule, const std::string& path, const std::string& prefix,
+                  bool link) {
     std::string tail = path.substr(std::min(prefix.size(), path.size()));
     std::replace(tail.begin(), tail.end(), '/', '\\');
     std::string rel = rule.destination;
@@ -108,14 +113,16 @@ class PayloadMatcher {
       diag_.error(rule.source_where, "the file " + path + " " + why);
       return;
     }
-    if (!destination_keeps_folders((uint32_t)rule.options.kind) && rel.find('\\') != std::string::npos) {
+    if (!destination_keeps_folders((uint32_t)rule.options.kind) &&
+        rel.find('\\') != std::string::npos) {
       diag_.error(rule.where, "files of this kind go straight into their folder, so \"" + rel +
                                   "\" cannot keep its folders: remove destination or match "
                                   "files of one folder");
       return;
     }
     int source = source_of((fs::path(root_) / path).string(), link);
-    if (rule.options.version_check || rule.options.language_check) plan_.want_version[source] = true;
+    if (rule.options.version_check || rule.options.language_check)
+      plan_.want_version[source] = true;
     plan_.matches.push_back({&rule, rel, source});
   }
 
@@ -143,7 +150,8 @@ void match_payload_files(Plan& plan, Diagnostics& diag) {
   const std::string& root = plan.project.build.payload_root;
   std::error_code ec;
   if (!fs::is_directory(root, ec))
-    diag.error(plan.project.build.payload_root_where, "the payload folder " + root + " does not exist");
+    diag.error(plan.project.build.payload_root_where,
+               "the payload folder " + root + " does not exist");
   if (!plan.project.build.payload_given && !plan.project.files.empty())
     diag.warning(Where{}, "build.payload is not set: packing the project folder " + root +
                               " (set payload = \".\" in [build] to keep it so)");
@@ -179,7 +187,8 @@ void read_payload_files(Plan& plan, Diagnostics& diag) {
   });
   for (const Match& m : plan.matches) {
     const SourceInfo& s = plan.sources[m.source];
-    if (!s.error.empty()) diag.error(m.rule->source_where, "cannot read " + s.path + ": " + s.error);
+    if (!s.error.empty())
+      diag.error(m.rule->source_where, "cannot read " + s.path + ": " + s.error);
     else if (s.size >= PART_LIMIT)
       diag.error(m.rule->source_where, s.path + " grew to " + std::to_string(s.size) +
                                            " bytes; installed files stay below 2 GiB");

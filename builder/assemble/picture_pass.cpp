@@ -52,15 +52,16 @@ bool has_control(const std::vector<Control>& controls, uint16_t id) {
 
 // A project's own control lists may leave out what the engine shows; the
 // button bar cannot do without its three buttons.
-void check_controls(const Project& project, const HeaderLayout& layout, const std::vector<int>& pages,
-                    Diagnostics& diag) {
+void check_controls(const Project& project, const HeaderLayout& layout,
+                    const std::vector<int>& pages, Diagnostics& diag) {
   for (int k : pages) {
     const PageStyle& s = project.wizard.pages[k];
     if (!s.controls.given) continue;
     for (uint16_t id : required_controls(k))
       if (!has_control(layout.pages[k]->controls, id))
-        diag.warning(s.controls.where, std::string("the ") + page_name(k) + " page has no control " +
-                                           std::to_string(id) + "; the engine skips what it would show there");
+        diag.warning(s.controls.where, std::string("the ") + page_name(k) +
+                                           " page has no control " + std::to_string(id) +
+                                           "; the engine skips what it would show there");
   }
   if (!project.wizard.button_bar_controls.given) return;
   for (uint16_t id : {ID_BACK, ID_NEXT, ID_CANCEL})
@@ -84,8 +85,10 @@ void plan_background_pictures(Plan& plan, Diagnostics& diag) {
       continue;
     }
     // The engine keeps the variant whose screen size suits the screen best.
-    writer::put_u32(plan.screen_sizes, (uint32_t)(variant.screen_width ? variant.screen_width : d.width));
-    writer::put_u32(plan.screen_sizes, (uint32_t)(variant.screen_height ? variant.screen_height : d.height));
+    writer::put_u32(plan.screen_sizes,
+                    (uint32_t)(variant.screen_width ? variant.screen_width : d.width));
+    writer::put_u32(plan.screen_sizes,
+                    (uint32_t)(variant.screen_height ? variant.screen_height : d.height));
     plan.background_pictures.push_back(bitmap_file(d));
   }
 }
@@ -95,9 +98,10 @@ void plan_background_pictures(Plan& plan, Diagnostics& diag) {
 void plan_pictures(Plan& plan, Diagnostics& diag) {
   PagePictures pictures(plan, diag);
   std::vector<int> pages(plan.pages.begin(), plan.pages.end());
-  plan.layout = generate_layout(plan.project, pages, [&](const Picture& pic, uint32_t matte, int* w, int* h) {
-    return pictures.number(pic, matte, w, h);
-  });
+  plan.layout =
+      generate_layout(plan.project, pages, [&](const Picture& pic, uint32_t matte, int* w, int* h) {
+        return pictures.number(pic, matte, w, h);
+      });
   check_controls(plan.project, plan.layout, pages, diag);
   plan_background_pictures(plan, diag);
 }

@@ -76,9 +76,9 @@ struct Plan {
   std::vector<Match> matches;
   std::vector<SourceInfo> sources;
   Bytes uninstaller_image;
-  std::string uninstaller_path;  // where it was read from
-  std::vector<Bytes> memory_blobs;                 // uninstaller data, per language
-  std::vector<std::vector<PlannedItem>> items;     // per language
+  std::string uninstaller_path;                 // where it was read from
+  std::vector<Bytes> memory_blobs;              // uninstaller data, per language
+  std::vector<std::vector<PlannedItem>> items;  // per language
 
   // Entries: identical contents stored once, compressed into the spool in
   // order of first use.
@@ -95,7 +95,7 @@ struct Plan {
 
   // Chunks that do not depend on where entries lie, and the engine.
   Bytes header;
-  std::vector<Bytes> tables, registry_blocks;  // per language
+  std::vector<Bytes> tables, registry_blocks;      // per language
   Bytes background_title, background_title_style;  // empty: no title
   std::string stub_path;
   Bytes stub;

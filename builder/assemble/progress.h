@@ -21,7 +21,8 @@ void with_progress(const BuildOptions& o, const char* phase, Progress& p, Work w
   bool done = false;
   std::thread reporter([&] {
     std::unique_lock<std::mutex> lock(m);
-    while (!cv.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; })) o.on_progress(phase, p);
+    while (!cv.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; }))
+      o.on_progress(phase, p);
   });
   work();
   {

@@ -23,19 +23,23 @@ Bytes page_pictures_chunk(const std::vector<Dib>& pictures) {
 }
 
 // Everything before the languages: header, pictures, background, uninstaller.
-void add_common_chunks(writer::PackageWriter& w, const Plan& plan, writer::Compression compression) {
+void add_common_chunks(writer::PackageWriter& w, const Plan& plan,
+                       writer::Compression compression) {
   const Project& project = plan.project;
   w.add_chunk(CHUNK_SETUP_HEADER, plan.header, compression);
-  if (!plan.page_pictures.empty()) w.add_chunk(CHUNK_PAGE_PICTURES, page_pictures_chunk(plan.page_pictures), compression);
+  if (!plan.page_pictures.empty())
+    w.add_chunk(CHUNK_PAGE_PICTURES, page_pictures_chunk(plan.page_pictures), compression);
   if (!plan.background_pictures.empty()) {
     w.add_chunk(CHUNK_SCREEN_SIZES, plan.screen_sizes, compression);
-    for (const Bytes& b : plan.background_pictures) w.add_chunk(CHUNK_BACKGROUND_PICTURE, b, compression);
+    for (const Bytes& b : plan.background_pictures)
+      w.add_chunk(CHUNK_BACKGROUND_PICTURE, b, compression);
   }
   if (!plan.background_title.empty()) {
     w.add_chunk(CHUNK_BACKGROUND_TEXT, plan.background_title, compression);
     w.add_chunk(CHUNK_BACKGROUND_TEXT_STYLE, plan.background_title_style, compression);
   }
-  if (project.uninstaller.enabled) w.add_chunk(CHUNK_UNINSTALLER, plan.uninstaller_image, compression);
+  if (project.uninstaller.enabled)
+    w.add_chunk(CHUNK_UNINSTALLER, plan.uninstaller_image, compression);
 }
 
 // Per language: its message table, item list and uninstall registry block.
@@ -50,15 +54,16 @@ bool add_language_chunks(writer::PackageWriter& w, const Plan& plan, const DataA
       return false;
     }
     w.add_chunk(CHUNK_ITEM_LIST, list, compression);
-    if (plan.project.uninstaller.enabled) w.add_chunk(CHUNK_UNINSTALL_REGISTRY, plan.registry_blocks[li], compression);
+    if (plan.project.uninstaller.enabled)
+      w.add_chunk(CHUNK_UNINSTALL_REGISTRY, plan.registry_blocks[li], compression);
   }
   return true;
 }
 
 }  // namespace
 
-bool write_setup_file(const Plan& plan, const DataAreaPlan& area, uint64_t first_part_size, Bytes* head,
-                      Diagnostics& diag) {
+bool write_setup_file(const Plan& plan, const DataAreaPlan& area, uint64_t first_part_size,
+                      Bytes* head, Diagnostics& diag) {
   writer::Compression compression{plan.project.build.method, plan.project.build.level};
   writer::PackageWriter w;
   add_common_chunks(w, plan, compression);

@@ -8,7 +8,7 @@ namespace orvex::build {
 
 // False (with an error) when an item list cannot be written or the engine
 // is too big for the package to be found.
-bool write_setup_file(const Plan& plan, const DataAreaPlan& area, uint64_t first_part_size, Bytes* head,
-                      Diagnostics& diag);
+bool write_setup_file(const Plan& plan, const DataAreaPlan& area, uint64_t first_part_size,
+                      Bytes* head, Diagnostics& diag);
 
 }  // namespace orvex::build

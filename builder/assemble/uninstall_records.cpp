@@ -34,7 +34,8 @@ Bytes uninstaller_data(const std::vector<std::string>& texts) {
   return chain;
 }
 
-Bytes uninstall_registry_block(uint32_t option_bits, const std::vector<std::pair<uint32_t, std::string>>& keys) {
+Bytes uninstall_registry_block(uint32_t option_bits,
+                               const std::vector<std::pair<uint32_t, std::string>>& keys) {
   Bytes b;
   put_u16(b, UNINSTALL_OPTIONS);
   put_u16(b, 0);

@@ -38,7 +38,7 @@ DataAreaPlan place_entries(const Plan& plan, const PartRoom& room) {
     uint64_t current_part = 0;
     for (const PlannedItem& it : plan.items[li]) {
       writer::ItemEntry e = it.entry;
-      const int entry = it.source >= 0       ? plan.entry_of_source[it.source]
+      const int entry = it.source >= 0        ? plan.entry_of_source[it.source]
                         : it.memory_blob >= 0 ? plan.entry_of_memory[it.memory_blob]
                                               : -1;
       if (entry >= 0) {
@@ -91,7 +91,8 @@ void plan_volumes(Plan& plan, Diagnostics& diag) {
       if (first_max <= used) {
         diag.error(bs.volumes_where, "setup.exe needs " + std::to_string(used) +
                                          " bytes for the engine and the package alone; the first "
-                                         "part may hold only " + std::to_string(first_max));
+                                         "part may hold only " +
+                                         std::to_string(first_max));
         return;
       }
       room.first = first_max - used;

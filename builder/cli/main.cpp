@@ -1,8 +1,7 @@
 // orvex-build: makes setup.exe from a project file, and looks inside one.
-//   orvex-build [build] PROJECT [-o SETUP] [--stub ENGINE] [--uninstaller PROGRAM] [-j N] [--quiet] [--json]
-//   orvex-build inspect SETUP [--json]
-//   orvex-build verify SETUP
-//   orvex-build extract SETUP DIR [--language N]
+//   orvex-build [build] PROJECT [-o SETUP] [--stub ENGINE] [--uninstaller PROGRAM] [-j N] [--quiet]
+//   [--json] orvex-build inspect SETUP [--json] orvex-build verify SETUP orvex-build extract SETUP
+//   DIR [--language N]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -36,7 +35,8 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
   auto start = std::chrono::steady_clock::now();
   if (terminal) {
     options.on_progress = [start](const char* phase, const Progress& p) {
-      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       uint64_t done = p.bytes_done.load();
       std::fprintf(stderr, "\r\033[K%s: %llu/%llu files, %s of %s, %.0f MB/s", phase,
                    (unsigned long long)p.files_done.load(), (unsigned long long)p.files_total,
@@ -61,7 +61,8 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
       j["size"] = s.output_size;
       j["payload"] = s.payload;
       nlohmann::ordered_json vols = nlohmann::ordered_json::array();
-      for (size_t i = 0; i < s.volumes.size(); ++i) vols.push_back({{"path", s.volumes[i]}, {"size", s.volume_sizes[i]}});
+      for (size_t i = 0; i < s.volumes.size(); ++i)
+        vols.push_back({{"path", s.volumes[i]}, {"size", s.volume_sizes[i]}});
       j["volumes"] = vols;
       j["languages"] = s.languages;
       j["items"] = s.items;
@@ -78,7 +79,8 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
     std::printf("orvex-build: wrote %s (%s", s.output.c_str(), megabytes(s.output_size).c_str());
     if (!s.volumes.empty()) std::printf(" and %zu volume files", s.volumes.size());
     std::printf("): %zu files, %zu stored entries, %s of payload packed into %s, %.2f s\n", s.files,
-                s.entries, megabytes(s.payload_bytes).c_str(), megabytes(s.packed_bytes).c_str(), seconds);
+                s.entries, megabytes(s.payload_bytes).c_str(), megabytes(s.packed_bytes).c_str(),
+                seconds);
   }
   return diag.failed() ? 1 : 0;
 }
@@ -95,28 +97,35 @@ bool is_command(const char* arg) {
 int main(int argc, char** argv) {
   // "orvex-build PROJECT" is short for "orvex-build build PROJECT".
   std::vector<std::string> args(argv, argv + argc);
-  if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1])) args.insert(args.begin() + 1, "build");
-  else if (argc > 1 && argv[1][0] == '-' && std::strcmp(argv[1], "-h") && std::strcmp(argv[1], "--help") &&
-           std::strcmp(argv[1], "--version"))
+  if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1]))
+    args.insert(args.begin() + 1, "build");
+  else if (argc > 1 && argv[1][0] == '-' && std::strcmp(argv[1], "-h") &&
+           std::strcmp(argv[1], "--help") && std::strcmp(argv[1], "--version"))
     args.insert(args.begin() + 1, "build");
 
-  CLI::App app{"orvex-build: makes setup.exe for the Orvex setup engine from a project file, "
-               "and inspects, verifies and extracts setup files.",
-               "orvex-build"};
+  CLI::App app{
+      "orvex-build: makes setup.exe for the Orvex setup engine from a project file, "
+      "and inspects, verifies and extracts setup files.",
+      "orvex-build"};
   app.set_version_flag("--version", "orvex-build 1.0");
   app.require_subcommand(1);
-  app.footer("Run \"orvex-build COMMAND --help\" for the options of a command.\n"
-             "\"orvex-build PROJECT\" is short for \"orvex-build build PROJECT\".");
+  app.footer(
+      "Run \"orvex-build COMMAND --help\" for the options of a command.\n"
+      "\"orvex-build PROJECT\" is short for \"orvex-build build PROJECT\".");
 
   BuildOptions options;
   bool quiet = false, json_out = false;
-  CLI::App* build = app.add_subcommand("build", "Build setup.exe (and volume files) from a project file");
+  CLI::App* build =
+      app.add_subcommand("build", "Build setup.exe (and volume files) from a project file");
   build->add_option("project", options.project, "The project file (TOML)")->required();
-  build->add_option("-o,--output", options.output, "Where to write setup.exe (default: build.output of the project)");
-  build->add_option("--stub", options.stub, "The engine orvex-stub.exe (default: the one beside orvex-build)");
-  build->add_option("--uninstaller", options.uninstaller,
-                    "The uninstaller orvex-uninstall.exe (default: uninstaller.program, else the one "
-                    "beside orvex-build)");
+  build->add_option("-o,--output", options.output,
+                    "Where to write setup.exe (default: build.output of the project)");
+  build->add_option("--stub", options.stub,
+                    "The engine orvex-stub.exe (default: the one beside orvex-build)");
+  build->add_option(
+      "--uninstaller", options.uninstaller,
+      "The uninstaller orvex-uninstall.exe (default: uninstaller.program, else the one "
+      "beside orvex-build)");
   build->add_option("-j,--threads", options.threads, "Compression threads (default: all cores)")
       ->check(CLI::Range(1, 1024));
   build->add_flag("-q,--quiet", quiet, "Print errors and warnings only");

@@ -6,7 +6,9 @@ namespace orvex::build {
 
 namespace {
 
-void add_setup(CLI::App& c, PackageArgs& a) { c.add_option("setup", a.setup, "The setup file")->required(); }
+void add_setup(CLI::App& c, PackageArgs& a) {
+  c.add_option("setup", a.setup, "The setup file")->required();
+}
 
 const std::vector<PackageCommand> COMMANDS = {
     {"inspect", "List the chunks, languages, texts, pages and items of a setup file",
@@ -14,13 +16,17 @@ const std::vector<PackageCommand> COMMANDS = {
        add_setup(c, a);
        c.add_flag("--json", a.json, "Print one JSON object");
      },
-     [](const PackageArgs& a, Diagnostics& diag) { return inspect_command(a.setup, a.json, diag); }},
+     [](const PackageArgs& a, Diagnostics& diag) {
+       return inspect_command(a.setup, a.json, diag);
+     }},
     {"verify", "Decode every stored entry across the volumes and check sizes and checksums",
      [](CLI::App& c, PackageArgs& a) {
        add_setup(c, a);
        c.add_flag("-q,--quiet", a.quiet, "Print problems only");
      },
-     [](const PackageArgs& a, Diagnostics& diag) { return verify_command(a.setup, a.quiet, diag); }},
+     [](const PackageArgs& a, Diagnostics& diag) {
+       return verify_command(a.setup, a.quiet, diag);
+     }},
     {"extract", "Write the files of a setup file below a folder",
      [](CLI::App& c, PackageArgs& a) {
        add_setup(c, a);

@@ -19,8 +19,8 @@ int inspect_command(const std::string& path, bool json, Diagnostics& diag);
 // verify: decodes every stored entry and checks it against its records.
 int verify_command(const std::string& path, bool quiet, Diagnostics& diag);
 // extract: writes the files of one language (a number; empty: 0) below `dir`.
-int extract_command(const std::string& path, const std::string& dir, const std::string& language, bool quiet,
-                    Diagnostics& diag);
+int extract_command(const std::string& path, const std::string& dir, const std::string& language,
+                    bool quiet, Diagnostics& diag);
 
 // What the command line of a package command gives.
 struct PackageArgs {

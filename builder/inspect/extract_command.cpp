@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "package/item_list.h"
 #include "inspect/commands.h"
 #include "inspect/extract_paths.h"
 #include "inspect/package_names.h"
 #include "inspect/parsed_language.h"
 #include "orvex/items.h"
+#include "package/item_list.h"
 
 namespace fs = std::filesystem;
 
@@ -32,14 +32,17 @@ bool language_number(const std::string& language, size_t count, size_t* li) {
 
 // The names below `dir` an item goes to: its destination kind's folder,
 // then its path (or, for kinds that take the file name alone, its name).
-bool item_place(const std::string& path, ItemRecord r, std::vector<std::string>* parts, Diagnostics& diag) {
+bool item_place(const std::string& path, ItemRecord r, std::vector<std::string>* parts,
+                Diagnostics& diag) {
   bool is_folder = item_flags(r) & ITEM_FOLDER;
   std::string rel = item_string(r, ITEM_RELATIVE_PATH);
   while (is_folder && !rel.empty() && (rel.back() == '\\' || rel.back() == '/')) rel.pop_back();
   uint32_t kind = item_destination_kind(r);
-  std::string kind_dir = kind_folder(kind, kind == DEST_CUSTOM ? item_string(r, ITEM_CUSTOM_FOLDER) : "");
+  std::string kind_dir =
+      kind_folder(kind, kind == DEST_CUSTOM ? item_string(r, ITEM_CUSTOM_FOLDER) : "");
   if (!split_safe(rel, parts)) {
-    diag.error(path + ": refusing the unsafe name \"" + latin1(item_string(r, ITEM_RELATIVE_PATH)) + "\"");
+    diag.error(path + ": refusing the unsafe name \"" + latin1(item_string(r, ITEM_RELATIVE_PATH)) +
+               "\"");
     return false;
   }
   if (!destination_keeps_folders(kind)) *parts = {parts->back()};
@@ -50,14 +53,15 @@ bool item_place(const std::string& path, ItemRecord r, std::vector<std::string>*
 // One item: its folders made and, for a file, its contents decoded, checked
 // and written (the uninstaller with its program in front). A failed write
 // is returned with its message in `why`, not reported.
-Placed extract_item(const PackageView& v, ItemRecord r, const std::string& dir, bool quiet, Diagnostics& diag,
-                    std::string* why) {
+Placed extract_item(const PackageView& v, ItemRecord r, const std::string& dir, bool quiet,
+                    Diagnostics& diag, std::string* why) {
   const bool is_folder = item_flags(r) & ITEM_FOLDER;
   const std::string shown = latin1(item_string(r, ITEM_RELATIVE_PATH));
   std::vector<std::string> parts;
   if (!item_place(v.path, r, &parts, diag)) return Placed::in_the_way;
   std::string folder;
-  Placed placed = make_folders(dir, parts, is_folder ? parts.size() : parts.size() - 1, &folder, why);
+  Placed placed =
+      make_folders(dir, parts, is_folder ? parts.size() : parts.size() - 1, &folder, why);
   if (placed == Placed::in_the_way) diag.error(*why);
   if (placed != Placed::ok || is_folder) return placed;
   std::string target = folder + "/" + parts.back();
@@ -78,15 +82,16 @@ Placed extract_item(const PackageView& v, ItemRecord r, const std::string& dir, 
     return Placed::in_the_way;
   }
   static const writer::Bytes none;
-  if (!write_new_file(target, uninstaller ? v.uninstaller : none, data, why)) return Placed::write_failed;
+  if (!write_new_file(target, uninstaller ? v.uninstaller : none, data, why))
+    return Placed::write_failed;
   if (!quiet) std::printf("%s\n", (fs::path(target).lexically_relative(dir)).string().c_str());
   return Placed::ok;
 }
 
 }  // namespace
 
-int extract_command(const std::string& path, const std::string& dir, const std::string& language, bool quiet,
-                    Diagnostics& diag) {
+int extract_command(const std::string& path, const std::string& dir, const std::string& language,
+                    bool quiet, Diagnostics& diag) {
   PackageView v;
   if (!open_package(path, &v, diag)) return 1;
   if (v.languages.empty()) {
@@ -95,7 +100,8 @@ int extract_command(const std::string& path, const std::string& dir, const std::
   }
   size_t li = 0;
   if (!language_number(language, v.languages.size(), &li)) {
-    diag.error("--language takes a language number from 0 to " + std::to_string(v.languages.size() - 1));
+    diag.error("--language takes a language number from 0 to " +
+               std::to_string(v.languages.size() - 1));
     return 2;
   }
   ParsedLanguage p = parse_language(v.languages[li]);
@@ -120,12 +126,14 @@ int extract_command(const std::string& path, const std::string& dir, const std::
     // The next writes would fail alike (a full or read-only disk): one
     // message, not one per item.
     if (placed == Placed::write_failed) {
-      diag.error(why + "; extract stopped after " + std::to_string(written) + " of " + std::to_string(count) +
-                 " items");
+      diag.error(why + "; extract stopped after " + std::to_string(written) + " of " +
+                 std::to_string(count) + " items");
       return 1;
     }
-    if (placed == Placed::in_the_way) ++failures;
-    else ++written;
+    if (placed == Placed::in_the_way)
+      ++failures;
+    else
+      ++written;
   }
   if (failures) {
     diag.error(std::to_string(failures) + " items could not be extracted");

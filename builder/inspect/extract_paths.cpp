@@ -78,9 +78,12 @@ bool write_new_file(const std::string& path, const writer::Bytes& a, const write
     while (!failure && done < part->size()) {
       ssize_t n = ::write(fd, part->data() + done, part->size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failure = errno;
-      else if (n == 0) failure = ENOSPC;
-      else done += (size_t)n;
+      if (n < 0)
+        failure = errno;
+      else if (n == 0)
+        failure = ENOSPC;
+      else
+        done += (size_t)n;
     }
   }
   if (::close(fd) != 0 && !failure) failure = errno;
@@ -95,17 +98,25 @@ bool write_new_file(const std::string& path, const writer::Bytes& a, const write
 
 std::string kind_folder(uint32_t kind, const std::string& custom) {
   switch (kind) {
-    case DEST_INSTALL_DIR: return "";
-    case DEST_WINDOWS: return "#Windows#";
-    case DEST_SHARED: return "#System#";
-    case DEST_FONTS: return "#Fonts#";
-    case DEST_DESKTOP: return "#Desktop#";
-    case DEST_DOCUMENTS: return "#MyDocuments#";
-    case DEST_APPDATA: return "#AppData#";
+    case DEST_INSTALL_DIR:
+      return "";
+    case DEST_WINDOWS:
+      return "#Windows#";
+    case DEST_SHARED:
+      return "#System#";
+    case DEST_FONTS:
+      return "#Fonts#";
+    case DEST_DESKTOP:
+      return "#Desktop#";
+    case DEST_DOCUMENTS:
+      return "#MyDocuments#";
+    case DEST_APPDATA:
+      return "#AppData#";
     case DEST_CUSTOM: {
       // The custom folder is a Windows path: keep it as one flat name.
       std::string s = "#Custom#_";
-      for (char c : custom) s += (c == '\\' || c == '/' || c == ':' || (unsigned char)c < 32) ? '_' : c;
+      for (char c : custom)
+        s += (c == '\\' || c == '/' || c == ':' || (unsigned char)c < 32) ? '_' : c;
       return s == "#Custom#_" ? "#Custom#" : s;
     }
   }

@@ -17,30 +17,36 @@ namespace orvex::build {
 namespace {
 
 void print_chunks(const PackageView& v) {
-  std::printf("%s: package at offset %llu\n\nChunks:\n", v.path.c_str(), (unsigned long long)v.magic_offset);
+  std::printf("%s: package at offset %llu\n\nChunks:\n", v.path.c_str(),
+              (unsigned long long)v.magic_offset);
   for (const ChunkView& c : v.chunks)
-    std::printf("  %s  %-22s flags %u  %10u bytes at %llu%s\n", hex(c.type).c_str(), chunk_name(c.type),
-                c.flags, c.body_size, (unsigned long long)c.offset,
+    std::printf("  %s  %-22s flags %u  %10u bytes at %llu%s\n", hex(c.type).c_str(),
+                chunk_name(c.type), c.flags, c.body_size, (unsigned long long)c.offset,
                 c.error.empty() ? "" : ("  (" + c.error + ")").c_str());
-  std::printf("\nData area: part 0 of %u bytes at %llu", v.data_length, (unsigned long long)v.data_start);
+  std::printf("\nData area: part 0 of %u bytes at %llu", v.data_length,
+              (unsigned long long)v.data_start);
   for (const VolumeView& vol : v.volumes)
-    std::printf(", %s of %zu bytes", fs::path(vol.path).filename().string().c_str(), vol.data.size());
+    std::printf(", %s of %zu bytes", fs::path(vol.path).filename().string().c_str(),
+                vol.data.size());
   std::printf("\n");
 }
 
 void print_wizard(const json& header) {
   std::printf("\nWizard: %d x %d, font \"%s\" %d, button bar %d px, flags %s, flags2 %s\nPages:",
               header["wizard_width"].get<int>(), header["wizard_height"].get<int>(),
-              header["font"]["face_name"].get<std::string>().c_str(), header["font"]["height"].get<int>(),
-              header["button_bar_height"].get<int>(), hex(header["flags"].get<uint32_t>(), 8).c_str(),
+              header["font"]["face_name"].get<std::string>().c_str(),
+              header["font"]["height"].get<int>(), header["button_bar_height"].get<int>(),
+              hex(header["flags"].get<uint32_t>(), 8).c_str(),
               hex(header["flags2"].get<uint32_t>(), 2).c_str());
   for (int s = 0; s < PAGE_SLOTS; ++s) {
     const json& p = header["pages"][s];
     if (p.is_null()) continue;
     std::printf("\n  %2d %-13s %2zu controls", s, page_name(s), p["controls"].size());
     if (p["banner_height"].get<int>() > 0)
-      std::printf(", banner %d px (%zu controls)", p["banner_height"].get<int>(), p["banner_controls"].size());
-    if (p["panel_width"].get<int>() > 0) std::printf(", side panel %d px", p["panel_width"].get<int>());
+      std::printf(", banner %d px (%zu controls)", p["banner_height"].get<int>(),
+                  p["banner_controls"].size());
+    if (p["panel_width"].get<int>() > 0)
+      std::printf(", side panel %d px", p["panel_width"].get<int>());
   }
   std::printf("\n");
 }
@@ -53,8 +59,10 @@ void print_texts(const json& groups) {
       if (t.empty()) continue;
       for (char& c : t)
         if (c == '\r' || c == '\n') c = ' ';
-      const auto& roles = g < (size_t)TEXT_GROUPS ? group_roles((int)g) : std::vector<MessageRole>{};
-      std::printf("  %s.%s: %s\n", group_name((int)g), m < roles.size() ? roles[m].name : std::to_string(m).c_str(),
+      const auto& roles =
+          g < (size_t)TEXT_GROUPS ? group_roles((int)g) : std::vector<MessageRole>{};
+      std::printf("  %s.%s: %s\n", group_name((int)g),
+                  m < roles.size() ? roles[m].name : std::to_string(m).c_str(),
                   t.substr(0, 100).c_str());
     }
 }
@@ -69,15 +77,18 @@ void print_items(const json& items) {
       if (n.rfind("OS_", 0) == 0) continue;
       opts += " " + n;
     }
-    std::printf("    %-40s %10u bytes  %-16s at %u%s\n", it["strings"]["relative_path"].get<std::string>().c_str(),
+    std::printf("    %-40s %10u bytes  %-16s at %u%s\n",
+                it["strings"]["relative_path"].get<std::string>().c_str(),
                 it["file_size"].get<uint32_t>(), dest_name(it["destination_kind"].get<uint32_t>()),
                 it["data_offset"].get<uint32_t>(), opts.c_str());
   }
 }
 
 void print_language(size_t li, const json& l) {
-  std::printf("\nLanguage %zu: %s\n", li, l.contains("product_name") && l["product_name"].is_string()
-                                             ? l["product_name"].get<std::string>().c_str() : "(no product name)");
+  std::printf("\nLanguage %zu: %s\n", li,
+              l.contains("product_name") && l["product_name"].is_string()
+                  ? l["product_name"].get<std::string>().c_str()
+                  : "(no product name)");
   if (l.contains("page_sequence")) {
     std::printf("  pages:");
     for (int k : l["page_sequence"]) std::printf(" %s", page_name(k));
@@ -100,8 +111,10 @@ int inspect_command(const std::string& path, bool as_json, Diagnostics& diag) {
     return v.problems.empty() ? 0 : 1;
   }
   print_chunks(v);
-  if (!all["header"].is_null()) print_wizard(all["header"]);
-  else if (v.has_header) std::printf("\nThe settings header is malformed.\n");
+  if (!all["header"].is_null())
+    print_wizard(all["header"]);
+  else if (v.has_header)
+    std::printf("\nThe settings header is malformed.\n");
   const json& languages = all["languages"];
   for (size_t li = 0; li < languages.size(); ++li) print_language(li, languages[li]);
   for (const std::string& p : v.problems) diag.error(path + ": " + p);

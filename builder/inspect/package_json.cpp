@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "package/item_list.h"
 #include "inspect/package_names.h"
 #include "inspect/parsed_language.h"
 #include "orvex/items.h"
@@ -12,6 +11,7 @@
 #include "orvex/pages.h"
 #include "orvex/setup_header_format.h"
 #include "package/header_records.h"
+#include "package/item_list.h"
 
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
@@ -21,18 +21,20 @@ namespace orvex::build {
 namespace {
 
 json control_json(const ControlDescriptor& c) {
-  return {{"kind", c.kind},       {"id", c.id},       {"style", c.style},  {"ex_style", c.ex_style},
-          {"options", c.options}, {"left", c.left},   {"top", c.top},      {"right", c.right},
-          {"bottom", c.bottom}};
+  return {{"kind", c.kind},         {"id", c.id},           {"style", c.style},
+          {"ex_style", c.ex_style}, {"options", c.options}, {"left", c.left},
+          {"top", c.top},           {"right", c.right},     {"bottom", c.bottom}};
 }
 
 json page_json(const uint8_t* d) {
   PageDescriptor p = read_page_descriptor(d);
   json controls = json::array(), banner = json::array();
   const uint8_t* list = page_controls(d);
-  for (uint32_t i = 0; list && i < p.control_count; ++i) controls.push_back(control_json(read_control(list, i)));
+  for (uint32_t i = 0; list && i < p.control_count; ++i)
+    controls.push_back(control_json(read_control(list, i)));
   list = banner_controls(d);
-  for (uint32_t i = 0; list && i < p.banner_control_count; ++i) banner.push_back(control_json(read_control(list, i)));
+  for (uint32_t i = 0; list && i < p.banner_control_count; ++i)
+    banner.push_back(control_json(read_control(list, i)));
   return {{"flags", p.flags},
           {"background_color", p.background_color},
           {"text_color", p.text_color},
@@ -54,16 +56,11 @@ json page_json(const uint8_t* d) {
 
 json item_json(const uint8_t* r) {
   uint32_t flags = item_flags(r);
-  json j = {{"record_size", item_record_size(r)},
-            {"status", item_status(r)},
-            {"icon_index", item_icon_index(r)},
-            {"flags", flags},
-            {"flags2", item_flags2(r)},
-            {"destination_kind", item_destination_kind(r)},
-            {"checksum", item_checksum(r)},
-            {"file_size", item_file_size(r)},
-            {"data_offset", item_data_offset(r)},
-            {"packed_size", item_packed_size(r)}};
+  json j = {{"record_size", item_record_size(r)}, {"status", item_status(r)},
+            {"icon_index", item_icon_index(r)},   {"flags", flags},
+            {"flags2", item_flags2(r)},           {"destination_kind", item_destination_kind(r)},
+            {"checksum", item_checksum(r)},       {"file_size", item_file_size(r)},
+            {"data_offset", item_data_offset(r)}, {"packed_size", item_packed_size(r)}};
   if (flags & (ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE)) {
     j["version_ms"] = item_version_ms(r);
     j["version_ls"] = item_version_ls(r);
@@ -80,7 +77,8 @@ json item_json(const uint8_t* r) {
     j["last_write_time"] = u64(t + 16);
   }
   json strings;
-  uint32_t count = item_destination_kind(r) == DEST_CUSTOM ? ITEM_CUSTOM_STRING_COUNT : ITEM_STRING_COUNT;
+  uint32_t count =
+      item_destination_kind(r) == DEST_CUSTOM ? ITEM_CUSTOM_STRING_COUNT : ITEM_STRING_COUNT;
   for (uint32_t n = 0; n < count; ++n) strings[STRING_NAMES[n]] = latin1(item_string(r, n));
   j["strings"] = strings;
   j["options"] = option_names(flags, item_flags2(r), item_status(r));
@@ -93,18 +91,26 @@ json header_json(const PackageView& v) {
   if (!v.has_header || !resolve_setup_header(v.header.data(), (uint32_t)v.header.size(),
                                              BUILTIN_PAGE_DESCRIPTOR, &h, pages))
     return nullptr;
-  json font = {{"height", h.font.height},       {"width", h.font.width},
-               {"escapement", h.font.escapement}, {"orientation", h.font.orientation},
-               {"weight", h.font.weight},       {"italic", h.font.italic},
-               {"underline", h.font.underline}, {"strike_out", h.font.strike_out},
-               {"char_set", h.font.char_set},   {"out_precision", h.font.out_precision},
-               {"clip_precision", h.font.clip_precision}, {"quality", h.font.quality},
-               {"pitch_and_family", h.font.pitch_and_family}, {"face_name", latin1(h.font.face_name)}};
+  json font = {{"height", h.font.height},
+               {"width", h.font.width},
+               {"escapement", h.font.escapement},
+               {"orientation", h.font.orientation},
+               {"weight", h.font.weight},
+               {"italic", h.font.italic},
+               {"underline", h.font.underline},
+               {"strike_out", h.font.strike_out},
+               {"char_set", h.font.char_set},
+               {"out_precision", h.font.out_precision},
+               {"clip_precision", h.font.clip_precision},
+               {"quality", h.font.quality},
+               {"pitch_and_family", h.font.pitch_and_family},
+               {"face_name", latin1(h.font.face_name)}};
   json bar = json::array();
   for (int32_t i = 0; i < h.button_bar_control_count; ++i)
     bar.push_back(control_json(read_control(v.header.data() + h.button_bar_controls, (uint32_t)i)));
   json slots = json::array();
-  for (int s = 0; s < PAGE_SLOTS; ++s) slots.push_back(pages[s] ? page_json(pages[s]) : json(nullptr));
+  for (int s = 0; s < PAGE_SLOTS; ++s)
+    slots.push_back(pages[s] ? page_json(pages[s]) : json(nullptr));
   return {{"flags", h.flags},
           {"background_color_top", h.background_color_top},
           {"background_color_bottom", h.background_color_bottom},
@@ -131,10 +137,12 @@ json language_json(LanguageView& l) {
     lj["flags"] = p.table.flags;
     lj["flags2"] = p.table.flags2;
     json seq = json::array();
-    for (uint32_t i = 0; i < MT_PAGE_SEQUENCE_SIZE && p.table.page_sequence[i] != MT_PAGE_SEQUENCE_END; ++i)
+    for (uint32_t i = 0;
+         i < MT_PAGE_SEQUENCE_SIZE && p.table.page_sequence[i] != MT_PAGE_SEQUENCE_END; ++i)
       seq.push_back(p.table.page_sequence[i]);
     lj["page_sequence"] = seq;
-    lj["default_folder"] = p.table.default_folder ? json(latin1(p.table.default_folder)) : json(nullptr);
+    lj["default_folder"] =
+        p.table.default_folder ? json(latin1(p.table.default_folder)) : json(nullptr);
     json groups = json::array();
     for (const auto& g : group_texts(p.table)) {
       json texts = json::array();
@@ -147,7 +155,8 @@ json language_json(LanguageView& l) {
   if (l.has_items && !p.items_ok) lj["items_error"] = "the item list is malformed";
   if (p.items_ok) {
     ItemRecord r = item_list_first(p.items.data());
-    for (uint32_t i = 0; i < item_list_count(p.items.data()); ++i, r = next_record(r)) items.push_back(item_json(r));
+    for (uint32_t i = 0; i < item_list_count(p.items.data()); ++i, r = next_record(r))
+      items.push_back(item_json(r));
   }
   lj["items"] = items;
   return lj;
@@ -158,14 +167,17 @@ json language_json(LanguageView& l) {
 json package_json(PackageView& v) {
   json chunks = json::array();
   for (const ChunkView& c : v.chunks)
-    chunks.push_back({{"type", c.type}, {"flags", c.flags}, {"body_size", c.body_size}, {"offset", c.offset}});
+    chunks.push_back(
+        {{"type", c.type}, {"flags", c.flags}, {"body_size", c.body_size}, {"offset", c.offset}});
   json languages = json::array();
   for (LanguageView& l : v.languages) languages.push_back(language_json(l));
   json volumes = json::array();
   for (const VolumeView& vol : v.volumes)
-    volumes.push_back({{"name", fs::path(vol.path).filename().string()}, {"length", vol.data.size()}});
-  json out = {{"chunks", chunks},         {"header", header_json(v)}, {"data_start", v.data_start},
-              {"data_length", v.data_length}, {"volumes", volumes},   {"languages", languages}};
+    volumes.push_back(
+        {{"name", fs::path(vol.path).filename().string()}, {"length", vol.data.size()}});
+  json out = {{"chunks", chunks},           {"header", header_json(v)},
+              {"data_start", v.data_start}, {"data_length", v.data_length},
+              {"volumes", volumes},         {"languages", languages}};
   if (!v.problems.empty()) out["problems"] = v.problems;
   return out;
 }

@@ -32,18 +32,30 @@ std::string hex(uint32_t v, int digits) {
 
 const char* chunk_name(uint16_t type) {
   switch (type) {
-    case CHUNK_SETUP_HEADER: return "setup header";
-    case CHUNK_PAGE_PICTURES: return "page pictures";
-    case CHUNK_BACKGROUND_PICTURE: return "background picture";
-    case CHUNK_BACKGROUND_TEXT: return "background text";
-    case CHUNK_ITEM_LIST: return "item list";
-    case CHUNK_SINGLE_PAGE: return "single page";
-    case CHUNK_BACKGROUND_TEXT_STYLE: return "background text style";
-    case CHUNK_MESSAGE_TABLE: return "message table";
-    case CHUNK_UNINSTALLER: return "uninstaller";
-    case CHUNK_SCREEN_SIZES: return "screen sizes";
-    case CHUNK_UNINSTALL_REGISTRY: return "uninstall registry";
-    case CHUNK_END: return "end";
+    case CHUNK_SETUP_HEADER:
+      return "setup header";
+    case CHUNK_PAGE_PICTURES:
+      return "page pictures";
+    case CHUNK_BACKGROUND_PICTURE:
+      return "background picture";
+    case CHUNK_BACKGROUND_TEXT:
+      return "background text";
+    case CHUNK_ITEM_LIST:
+      return "item list";
+    case CHUNK_SINGLE_PAGE:
+      return "single page";
+    case CHUNK_BACKGROUND_TEXT_STYLE:
+      return "background text style";
+    case CHUNK_MESSAGE_TABLE:
+      return "message table";
+    case CHUNK_UNINSTALLER:
+      return "uninstaller";
+    case CHUNK_SCREEN_SIZES:
+      return "screen sizes";
+    case CHUNK_UNINSTALL_REGISTRY:
+      return "uninstall registry";
+    case CHUNK_END:
+      return "end";
   }
   return "unknown";
 }
@@ -51,16 +63,26 @@ const char* chunk_name(uint16_t type) {
 namespace {
 
 const std::pair<uint32_t, const char*> ITEM_FLAG_NAMES[] = {
-    {ITEM_CHECK_IN_USE, "ITEM_CHECK_IN_USE"},   {ITEM_HAS_VERSION, "ITEM_HAS_VERSION"},
-    {ITEM_HAS_LANGUAGE, "ITEM_HAS_LANGUAGE"},   {ITEM_HAS_TIMES, "ITEM_HAS_TIMES"},
-    {ITEM_KEEP_EXISTING, "ITEM_KEEP_EXISTING"}, {ITEM_NOT_LOGGED, "ITEM_NOT_LOGGED"},
-    {ITEM_IN_SOURCE_FOLDER, "ITEM_IN_SOURCE_FOLDER"}, {ITEM_FOLDER, "ITEM_FOLDER"},
-    {ITEM_SHARED, "ITEM_SHARED"},               {ITEM_SCREEN_SAVER, "ITEM_SCREEN_SAVER"},
-    {ITEM_REGISTER, "ITEM_REGISTER"},           {OS_WIN95, "OS_WIN95"},
-    {OS_WIN98, "OS_WIN98"},                     {OS_WINME, "OS_WINME"},
-    {OS_NT4, "OS_NT4"},                         {OS_WIN2000, "OS_WIN2000"},
-    {OS_WINXP, "OS_WINXP"},                     {OS_VISTA, "OS_VISTA"},
-    {ITEM_DOCUMENT, "ITEM_DOCUMENT"},           {ITEM_WAIT, "ITEM_WAIT"},
+    {ITEM_CHECK_IN_USE, "ITEM_CHECK_IN_USE"},
+    {ITEM_HAS_VERSION, "ITEM_HAS_VERSION"},
+    {ITEM_HAS_LANGUAGE, "ITEM_HAS_LANGUAGE"},
+    {ITEM_HAS_TIMES, "ITEM_HAS_TIMES"},
+    {ITEM_KEEP_EXISTING, "ITEM_KEEP_EXISTING"},
+    {ITEM_NOT_LOGGED, "ITEM_NOT_LOGGED"},
+    {ITEM_IN_SOURCE_FOLDER, "ITEM_IN_SOURCE_FOLDER"},
+    {ITEM_FOLDER, "ITEM_FOLDER"},
+    {ITEM_SHARED, "ITEM_SHARED"},
+    {ITEM_SCREEN_SAVER, "ITEM_SCREEN_SAVER"},
+    {ITEM_REGISTER, "ITEM_REGISTER"},
+    {OS_WIN95, "OS_WIN95"},
+    {OS_WIN98, "OS_WIN98"},
+    {OS_WINME, "OS_WINME"},
+    {OS_NT4, "OS_NT4"},
+    {OS_WIN2000, "OS_WIN2000"},
+    {OS_WINXP, "OS_WINXP"},
+    {OS_VISTA, "OS_VISTA"},
+    {ITEM_DOCUMENT, "ITEM_DOCUMENT"},
+    {ITEM_WAIT, "ITEM_WAIT"},
     {ITEM_AFTER_RESTART, "ITEM_AFTER_RESTART"},
 };
 
@@ -73,14 +95,22 @@ const char* const STRING_NAMES[ITEM_CUSTOM_STRING_COUNT] = {
 
 const char* dest_name(uint32_t k) {
   switch (k) {
-    case DEST_INSTALL_DIR: return "DEST_INSTALL_DIR";
-    case DEST_WINDOWS: return "DEST_WINDOWS";
-    case DEST_SHARED: return "DEST_SHARED";
-    case DEST_FONTS: return "DEST_FONTS";
-    case DEST_DESKTOP: return "DEST_DESKTOP";
-    case DEST_CUSTOM: return "DEST_CUSTOM";
-    case DEST_DOCUMENTS: return "DEST_DOCUMENTS";
-    case DEST_APPDATA: return "DEST_APPDATA";
+    case DEST_INSTALL_DIR:
+      return "DEST_INSTALL_DIR";
+    case DEST_WINDOWS:
+      return "DEST_WINDOWS";
+    case DEST_SHARED:
+      return "DEST_SHARED";
+    case DEST_FONTS:
+      return "DEST_FONTS";
+    case DEST_DESKTOP:
+      return "DEST_DESKTOP";
+    case DEST_CUSTOM:
+      return "DEST_CUSTOM";
+    case DEST_DOCUMENTS:
+      return "DEST_DOCUMENTS";
+    case DEST_APPDATA:
+      return "DEST_APPDATA";
   }
   return "other";
 }

@@ -17,7 +17,9 @@ namespace orvex::build {
 namespace {
 
 uint16_t u16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
+uint32_t u32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
+}
 
 struct MemorySource {
   const uint8_t* p;
@@ -48,7 +50,8 @@ bool decode_body(const uint8_t* body, uint32_t size, writer::Bytes* out, std::st
   MemorySource m{body + 5, size - 5};
   StreamSource src{read_memory, &m};
   uint32_t produced = 0, detail = 0;
-  int rc = decode_stream_to_memory(body[4], &src, size - 5, out->data(), content, &produced, &detail);
+  int rc =
+      decode_stream_to_memory(body[4], &src, size - 5, out->data(), content, &produced, &detail);
   if (rc != STREAM_OK || produced != content) {
     char d[32];
     std::snprintf(d, sizeof d, "%04X", detail);
@@ -85,7 +88,8 @@ bool PackageView::read_data(uint64_t offset, uint8_t* out, uint64_t count) const
     base += length;
   };
   if (offset < base) return false;
-  uint64_t part0 = std::min<uint64_t>(data_length, file.size() > data_start ? file.size() - data_start : 0);
+  uint64_t part0 =
+      std::min<uint64_t>(data_length, file.size() > data_start ? file.size() - data_start : 0);
   copy_from(file.data() + std::min<uint64_t>(data_start, file.size()), part0);
   if (part0 < data_length) return count == 0;
   for (const VolumeView& v : volumes) copy_from(v.data.data(), v.data.size());
@@ -101,7 +105,8 @@ bool PackageView::decode_entry(uint32_t offset, uint32_t packed, uint32_t size, 
   writer::Bytes raw(packed);
   if (!read_data(offset, raw.data(), packed)) {
     *error = "it lies outside the data area (offset " + std::to_string(offset) + ", " +
-             std::to_string(packed) + " bytes; the parts present hold " + std::to_string(data_total()) + ")";
+             std::to_string(packed) + " bytes; the parts present hold " +
+             std::to_string(data_total()) + ")";
     return false;
   }
   if (packed == 1) {
@@ -112,7 +117,8 @@ bool PackageView::decode_entry(uint32_t offset, uint32_t packed, uint32_t size, 
   MemorySource m{raw.data() + 1, packed - 1};
   StreamSource src{read_memory, &m};
   uint32_t produced = 0, detail = 0;
-  int rc = decode_stream_to_memory(raw[0], &src, packed - 1, out->data(), size + 1, &produced, &detail);
+  int rc =
+      decode_stream_to_memory(raw[0], &src, packed - 1, out->data(), size + 1, &produced, &detail);
   out->resize(produced);
   if (rc != STREAM_OK) {
     char d[16];
@@ -138,7 +144,8 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
   }
   uint32_t window = (uint32_t)std::min<uint64_t>(WINDOW_SIZE, f.size() - WINDOW_START);
   std::vector<uint8_t> buffer(window + 8, 0);
-  std::memcpy(buffer.data(), f.data() + WINDOW_START, std::min<uint64_t>(window + 8, f.size() - WINDOW_START));
+  std::memcpy(buffer.data(), f.data() + WINDOW_START,
+              std::min<uint64_t>(window + 8, f.size() - WINDOW_START));
   int32_t at = find_package_magic(buffer.data(), window);
   if (at < 0) {
     *error = path + " holds no setup package (no package magic in the search window)";
@@ -168,7 +175,8 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
       v.data_length = u32(&f[body]);
       if (v.data_length != c.body_size)
         v.problems.push_back("the end chunk's size (" + std::to_string(c.body_size) +
-                             ") differs from its length field (" + std::to_string(v.data_length) + ")");
+                             ") differs from its length field (" + std::to_string(v.data_length) +
+                             ")");
       v.chunks.push_back(c);
       break;
     }
@@ -190,7 +198,8 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
     if (!c.error.empty()) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%04X", c.type);
-      v.problems.push_back(std::string("chunk 0x") + hex + " at offset " + std::to_string(pos) + ": " + c.error);
+      v.problems.push_back(std::string("chunk 0x") + hex + " at offset " + std::to_string(pos) +
+                           ": " + c.error);
     }
     if (c.body_size > 0 && c.error.empty()) {
       switch (c.type) {
@@ -251,8 +260,8 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
     }
     vol.declared = u32(bytes.data());
     if ((uint64_t)vol.declared + 4 > bytes.size()) {
-      v.problems.push_back(vp + " holds " + std::to_string(bytes.size() - 4) + " bytes but declares " +
-                           std::to_string(vol.declared));
+      v.problems.push_back(vp + " holds " + std::to_string(bytes.size() - 4) +
+                           " bytes but declares " + std::to_string(vol.declared));
       vol.data.assign(bytes.begin() + 4, bytes.end());
     } else {
       vol.data.assign(bytes.begin() + 4, bytes.begin() + 4 + vol.declared);

@@ -16,14 +16,14 @@ struct ChunkView {
   uint16_t type = 0;
   uint16_t flags = 0;
   uint32_t body_size = 0;
-  uint64_t offset = 0;  // file offset of the chunk header
+  uint64_t offset = 0;    // file offset of the chunk header
   writer::Bytes content;  // decoded body
   std::string error;      // why the body could not be decoded
 };
 
 struct LanguageView {
   writer::Bytes table;
-  writer::Bytes items;          // the item list body, empty when absent
+  writer::Bytes items;  // the item list body, empty when absent
   bool has_items = false;
   bool items_valid = false;
   writer::Bytes uninstall_registry;

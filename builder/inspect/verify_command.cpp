@@ -4,7 +4,6 @@
 #include <map>
 #include <tuple>
 
-#include "package/item_list.h"
 #include "inspect/commands.h"
 #include "inspect/package_names.h"
 #include "inspect/parsed_language.h"
@@ -13,6 +12,7 @@
 #include "orvex/pages.h"
 #include "orvex/setup_header_format.h"
 #include "package/header_records.h"
+#include "package/item_list.h"
 
 namespace orvex::build {
 
@@ -33,12 +33,14 @@ class Verifier {
 
  private:
   void check_package() {
-    if (!v_.has_header) failures_.push_back("the package has no settings header");
-    else if (!resolve_setup_header(v_.header.data(), (uint32_t)v_.header.size(), BUILTIN_PAGE_DESCRIPTOR, &header_,
-                                   pages_))
+    if (!v_.has_header)
+      failures_.push_back("the package has no settings header");
+    else if (!resolve_setup_header(v_.header.data(), (uint32_t)v_.header.size(),
+                                   BUILTIN_PAGE_DESCRIPTOR, &header_, pages_))
       failures_.push_back("the settings header is malformed");
     if (v_.languages.empty()) failures_.push_back("the package has no message table");
-    if (v_.data_start + v_.data_length > v_.file.size()) failures_.push_back("the setup file is cut off");
+    if (v_.data_start + v_.data_length > v_.file.size())
+      failures_.push_back("the setup file is cut off");
   }
 
   void check_language(size_t li) {
@@ -46,10 +48,12 @@ class Verifier {
     std::string lang = "language " + std::to_string(li);
     if (!p.table_ok) failures_.push_back(lang + ": the message table is malformed");
     if (p.table_ok && p.table.page_sequence) {
-      for (uint32_t i = 0; i < MT_PAGE_SEQUENCE_SIZE && p.table.page_sequence[i] != MT_PAGE_SEQUENCE_END; ++i) {
+      for (uint32_t i = 0;
+           i < MT_PAGE_SEQUENCE_SIZE && p.table.page_sequence[i] != MT_PAGE_SEQUENCE_END; ++i) {
         uint8_t k = p.table.page_sequence[i];
         if (k >= PAGE_SLOTS || !pages_[k])
-          failures_.push_back(lang + ": the page sequence names page " + std::to_string(k) + ", which has no layout");
+          failures_.push_back(lang + ": the page sequence names page " + std::to_string(k) +
+                              ", which has no layout");
       }
     }
     if (!v_.languages[li].has_items) return;
@@ -72,18 +76,21 @@ class Verifier {
     auto key = std::make_tuple(item_data_offset(r), item_packed_size(r), item_file_size(r),
                                uninstaller ? 0u : item_checksum(r));
     if (checked_.count(key)) {
-      if (!checked_[key]) failures_.push_back(lang + ": " + item_string(r, 0) + ": shares a damaged entry");
+      if (!checked_[key])
+        failures_.push_back(lang + ": " + item_string(r, 0) + ": shares a damaged entry");
       return;
     }
     writer::Bytes data;
     std::string why;
-    bool ok = v_.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &data, &why);
+    bool ok =
+        v_.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &data, &why);
     if (ok && data.size() != item_file_size(r)) {
       why = "it decodes to " + std::to_string(data.size()) + " bytes, the record says " +
             std::to_string(item_file_size(r));
       ok = false;
     }
-    if (ok && !uninstaller && writer::content_checksum(data.data(), data.size()) != item_checksum(r)) {
+    if (ok && !uninstaller &&
+        writer::content_checksum(data.data(), data.size()) != item_checksum(r)) {
       why = "its checksum differs from the record's";
       ok = false;
     }
@@ -113,10 +120,12 @@ int verify_command(const std::string& path, bool quiet, Diagnostics& diag) {
     return 1;
   }
   if (!quiet)
-    std::printf("%s: OK: %zu languages, %llu records, %llu entries decoded (%llu bytes) across %zu part%s\n",
-                path.c_str(), v.languages.size(), (unsigned long long)verifier.records,
-                (unsigned long long)verifier.entries, (unsigned long long)verifier.bytes, v.volumes.size() + 1,
-                v.volumes.empty() ? "" : "s");
+    std::printf(
+        "%s: OK: %zu languages, %llu records, %llu entries decoded (%llu bytes) across %zu "
+        "part%s\n",
+        path.c_str(), v.languages.size(), (unsigned long long)verifier.records,
+        (unsigned long long)verifier.entries, (unsigned long long)verifier.bytes,
+        v.volumes.size() + 1, v.volumes.empty() ? "" : "s");
   return 0;
 }
 

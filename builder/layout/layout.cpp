@@ -33,8 +33,8 @@ Control control(uint16_t kind, uint16_t id, int x, int y, int right, int bottom,
   c.options = options;
   c.style = default_style(kind, id);
   if (kind == CONTROL_RICH_TEXT && (options & CONTROL_TEXT_BOX))
-    c.style = WS_CHILD_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-              ES_AUTOVSCROLL;
+    c.style =
+        WS_CHILD_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
   if (kind == CONTROL_EDIT || (kind == CONTROL_RICH_TEXT && (options & CONTROL_TEXT_BOX)))
     c.ex_style = WS_EX_CLIENTEDGE;
   c.left = x;
@@ -82,8 +82,8 @@ std::vector<Control> page_controls(int kind, int w, int h, const Font& font) {
       int accept_top = decline_top - 19;
       int question_bottom = accept_top - 4;
       int question_top = question_bottom - 2 * lh;
-      c.push_back(control(CONTROL_RICH_TEXT, ID_TEXT1, m, 10, right, question_top - 6,
-                          CONTROL_TEXT_BOX));
+      c.push_back(
+          control(CONTROL_RICH_TEXT, ID_TEXT1, m, 10, right, question_top - 6, CONTROL_TEXT_BOX));
       c.push_back(label(ID_TEXT2, m, question_top, right, question_bottom));
       c.push_back(control(CONTROL_RADIO, ID_ACCEPT, m, accept_top, right, accept_top + 17));
       c.push_back(control(CONTROL_RADIO, ID_DECLINE, m, decline_top, right, decline_bottom));
@@ -205,8 +205,7 @@ uint32_t default_style(uint16_t kind, uint16_t id) {
       return WS_CHILD_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
     case CONTROL_RADIO:
       // The accept button opens the group; Tab reaches the group once.
-      return WS_CHILD_VISIBLE | BS_AUTORADIOBUTTON |
-             (id == ID_ACCEPT ? WS_GROUP | WS_TABSTOP : 0);
+      return WS_CHILD_VISIBLE | BS_AUTORADIOBUTTON | (id == ID_ACCEPT ? WS_GROUP | WS_TABSTOP : 0);
     case CONTROL_GROUP_BOX:
       return WS_CHILD_VISIBLE | BS_GROUPBOX;
     case CONTROL_PROGRESS:
@@ -226,8 +225,8 @@ std::vector<uint16_t> required_controls(int page_kind) {
     case PAGE_LICENCE:
       return {ID_TEXT1, ID_TEXT2, ID_ACCEPT, ID_DECLINE};
     case PAGE_DIRECTORY:
-      return {ID_TEXT1, ID_TEXT2, ID_TEXT3, ID_TEXT4, ID_FOLDER, ID_BROWSE,
-              ID_REQUIRED, ID_REQUIRED_LABEL, ID_AVAILABLE_LABEL, ID_AVAILABLE};
+      return {ID_TEXT1,  ID_TEXT2,    ID_TEXT3,          ID_TEXT4,           ID_FOLDER,
+              ID_BROWSE, ID_REQUIRED, ID_REQUIRED_LABEL, ID_AVAILABLE_LABEL, ID_AVAILABLE};
     case PAGE_CONFIRMATION:
       return {ID_TEXT1, ID_TEXT2, ID_TEXT3, ID_TEXT4};
     case PAGE_INSTALLATION:
@@ -248,33 +247,43 @@ HeaderLayout generate_layout(const Project& project, const std::vector<int>& pag
     if (bg.gradient) h.flags |= HDR_GRADIENT;
     if (bg.maximized) h.flags |= HDR_MAXIMIZED;
     if (bg.framed) h.flags |= HDR_FRAMED_BACKGROUND;
-    if (bg.placement == "tile") h.flags |= HDR_PICTURE_TILE;
-    else if (bg.placement == "stretch") h.flags |= HDR_PICTURE_STRETCH;
-    if (bg.horizontal == "center") h.flags |= HDR_PICTURE_HCENTER;
-    else if (bg.horizontal == "right") h.flags |= HDR_PICTURE_RIGHT;
-    if (bg.vertical == "center") h.flags |= HDR_PICTURE_VCENTER;
-    else if (bg.vertical == "bottom") h.flags |= HDR_PICTURE_BOTTOM;
+    if (bg.placement == "tile")
+      h.flags |= HDR_PICTURE_TILE;
+    else if (bg.placement == "stretch")
+      h.flags |= HDR_PICTURE_STRETCH;
+    if (bg.horizontal == "center")
+      h.flags |= HDR_PICTURE_HCENTER;
+    else if (bg.horizontal == "right")
+      h.flags |= HDR_PICTURE_RIGHT;
+    if (bg.vertical == "center")
+      h.flags |= HDR_PICTURE_VCENTER;
+    else if (bg.vertical == "bottom")
+      h.flags |= HDR_PICTURE_BOTTOM;
   }
   h.background_color_top = bg.top_color;
   h.background_color_bottom = bg.bottom_color;
   h.wizard_width = wz.width;
   h.wizard_height = wz.height;
-  h.flags2 = (wz.button_bar_line ? HDR2_BUTTON_BAR_LINE : 0) | (wz.themed_controls ? HDR2_THEMED_CONTROLS : 0);
+  h.flags2 = (wz.button_bar_line ? HDR2_BUTTON_BAR_LINE : 0) |
+             (wz.themed_controls ? HDR2_THEMED_CONTROLS : 0);
   h.font = font_record(wz.font);
   h.button_bar_color = wz.button_bar_color;
   h.button_bar_height = wz.button_bar_height;
-  h.button_bar_controls = wz.button_bar_controls.given ? with_styles(wz.button_bar_controls.controls)
-                                                       : button_bar(wz.width, wz.button_bar_height);
+  h.button_bar_controls = wz.button_bar_controls.given
+                              ? with_styles(wz.button_bar_controls.controls)
+                              : button_bar(wz.width, wz.button_bar_height);
 
   for (int kind : pages) {
     if (kind < 0 || kind >= PAGE_KIND_COUNT) continue;
     const PageStyle& s = wz.pages[kind];
     const bool outer = kind == PAGE_WELCOME || kind == PAGE_FINISH;
     PageLayout p;
-    const std::optional<Picture>& panel_picture = s.panel_picture ? s.panel_picture : wz.panel.picture;
+    const std::optional<Picture>& panel_picture =
+        s.panel_picture ? s.panel_picture : wz.panel.picture;
     bool panel = s.panel.value_or(outer && panel_picture.has_value());
     bool banner = s.banner.value_or(!outer);
-    p.background_color = s.page_color.value_or(outer && !banner ? wz.outer_page_color : wz.page_color);
+    p.background_color =
+        s.page_color.value_or(outer && !banner ? wz.outer_page_color : wz.page_color);
     p.text_color = s.text_color.value_or(wz.text_color);
     p.box_color = s.box_color.value_or(wz.box_color);
     if (panel) {
@@ -310,14 +319,16 @@ HeaderLayout generate_layout(const Project& project, const std::vector<int>& pag
         // Texts keep clear of the picture on its side.
         int left = 16, right = page_w - 16;
         if (banner_picture_w > 0) {
-          if (wz.banner.picture_right) right = std::max(left + 40, page_w - banner_picture_w - 12);
-          else left = std::min(right - 40, banner_picture_w + 12);
+          if (wz.banner.picture_right)
+            right = std::max(left + 40, page_w - banner_picture_w - 12);
+          else
+            left = std::min(right - 40, banner_picture_w + 12);
         }
         int lh = line_height(wz.font);
         int title_y = std::max(4, (p.banner_height - 3 * lh - 4) / 2);
         p.banner_controls.push_back(label(ID_BANNER_TITLE, left, title_y, right, title_y + lh + 2));
-        p.banner_controls.push_back(label(ID_BANNER_SUBTITLE, left + 12, title_y + lh + 4,
-                                          right, std::min(p.banner_height - 2, title_y + 3 * lh + 6)));
+        p.banner_controls.push_back(label(ID_BANNER_SUBTITLE, left + 12, title_y + lh + 4, right,
+                                          std::min(p.banner_height - 2, title_y + 3 * lh + 6)));
       }
     }
     int page_h = wz.height - wz.button_bar_height - p.banner_height;

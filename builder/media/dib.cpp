@@ -17,7 +17,9 @@ namespace {
 // huge allocations from a damaged header.
 constexpr int MAX_SIDE = 16384;
 
-uint32_t u32le(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
+uint32_t u32le(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
+}
 uint16_t u16le(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 bool decode_png(const std::vector<uint8_t>& file, std::vector<uint8_t>* rgba, int* w, int* h,
@@ -66,8 +68,10 @@ bool decode_bmp(const std::vector<uint8_t>& f, std::vector<uint8_t>* rgba, int* 
   bool top_down = height < 0;
   if (top_down) height = -height;
   if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return bad("bad size");
-  if (compression != 0 && !(compression == 3 && bpp == 32)) return bad("compressed bitmaps are not supported");
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return bad("unsupported bits per pixel");
+  if (compression != 0 && !(compression == 3 && bpp == 32))
+    return bad("compressed bitmaps are not supported");
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+    return bad("unsupported bits per pixel");
   std::vector<uint8_t> palette;
   if (bpp <= 8) {
     uint32_t n = colors ? colors : (1u << bpp);
@@ -130,7 +134,9 @@ Dib dib_from_rgba(const uint8_t* rgba, int width, int height, uint32_t matte) {
     uint8_t* out = &b[base + (size_t)y * stride];
     for (int x = 0; x < width; ++x, in += 4, out += 3) {
       unsigned a = in[3];
-      auto mix = [a](unsigned c, unsigned m) { return (uint8_t)((c * a + m * (255 - a) + 127) / 255); };
+      auto mix = [a](unsigned c, unsigned m) {
+        return (uint8_t)((c * a + m * (255 - a) + 127) / 255);
+      };
       out[0] = mix(in[2], mb);
       out[1] = mix(in[1], mg);
       out[2] = mix(in[0], mr);
@@ -139,7 +145,8 @@ Dib dib_from_rgba(const uint8_t* rgba, int width, int height, uint32_t matte) {
   return d;
 }
 
-bool decode_picture(const std::vector<uint8_t>& file, uint32_t matte, Dib* out, std::string* error) {
+bool decode_picture(const std::vector<uint8_t>& file, uint32_t matte, Dib* out,
+                    std::string* error) {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   static const uint8_t png_sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

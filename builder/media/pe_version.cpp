@@ -20,7 +20,9 @@ class View {
   View(int fd, uint64_t size) : fd_(fd), size_(size) {}
   uint64_t size() const { return size_; }
   bool has(uint64_t at, uint64_t n) const { return at <= size_ && n <= size_ - at; }
-  uint16_t u16(uint64_t at) const { return has(at, 2) ? (uint16_t)(byte(at) | (byte(at + 1) << 8)) : 0; }
+  uint16_t u16(uint64_t at) const {
+    return has(at, 2) ? (uint16_t)(byte(at) | (byte(at + 1) << 8)) : 0;
+  }
   uint32_t u32(uint64_t at) const {
     return has(at, 4) ? u16(at) | ((uint32_t)u16(at + 2) << 16) : 0;
   }

@@ -55,11 +55,19 @@ uint64_t cost_of(const Unit& u) { return 2 * u.length + (64u << 10); }
 
 class Pipeline {
  public:
-  Pipeline(const std::vector<Content>& contents, writer::Method method, int level, int threads, Spool& spool,
-           Progress* progress)
-      : contents_(contents), method_(method), encoder_(*writer::method_entry(method).encoder), level_(level),
-        threads_(std::max(1, threads)), spool_(spool), progress_(progress), units_(cut_into_units(contents)),
-        results_(units_.size()), state_(units_.size(), WAITING), pieces_(contents.size()),
+  Pipeline(const std::vector<Content>& contents, writer::Method method, int level, int threads,
+           Spool& spool, Progress* progress)
+      : contents_(contents),
+        method_(method),
+        encoder_(*writer::method_entry(method).encoder),
+        level_(level),
+        threads_(std::max(1, threads)),
+        spool_(spool),
+        progress_(progress),
+        units_(cut_into_units(contents)),
+        results_(units_.size()),
+        state_(units_.size(), WAITING),
+        pieces_(contents.size()),
         budget_(window_bytes(threads_)) {
     result_.stored.resize(contents.size());
   }
@@ -166,8 +174,10 @@ class Pipeline {
   UnitResult run_unit(const Unit& u, writer::PieceStream* pieces) {
     UnitResult r;
     const Content& c = contents_[u.content];
-    if (u.whole) compress_whole(c, &r);
-    else compress_piece(u, *c.source, pieces, &r);
+    if (u.whole)
+      compress_whole(c, &r);
+    else
+      compress_piece(u, *c.source, pieces, &r);
     r.bytes.shrink_to_fit();
     if (progress_) {
       progress_->bytes_done += u.length;
@@ -193,7 +203,8 @@ class Pipeline {
     r->bytes.insert(r->bytes.end(), stream.begin(), stream.end());
   }
 
-  void compress_piece(const Unit& u, const SourceInfo& s, writer::PieceStream* pieces, UnitResult* r) {
+  void compress_piece(const Unit& u, const SourceInfo& s, writer::PieceStream* pieces,
+                      UnitResult* r) {
     const uint32_t expected = u.last ? s.checksum : s.piece_checksums[u.piece];
     writer::Bytes data;
     if (!read_source(s, u.at, u.length, expected, &data, &r->error)) return;
@@ -204,8 +215,8 @@ class Pipeline {
 
   // Reads `length` bytes at `at`; the file must still have its size and
   // the bytes the checksum they had when the file was scanned.
-  bool read_source(const SourceInfo& s, uint64_t at, uint64_t length, uint32_t checksum, writer::Bytes* data,
-                   std::string* error) {
+  bool read_source(const SourceInfo& s, uint64_t at, uint64_t length, uint32_t checksum,
+                   writer::Bytes* data, std::string* error) {
     if (!read_file_range(s.path, s.size, at, (size_t)length, data, error)) return false;
     const uint32_t start = at == 0 ? 0 : s.piece_checksums[at / PIECE_SIZE - 1];
     if (writer::content_checksum(data->data(), data->size(), start) != checksum) {
@@ -242,8 +253,8 @@ uint64_t window_bytes(int threads) {
   return std::clamp<uint64_t>((uint64_t)threads * (8u << 20), 32u << 20, 128u << 20);
 }
 
-StoreResult store_contents(const std::vector<Content>& contents, writer::Method method, int level, int threads,
-                           Spool& spool, Progress* progress) {
+StoreResult store_contents(const std::vector<Content>& contents, writer::Method method, int level,
+                           int threads, Spool& spool, Progress* progress) {
   return Pipeline(contents, method, level, threads, spool, progress).run();
 }
 

@@ -34,7 +34,7 @@ struct StoreResult {
 uint64_t window_bytes(int threads);
 
 // Compresses `contents` in order into `spool`.
-StoreResult store_contents(const std::vector<Content>& contents, writer::Method method, int level, int threads,
-                           Spool& spool, Progress* progress);
+StoreResult store_contents(const std::vector<Content>& contents, writer::Method method, int level,
+                           int threads, Spool& spool, Progress* progress);
 
 }  // namespace orvex::build

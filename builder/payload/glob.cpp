@@ -80,8 +80,8 @@ std::vector<std::string_view> split_views(const std::string& s) {
   return parts;
 }
 
-bool match_parts(const std::vector<std::string>& pat, size_t pi, const std::vector<std::string_view>& path,
-                 size_t si) {
+bool match_parts(const std::vector<std::string>& pat, size_t pi,
+                 const std::vector<std::string_view>& path, size_t si) {
   if (pi == pat.size()) return si == path.size();
   if (pat[pi] == "**") {
     for (size_t k = si; k <= path.size(); ++k)
@@ -108,11 +108,16 @@ bool inside(const fs::path& root, const fs::path& p) {
 // What a file that is not a regular one is, for a message.
 std::string kind_name(const fs::file_status& st) {
   switch (st.type()) {
-    case fs::file_type::fifo: return "a FIFO (named pipe)";
-    case fs::file_type::socket: return "a socket";
-    case fs::file_type::character: return "a character device";
-    case fs::file_type::block: return "a block device";
-    default: return "something else";
+    case fs::file_type::fifo:
+      return "a FIFO (named pipe)";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::character:
+      return "a character device";
+    case fs::file_type::block:
+      return "a block device";
+    default:
+      return "something else";
   }
 }
 
@@ -157,8 +162,10 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
   // it cannot pack, but says so.
   const bool named = !has_wildcards(pattern);
   auto not_a_file = [&](const std::string& rel, const std::string& what) {
-    if (named) result.problems.push_back(rel + " is " + what + ", not a regular file");
-    else result.skipped.push_back(rel + ": " + what + ", not a regular file");
+    if (named)
+      result.problems.push_back(rel + " is " + what + ", not a regular file");
+    else
+      result.skipped.push_back(rel + ": " + what + ", not a regular file");
   };
   auto consider = [&](const fs::path& full, const std::string& rel) {
     std::error_code e;
@@ -201,7 +208,8 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
   // the path below, without taking each path apart.
   const std::string& base = start.native();
   const size_t skip = base.size() + (base.empty() || base.back() == '/' ? 0 : 1);
-  fs::recursive_directory_iterator it(start, fs::directory_options::skip_permission_denied, ec), end;
+  fs::recursive_directory_iterator it(start, fs::directory_options::skip_permission_denied, ec),
+      end;
   for (; !ec && it != end; it.increment(ec)) {
     const fs::directory_entry& e = *it;
     std::string rel = prefix + e.path().native().substr(skip);
@@ -214,8 +222,10 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
     if (!link && e.is_directory(se)) continue;
     if (!match_split(parts, rel)) continue;
     // A plain file the listing knows as one needs no look of its own.
-    if (link || !e.is_regular_file(se)) consider(e.path(), rel);
-    else if (!excluded(rel)) result.paths.push_back(rel);
+    if (link || !e.is_regular_file(se))
+      consider(e.path(), rel);
+    else if (!excluded(rel))
+      result.paths.push_back(rel);
   }
   std::sort(result.paths.begin(), result.paths.end());
   std::sort(result.links.begin(), result.links.end());

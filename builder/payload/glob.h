@@ -15,8 +15,8 @@ bool has_wildcards(const std::string& pattern);
 std::string static_prefix(const std::string& pattern);
 
 struct GlobResult {
-  std::vector<std::string> paths;  // relative to the root, '/'-separated, sorted
-  std::vector<std::string> links;  // those of `paths` that are symbolic links, sorted
+  std::vector<std::string> paths;     // relative to the root, '/'-separated, sorted
+  std::vector<std::string> links;     // those of `paths` that are symbolic links, sorted
   std::vector<std::string> problems;  // links leading outside the root and the like
   std::vector<std::string> skipped;   // matched, but not regular files (FIFOs, devices ...)
 };

@@ -67,7 +67,8 @@ bool Spool::append(const uint8_t* data, size_t size, std::string* error) {
 bool Spool::copy_to(int out_fd, uint64_t offset, uint64_t length, std::string* error) const {
   loff_t from = (loff_t)offset;
   while (length > 0) {
-    ssize_t n = copy_file_range(fd_, &from, out_fd, nullptr, (size_t)std::min<uint64_t>(length, 1u << 30), 0);
+    ssize_t n = copy_file_range(fd_, &from, out_fd, nullptr,
+                                (size_t)std::min<uint64_t>(length, 1u << 30), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
       if (copy_plainly(fd_, (uint64_t)from, out_fd, length)) return true;

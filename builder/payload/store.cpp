@@ -105,13 +105,15 @@ void scan_one(SourceInfo& s, bool want_version, writer::Bytes& buffer) {
   struct stat st;
   if (!open_regular(s.path, &f, &st, &s.error)) return;
   // Unix seconds to FILETIME: 100 ns ticks since 1601-01-01.
-  s.mtime_filetime = ((int64_t)st.st_mtim.tv_sec + 11644473600ll) * 10000000ll + st.st_mtim.tv_nsec / 100;
+  s.mtime_filetime =
+      ((int64_t)st.st_mtim.tv_sec + 11644473600ll) * 10000000ll + st.st_mtim.tv_nsec / 100;
   const uint64_t size = (uint64_t)st.st_size;
   ContentHash hash(size);
   uint32_t checksum = 0;
   uint64_t at = 0;
   while (at < size) {
-    ssize_t n = read_at(f.fd(), buffer.data(), (size_t)std::min<uint64_t>(READ_SIZE, size - at), at);
+    ssize_t n =
+        read_at(f.fd(), buffer.data(), (size_t)std::min<uint64_t>(READ_SIZE, size - at), at);
     if (n <= 0) {
       s.error = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
       return;
@@ -119,7 +121,8 @@ void scan_one(SourceInfo& s, bool want_version, writer::Bytes& buffer) {
     hash.add(buffer.data(), (size_t)n);
     checksum = writer::content_checksum(buffer.data(), (size_t)n, checksum);
     at += (uint64_t)n;
-    if (size > BLOCK_LIMIT && at % PIECE_SIZE == 0 && at < size) s.piece_checksums.push_back(checksum);
+    if (size > BLOCK_LIMIT && at % PIECE_SIZE == 0 && at < size)
+      s.piece_checksums.push_back(checksum);
   }
   s.size = size;
   s.checksum = checksum;
@@ -135,7 +138,8 @@ bool same_contents(const std::string& a, const std::string& b, uint64_t size) {
   for (uint64_t at = 0; at < size; at += READ_SIZE) {
     size_t want = (size_t)std::min<uint64_t>(READ_SIZE, size - at);
     if (read_at(fa.fd(), x.data(), want, at) != (ssize_t)want ||
-        read_at(fb.fd(), y.data(), want, at) != (ssize_t)want || std::memcmp(x.data(), y.data(), want) != 0)
+        read_at(fb.fd(), y.data(), want, at) != (ssize_t)want ||
+        std::memcmp(x.data(), y.data(), want) != 0)
       return false;
   }
   return true;

@@ -18,28 +18,40 @@ bool put(char* out, const char* value) {
 bool windows_folder(void*, char* out) { return put(out, "C:\\WINDOWS"); }
 bool system_folder(void*, char* out) { return put(out, "C:\\WINDOWS\\system32"); }
 VersionValue version_value(void*, const char* name, bool, char* out) {
-  if (std::strcmp(name, "CommonFilesDir") == 0) put(out, "C:\\Program Files\\Common Files");
-  else put(out, "C:\\Program Files");
+  if (std::strcmp(name, "CommonFilesDir") == 0)
+    put(out, "C:\\Program Files\\Common Files");
+  else
+    put(out, "C:\\Program Files");
   return VALUE_READ;
 }
 bool shell_folder(void*, int csidl, char* out) {
   const char* profile = "C:\\Documents and Settings\\Administrator";
   std::string v = profile;
   switch (csidl) {
-    case SHELL_FOLDER_PERSONAL: v += "\\My Documents"; break;
-    case SHELL_FOLDER_DESKTOP_DIRECTORY: v += "\\Desktop"; break;
-    case SHELL_FOLDER_APPDATA: v += "\\Application Data"; break;
-    case SHELL_FOLDER_LOCAL_APPDATA: v += "\\Local Settings\\Application Data"; break;
-    default: break;
+    case SHELL_FOLDER_PERSONAL:
+      v += "\\My Documents";
+      break;
+    case SHELL_FOLDER_DESKTOP_DIRECTORY:
+      v += "\\Desktop";
+      break;
+    case SHELL_FOLDER_APPDATA:
+      v += "\\Application Data";
+      break;
+    case SHELL_FOLDER_LOCAL_APPDATA:
+      v += "\\Local Settings\\Application Data";
+      break;
+    default:
+      break;
   }
   return put(out, v.c_str());
 }
 LocalDate today(void*) { return {2030, 12, 31}; }
 
-const char* const KNOWN[] = {"windows",     "system",        "commonfiles", "program files",
-                             "program files (x64)", "mydocuments", "desktop", "appdata",
-                             "localappdata", "userdir",      "installdir",  "sourcedir",
-                             "date",        "year",          "month",       "day"};
+const char* const KNOWN[] = {
+    "windows",     "system",    "commonfiles", "program files", "program files (x64)",
+    "mydocuments", "desktop",   "appdata",     "localappdata",  "userdir",
+    "installdir",  "sourcedir", "date",        "year",          "month",
+    "day"};
 
 }  // namespace
 
@@ -79,14 +91,17 @@ std::vector<std::string> unknown_variables(const std::string& text) {
 
 std::string windows_name_problem(const std::string& name) {
   for (unsigned char c : name)
-    if (c < 32 || std::strchr("<>:\"|?*/\\", c)) return "holds a character Windows does not allow in names";
-  if (!name.empty() && (name.back() == '.' || name.back() == ' ')) return "ends with a dot or a space, which Windows drops";
+    if (c < 32 || std::strchr("<>:\"|?*/\\", c))
+      return "holds a character Windows does not allow in names";
+  if (!name.empty() && (name.back() == '.' || name.back() == ' '))
+    return "ends with a dot or a space, which Windows drops";
   std::string stem = name.substr(0, name.find('.'));
   for (char& c : stem) c = (char)std::toupper((unsigned char)c);
   static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
   bool device = false;
   for (const char* d : devices) device = device || stem == d;
-  if (stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '1' && stem[3] <= '9')
+  if (stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+      stem[3] >= '1' && stem[3] <= '9')
     device = true;
   if (device) return "is the name of a Windows device (" + stem + ")";
   return {};

@@ -10,9 +10,9 @@
 #include "orvex/items.h"
 #include "orvex/pages.h"
 #include "orvex/setup_header_format.h"
+#include "project/diagnostics.h"
 #include "writer/encoder.h"
 #include "writer/header_writer.h"
-#include "project/diagnostics.h"
 
 namespace orvex::build {
 
@@ -117,7 +117,7 @@ struct Background {
   bool maximized = false;
   bool framed = false;
   std::vector<BackgroundPicture> pictures;  // screen-size variants
-  std::string placement = "place";         // tile, stretch, or place by horizontal and vertical
+  std::string placement = "place";          // tile, stretch, or place by horizontal and vertical
   std::string horizontal = "center";
   std::string vertical = "center";
   // Title drawn in the top corner, in the first language's code page.
@@ -196,15 +196,15 @@ struct Text {
 
 struct Language {
   Where where;
-  std::string code;   // "en", "fr", "de", or any code with a base
-  std::string base;   // built-in texts it starts from
+  std::string code;  // "en", "fr", "de", or any code with a base
+  std::string base;  // built-in texts it starts from
   int code_page = 1252;
   std::optional<Text> product_name, title, default_folder;
   std::optional<std::vector<int>> page_sequence;
   Where page_sequence_where;
   std::optional<Picture> licence_file, information_file;
-  std::map<std::pair<int, int>, Text> texts;       // (group, index) overrides
-  std::map<int, Text> uninstaller_texts;            // index overrides
+  std::map<std::pair<int, int>, Text> texts;  // (group, index) overrides
+  std::map<int, Text> uninstaller_texts;      // index overrides
 };
 
 struct FolderLookup {
@@ -255,10 +255,10 @@ struct BuildSettings {
   int level = 9;
   std::string output = "setup.exe";  // relative to the project folder
   Where output_where;
-  std::string payload_root;          // absolute
+  std::string payload_root;  // absolute
   Where payload_root_where;
-  bool payload_given = false;        // false: the project folder
-  uint64_t first_part_max = 0;       // 0 = no limit below 2 GiB
+  bool payload_given = false;   // false: the project folder
+  uint64_t first_part_max = 0;  // 0 = no limit below 2 GiB
   uint64_t volume_max = 0;
   Where volumes_where;
 };

@@ -46,9 +46,12 @@ size_t edit_distance(const std::string& a, const std::string& b) {
 
 class Reader {
  public:
-  Reader(const toml::table& t, std::string path, Diagnostics& d) : t_(&t), path_(std::move(path)), d_(&d) {}
+  Reader(const toml::table& t, std::string path, Diagnostics& d)
+      : t_(&t), path_(std::move(path)), d_(&d) {}
 
-  std::string key_path(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+  std::string key_path(const std::string& key) const {
+    return path_.empty() ? key : path_ + "." + key;
+  }
   const std::string& path() const { return path_; }
   Diagnostics& diag() const { return *d_; }
   Where here() const { return where_of(path_, t_->source()); }
@@ -61,7 +64,8 @@ class Reader {
   void declare(const std::string& key) { known_.insert(key); }
   Where where(const std::string& key) {
     const toml::node* n = t_->get(key);
-    return n ? where_of(key_path(key), n->source()) : Where{key_path(key), (int)t_->source().begin.line, 0};
+    return n ? where_of(key_path(key), n->source())
+             : Where{key_path(key), (int)t_->source().begin.line, 0};
   }
   void error(const std::string& key, const std::string& message) { d_->error(where(key), message); }
 
@@ -232,14 +236,22 @@ bool parse_size(const std::string& s, uint64_t* out) {
   while (!unit.empty() && unit[0] == ' ') unit.erase(0, 1);
   for (char& c : unit) c = (char)std::tolower((unsigned char)c);
   double m = 1;
-  if (unit == "" || unit == "b") m = 1;
-  else if (unit == "kb" || unit == "k") m = 1e3;
-  else if (unit == "kib") m = 1024;
-  else if (unit == "mb" || unit == "m") m = 1e6;
-  else if (unit == "mib") m = 1024.0 * 1024;
-  else if (unit == "gb" || unit == "g") m = 1e9;
-  else if (unit == "gib") m = 1024.0 * 1024 * 1024;
-  else return false;
+  if (unit == "" || unit == "b")
+    m = 1;
+  else if (unit == "kb" || unit == "k")
+    m = 1e3;
+  else if (unit == "kib")
+    m = 1024;
+  else if (unit == "mb" || unit == "m")
+    m = 1e6;
+  else if (unit == "mib")
+    m = 1024.0 * 1024;
+  else if (unit == "gb" || unit == "g")
+    m = 1e9;
+  else if (unit == "gib")
+    m = 1024.0 * 1024 * 1024;
+  else
+    return false;
   *out = (uint64_t)(v * m);
   return true;
 }
@@ -296,7 +308,7 @@ std::string destination_problem(const std::string& p) {
 }
 
 const std::pair<const char*, uint32_t> SYSTEMS[] = {
-    {"win95", OS_WIN95},  {"win98", OS_WIN98}, {"me", OS_WINME},      {"nt4", OS_NT4},
+    {"win95", OS_WIN95},  {"win98", OS_WIN98}, {"me", OS_WINME},    {"nt4", OS_NT4},
     {"2000", OS_WIN2000}, {"xp", OS_WINXP},    {"vista", OS_VISTA},
 };
 
@@ -319,9 +331,9 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
   if (auto k = r.choice("kind", {"install", "windows", "shared", "fonts", "desktop", "custom",
                                  "documents", "appdata"})) {
     static const std::map<std::string, DestKind> kinds = {
-        {"install", DestKind::install},   {"windows", DestKind::windows},
-        {"shared", DestKind::shared},     {"fonts", DestKind::fonts},
-        {"desktop", DestKind::desktop},   {"custom", DestKind::custom},
+        {"install", DestKind::install},     {"windows", DestKind::windows},
+        {"shared", DestKind::shared},       {"fonts", DestKind::fonts},
+        {"desktop", DestKind::desktop},     {"custom", DestKind::custom},
         {"documents", DestKind::documents}, {"appdata", DestKind::appdata}};
     o.kind = kinds.at(*k);
   }
@@ -337,8 +349,8 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
       for (auto& [n, b] : SYSTEMS)
         if (name == n) bit = b;
       if (!bit)
-        r.error("systems", "unknown system \"" + name +
-                               "\" (use win95, win98, me, nt4, 2000, xp, vista)");
+        r.error("systems",
+                "unknown system \"" + name + "\" (use win95, win98, me, nt4, 2000, xp, vista)");
       o.systems |= bit;
     }
     if (o.systems == 0 && !r.diag().failed()) r.error("systems", "names no system");
@@ -351,15 +363,16 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
   r.flag("not_logged", o.not_logged);
   r.flag("shared", o.shared);
   if (o.shared && o.kind == DestKind::install)
-    r.diag().warning(r.where("shared"),
-                     "files of the installation folder are not counted under "
-                     "SharedDLLs; give the file another kind (\"shared\", \"windows\", \"custom\"...)");
+    r.diag().warning(
+        r.where("shared"),
+        "files of the installation folder are not counted under "
+        "SharedDLLs; give the file another kind (\"shared\", \"windows\", \"custom\"...)");
   r.flag("screen_saver", o.screen_saver);
   r.flag("version_check", o.version_check);
   r.flag("language_check", o.language_check);
   r.flag("file_times", o.file_times);
   if (auto s = r.choice("register", {"none", "self", "type_library", "reg_file"}))
-    o.reg = *s == "self" ? Register::self
+    o.reg = *s == "self"           ? Register::self
             : *s == "type_library" ? Register::type_library
             : *s == "reg_file"     ? Register::reg_file
                                    : Register::none;
@@ -368,7 +381,8 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
     if (auto v = sc->strings("menu_folders")) s.menu_folders = *v;
     for (const std::string& f : s.menu_folders) {
       if (f.find(MENU_FOLDER_SEPARATOR) != std::string::npos) {
-        sc->error("menu_folders", "give each folder as its own text instead of joining them with \";\"");
+        sc->error("menu_folders",
+                  "give each folder as its own text instead of joining them with \";\"");
         continue;
       }
       // The engine makes no shortcut whose folder leads out of its menu.
@@ -387,8 +401,8 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
     s.desktop_show = show_value(*sc, "desktop_show");
     for (const char* k : {"name", "desktop"}) {
       const std::string& n = std::string(k) == "name" ? s.menu_name : s.desktop_name;
-      std::string why = n.find('\\') != std::string::npos ? "is a file name: no folders"
-                                                          : destination_problem(n);
+      std::string why =
+          n.find('\\') != std::string::npos ? "is a file name: no folders" : destination_problem(n);
       if (!why.empty()) sc->error(k, why);
     }
     if (!s.menu_name.empty() || !s.menu_folders.empty() || !s.menu_arguments.empty()) {
@@ -417,10 +431,10 @@ ControlList read_controls(Reader& parent, const std::string& key) {
   list.given = true;
   list.where = parent.where(key);
   static const std::map<std::string, uint16_t> kinds = {
-      {"static", CONTROL_STATIC},       {"edit", CONTROL_EDIT},
-      {"button", CONTROL_BUTTON},       {"checkbox", CONTROL_CHECK_BOX},
-      {"radio", CONTROL_RADIO},         {"groupbox", CONTROL_GROUP_BOX},
-      {"progress", CONTROL_PROGRESS},   {"richtext", CONTROL_RICH_TEXT}};
+      {"static", CONTROL_STATIC},     {"edit", CONTROL_EDIT},
+      {"button", CONTROL_BUTTON},     {"checkbox", CONTROL_CHECK_BOX},
+      {"radio", CONTROL_RADIO},       {"groupbox", CONTROL_GROUP_BOX},
+      {"progress", CONTROL_PROGRESS}, {"richtext", CONTROL_RICH_TEXT}};
   for (Reader& c : parent.tables(key)) {
     Control ctl;
     if (auto k = c.choice("kind", {"static", "edit", "button", "checkbox", "radio", "groupbox",
@@ -447,7 +461,8 @@ ControlList read_controls(Reader& parent, const std::string& key) {
     ctl.right = fill ? CONTROL_FILL_PAGE : (int32_t)(x + w);
     ctl.bottom = fill ? CONTROL_FILL_PAGE : (int32_t)(y + h);
     if (!fill && ctl.right == CONTROL_FILL_PAGE)
-      c.error("width", "makes the right edge 65535, which means \"fill the page\": use fill = true");
+      c.error("width",
+              "makes the right edge 65535, which means \"fill the page\": use fill = true");
     if (c.get("style") == nullptr) ctl.style = 0;  // filled in from the kind later
     list.controls.push_back(ctl);
     c.finish();
@@ -457,8 +472,10 @@ ControlList read_controls(Reader& parent, const std::string& key) {
 
 void read_font(Reader& r, Font& f) {
   if (auto v = r.string("face")) {
-    if (v->empty() || v->size() > 31) r.error("face", "must hold 1 to 31 characters");
-    else f.face = *v;
+    if (v->empty() || v->size() > 31)
+      r.error("face", "must hold 1 to 31 characters");
+    else
+      f.face = *v;
   }
   if (auto v = r.integer("size", 1, 200)) f.height = -(int)((*v * 96 + 36) / 72);
   if (auto v = r.integer("height", -500, 500)) f.height = (int)*v;
@@ -476,16 +493,21 @@ void read_product(Reader& r, Product& p) {
   if (auto t = r.text("name")) p.name = *t;
   if (p.name.utf8.empty()) r.diag().error(r.here(), "product.name is required");
   p.title = r.text("title");
-  if (auto t = r.text("default_folder")) p.default_folder = *t;
-  else p.default_folder = Text{"#Program Files#\\" + p.name.utf8, r.here()};
+  if (auto t = r.text("default_folder"))
+    p.default_folder = *t;
+  else
+    p.default_folder = Text{"#Program Files#\\" + p.name.utf8, r.here()};
   p.label = r.text("label");
   r.flag("folder_editable", p.folder_editable);
   r.flag("append_product_to_folder", p.append_product_to_folder);
   if (auto v = r.strings("store_folder")) {
     for (const std::string& s : *v) {
-      if (s == "registry") p.store_folder_registry = true;
-      else if (s == "ini") p.store_folder_ini = true;
-      else r.error("store_folder", "takes \"registry\" and \"ini\" (not \"" + s + "\")");
+      if (s == "registry")
+        p.store_folder_registry = true;
+      else if (s == "ini")
+        p.store_folder_ini = true;
+      else
+        r.error("store_folder", "takes \"registry\" and \"ini\" (not \"" + s + "\")");
     }
   }
   r.flag("register_uninstall", p.register_uninstall);
@@ -529,9 +551,11 @@ void read_product(Reader& r, Product& p) {
 void read_language(Reader& r, Language& l, const std::string& dir) {
   l.where = r.here();
   if (auto s = r.string("code")) l.code = *s;
-  if (l.code.empty()) r.diag().error(r.here(), "a language needs a code (\"en\", \"fr\", \"de\", ...)");
+  if (l.code.empty())
+    r.diag().error(r.here(), "a language needs a code (\"en\", \"fr\", \"de\", ...)");
   if (auto s = r.string("base")) {
-    if (!has_builtin_texts(*s)) r.error("base", "built-in texts exist for \"en\", \"fr\" and \"de\"");
+    if (!has_builtin_texts(*s))
+      r.error("base", "built-in texts exist for \"en\", \"fr\" and \"de\"");
     l.base = *s;
   } else if (has_builtin_texts(l.code)) {
     l.base = l.code;
@@ -540,7 +564,8 @@ void read_language(Reader& r, Language& l, const std::string& dir) {
                                  "\": set base = \"en\" (or \"fr\", \"de\") and give the texts");
   }
   r.number("code_page", l.code_page, 0, 65535);
-  if (!code_page_supported(l.code_page)) r.error("code_page", "code page " + std::to_string(l.code_page) + " is not supported");
+  if (!code_page_supported(l.code_page))
+    r.error("code_page", "code page " + std::to_string(l.code_page) + " is not supported");
   l.product_name = r.text("product_name");
   l.title = r.text("title");
   l.default_folder = r.text("default_folder");
@@ -657,7 +682,8 @@ void read_wizard(Reader& r, Wizard& w, const std::string& dir) {
   if (w.button_bar_height >= w.height) r.error("button_bar", "is as high as the wizard");
 }
 
-constexpr const char* PICTURE_FORMS = "a file name or a table { file = \"...\", screen = [width, height] }";
+constexpr const char* PICTURE_FORMS =
+    "a file name or a table { file = \"...\", screen = [width, height] }";
 
 // screen = [width, height]: the screen size a picture variant is for.
 void read_screen_size(Reader& r, BackgroundPicture& p) {
@@ -697,8 +723,10 @@ void read_background_pictures(Reader& r, Background& b, const std::string& dir) 
       p.picture = Picture{absolute(dir, *e.value<std::string>()), where};
     } else if (e.is_table()) {
       Reader t(*e.as_table(), path, r.diag());
-      if (auto f = input_file(t, "file", dir)) p.picture = *f;
-      else if (!t.get("file")) t.diag().error(where, "a picture needs its file");
+      if (auto f = input_file(t, "file", dir))
+        p.picture = *f;
+      else if (!t.get("file"))
+        t.diag().error(where, "a picture needs its file");
       read_screen_size(t, p);
       t.finish();
     } else {
@@ -719,8 +747,7 @@ void read_background(Reader& r, Background& b, const std::string& dir) {
   r.flag("gradient", b.gradient);
   r.flag("maximized", b.maximized);
   r.flag("framed", b.framed);
-  if (r.get("picture") && r.get("pictures"))
-    r.error("pictures", "give either picture or pictures");
+  if (r.get("picture") && r.get("pictures")) r.error("pictures", "give either picture or pictures");
   if (auto p = input_file(r, "picture", dir)) b.pictures.push_back({*p});
   read_background_pictures(r, b, dir);
   if (auto s = r.choice("placement", {"tile", "stretch", "place"})) b.placement = *s;
@@ -752,8 +779,9 @@ void read_files(Reader& root, Project& p) {
     for (const auto& part : sp)
       if (part == "..") escapes = true;
     if (escapes)
-      r.error("source", "must stay inside the payload folder (no absolute path, no \"..\"); "
-                        "set build.payload to the folder the files come from");
+      r.error("source",
+              "must stay inside the payload folder (no absolute path, no \"..\"); "
+              "set build.payload to the folder the files come from");
     if (auto v = r.strings("exclude")) f.exclude = *v;
     if (auto s = r.string("destination")) {
       f.destination = *s;
@@ -817,8 +845,9 @@ void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
     for (const auto& part : op)
       if (part == "..") escapes = true;
     if (escapes)
-      r.error("output", "must be a file name inside the project folder; give another place "
-                        "on the command line with --output");
+      r.error("output",
+              "must be a file name inside the project folder; give another place "
+              "on the command line with --output");
   }
   if (auto s = r.string("payload")) {
     b.payload_root = absolute(dir, *s);
@@ -827,7 +856,8 @@ void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
   }
   // 0 stands for "no limit" inside the builder; given in a project it asks
   // for parts that hold nothing.
-  for (auto [key, field] : {std::pair{"first_part_max", &b.first_part_max}, std::pair{"volume_max", &b.volume_max}})
+  for (auto [key, field] :
+       {std::pair{"first_part_max", &b.first_part_max}, std::pair{"volume_max", &b.volume_max}})
     if (auto v = size_value(r, key)) {
       if (*v == 0) r.error(key, "a part of 0 bytes holds nothing; leave the key out for no limit");
       *field = *v;
@@ -890,7 +920,8 @@ Project parse_project(const std::string& text, const std::string& path, const st
   for (size_t i = 0; i < p.languages.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (!p.languages[i].code.empty() && p.languages[i].code == p.languages[j].code)
-        diag.error(p.languages[i].where, "the language \"" + p.languages[i].code + "\" is given twice");
+        diag.error(p.languages[i].where,
+                   "the language \"" + p.languages[i].code + "\" is given twice");
   if (auto r = root.table("wizard")) {
     read_wizard(*r, p.wizard, dir);
     r->finish();
@@ -910,8 +941,9 @@ Project parse_project(const std::string& text, const std::string& path, const st
   read_files(root, p);
   root.finish();
   if (p.files.empty())
-    diag.warning(Where{}, "the project has no [[files]]: setup.exe installs no files (add a [[files]] "
-                          "table with a source pattern)");
+    diag.warning(Where{},
+                 "the project has no [[files]]: setup.exe installs no files (add a [[files]] "
+                 "table with a source pattern)");
 
   // Rules naming languages must name languages of the project.
   auto check_languages = [&](const ItemOptions& o, const Where& w) {

@@ -13,7 +13,8 @@ std::string charset(int code_page) { return "CP" + std::to_string(code_page); }
 
 struct Converter {
   iconv_t cd;
-  Converter(const std::string& to, const std::string& from) : cd(iconv_open(to.c_str(), from.c_str())) {}
+  Converter(const std::string& to, const std::string& from)
+      : cd(iconv_open(to.c_str(), from.c_str())) {}
   ~Converter() {
     if (ok()) iconv_close(cd);
   }
@@ -62,9 +63,12 @@ bool to_code_page(const std::string& utf8, int code_page, std::string* out, std:
     // Show the character (up to four bytes of UTF-8) that did not convert.
     size_t len = 1;
     unsigned char lead = (unsigned char)utf8[bad];
-    if (lead >= 0xF0) len = 4;
-    else if (lead >= 0xE0) len = 3;
-    else if (lead >= 0xC0) len = 2;
+    if (lead >= 0xF0)
+      len = 4;
+    else if (lead >= 0xE0)
+      len = 3;
+    else if (lead >= 0xC0)
+      len = 2;
     *error = "the character \"" + utf8.substr(bad, len) + "\" cannot be written in code page " +
              std::to_string(code_page) + " (or the text is not UTF-8)";
   }

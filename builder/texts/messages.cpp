@@ -11,17 +11,21 @@ namespace {
 using P = Placeholder;
 
 // The groups of the page kinds come first, by kind, and take their names.
-const char* const GROUP_NAMES[TEXT_GROUPS] = {
-    PAGE_NAMES[PAGE_WELCOME],      PAGE_NAMES[PAGE_INFORMATION], PAGE_NAMES[PAGE_LICENCE],
-    PAGE_NAMES[PAGE_DIRECTORY],    PAGE_NAMES[PAGE_CONFIRMATION], PAGE_NAMES[PAGE_INSTALLATION],
-    PAGE_NAMES[PAGE_FINISH],       "general",                    "buttons"};
+const char* const GROUP_NAMES[TEXT_GROUPS] = {PAGE_NAMES[PAGE_WELCOME],
+                                              PAGE_NAMES[PAGE_INFORMATION],
+                                              PAGE_NAMES[PAGE_LICENCE],
+                                              PAGE_NAMES[PAGE_DIRECTORY],
+                                              PAGE_NAMES[PAGE_CONFIRMATION],
+                                              PAGE_NAMES[PAGE_INSTALLATION],
+                                              PAGE_NAMES[PAGE_FINISH],
+                                              "general",
+                                              "buttons"};
 
 // Page groups share the first six roles: title and subtitle in the banner,
 // then the page texts of controls ID_TEXT1 to ID_TEXT4.
 std::vector<MessageRole> page_roles(std::vector<MessageRole> extra_from_2) {
-  std::vector<MessageRole> roles = {{"title", P::none}, {"subtitle", P::none},
-                                    {"text", P::none},  {"text2", P::none},
-                                    {"text3", P::none}, {"text4", P::none}};
+  std::vector<MessageRole> roles = {{"title", P::none}, {"subtitle", P::none}, {"text", P::none},
+                                    {"text2", P::none}, {"text3", P::none},    {"text4", P::none}};
   for (size_t i = 0; i < extra_from_2.size(); ++i)
     if (extra_from_2[i].name) roles[2 + i] = extra_from_2[i];
   return roles;
@@ -32,41 +36,53 @@ const std::vector<std::vector<MessageRole>>& all_roles() {
     std::vector<std::vector<MessageRole>> r(TEXT_GROUPS);
     r[0] = page_roles({});
     r[1] = page_roles({{"text", P::none}, {"next_button", P::none}});
-    r[2] = page_roles({{"text", P::none},
-                       {"question", P::none},
-                       {"accept", P::none},
-                       {"decline", P::none}});
+    r[2] = page_roles(
+        {{"text", P::none}, {"question", P::none}, {"accept", P::none}, {"decline", P::none}});
     r[3] = page_roles({});
     r[3].push_back({"required_label", P::none});
     r[3].push_back({"available_label", P::none});
     r[3].push_back({"space_format", P::one_number});
     r[4] = page_roles({{"text", P::none}, {"folder_text", P::one_string}});
     r[5] = page_roles({{"file_label", P::none}});
-    r[6] = page_roles({{"text", P::none},
-                       {"text2", P::none},
-                       {"text3", P::none},
-                       {"failure", P::one_string}});
+    r[6] = page_roles(
+        {{"text", P::none}, {"text2", P::none}, {"text3", P::none}, {"failure", P::one_string}});
     r[6].push_back({"documents_button", P::none});
     r[6].push_back({"launch_option", P::none});
     r[6].push_back({"restart_question", P::none});
     r[6].push_back({"restart_request", P::none});
     r[7] = {
-        {"product_title", P::none},      {"browse_title", P::none},
-        {"browse_folder_label", P::none}, {"browse_drives_label", P::none},
-        {"checking_space", P::none},     {"invalid_folder", P::reason},
-        {"create_folder", P::none},      {"overwrite_read_only", P::none},
-        {"cannot_install", P::reason},   {"access_denied", P::reason},
-        {"file_in_use", P::reason},      {"not_enough_space", P::reason},
-        {"no_memory", P::reason},        {"stop_installing", P::none},
-        {"stop_setup", P::none},         {"setup_stopped", P::none},
-        {"cannot_open", P::reason},      {"cannot_create", P::reason},
-        {"damaged_file", P::reason},     {"cannot_write", P::reason},
-        {"disk_full", P::reason},        {"checksum_error", P::reason},
-        {"access_denied_in_use", P::reason}, {"word_updated", P::none},
-        {"word_removed", P::none},       {"word_installed", P::none},
-        {"word_cannot_remove", P::none}, {"word_cannot_replace", P::none},
-        {"insert_disk", P::one_number},  {"newer_file", P::one_string},
-        {"other_language", P::one_string}, {"invalid_data", P::reason},
+        {"product_title", P::none},
+        {"browse_title", P::none},
+        {"browse_folder_label", P::none},
+        {"browse_drives_label", P::none},
+        {"checking_space", P::none},
+        {"invalid_folder", P::reason},
+        {"create_folder", P::none},
+        {"overwrite_read_only", P::none},
+        {"cannot_install", P::reason},
+        {"access_denied", P::reason},
+        {"file_in_use", P::reason},
+        {"not_enough_space", P::reason},
+        {"no_memory", P::reason},
+        {"stop_installing", P::none},
+        {"stop_setup", P::none},
+        {"setup_stopped", P::none},
+        {"cannot_open", P::reason},
+        {"cannot_create", P::reason},
+        {"damaged_file", P::reason},
+        {"cannot_write", P::reason},
+        {"disk_full", P::reason},
+        {"checksum_error", P::reason},
+        {"access_denied_in_use", P::reason},
+        {"word_updated", P::none},
+        {"word_removed", P::none},
+        {"word_installed", P::none},
+        {"word_cannot_remove", P::none},
+        {"word_cannot_replace", P::none},
+        {"insert_disk", P::one_number},
+        {"newer_file", P::one_string},
+        {"other_language", P::one_string},
+        {"invalid_data", P::reason},
         {"damaged_data", P::one_string},
     };
     r[8] = {{"back", P::none},    {"next", P::none}, {"cancel", P::none},
@@ -81,13 +97,12 @@ using Texts = std::vector<std::vector<std::string>>;
 
 Texts english() {
   return {
-      {"Welcome", "",
-       "<fontsize=12><b>Welcome to the {product} Setup Wizard</b></font>",
+      {"Welcome", "", "<fontsize=12><b>Welcome to the {product} Setup Wizard</b></font>",
        "This wizard will install {product} on your computer.\r\n\r\n"
        "It is recommended that you close all other applications before continuing.",
        "Click Next to continue, or Cancel to exit Setup.", ""},
-      {"Information", "Please read the following important information before continuing.", "",
-       "", "", ""},
+      {"Information", "Please read the following important information before continuing.", "", "",
+       "", ""},
       {"License Agreement", "Please read the following license agreement carefully.", "",
        "Do you accept all the terms of the license agreement?", "I &accept the agreement",
        "I &do not accept the agreement"},
@@ -100,12 +115,10 @@ Texts english() {
        "Destination folder:\r\n      <b>%s</b>", "", ""},
       {"Installing", "Please wait while Setup installs {product} on your computer.",
        "Installing:", "", "", ""},
-      {"Setup Complete", "",
-       "<fontsize=12><b>Completing the {product} Setup Wizard</b></font>",
-       "{product} has been installed on your computer.",
-       "Click Next to close this wizard.",
-       "{product} could not be installed:\r\n\r\n%s",
-       "Open the &documentation", "&Launch {product}",
+      {"Setup Complete", "", "<fontsize=12><b>Completing the {product} Setup Wizard</b></font>",
+       "{product} has been installed on your computer.", "Click Next to close this wizard.",
+       "{product} could not be installed:\r\n\r\n%s", "Open the &documentation",
+       "&Launch {product}",
        "To complete the installation of {product}, Setup must restart your computer. "
        "Do you want to restart now?",
        ""},
@@ -173,12 +186,11 @@ Texts french() {
       {"Installation en cours",
        "Veuillez patienter pendant l'installation de {product} sur votre ordinateur.",
        "Installation de :", "", "", ""},
-      {"Installation terminée", "",
-       "<fontsize=12><b>Fin de l'installation de {product}</b></font>",
+      {"Installation terminée", "", "<fontsize=12><b>Fin de l'installation de {product}</b></font>",
        "{product} a été installé sur votre ordinateur.",
        "Cliquez sur Suivant pour fermer cet assistant.",
-       "{product} n'a pas pu être installé :\r\n\r\n%s",
-       "Ouvrir la &documentation", "&Lancer {product}",
+       "{product} n'a pas pu être installé :\r\n\r\n%s", "Ouvrir la &documentation",
+       "&Lancer {product}",
        "Pour terminer l'installation de {product}, l'ordinateur doit être redémarré. "
        "Voulez-vous le redémarrer maintenant ?",
        ""},
@@ -222,8 +234,7 @@ Texts french() {
        "Le fichier d'installation contient des données non valides. Il est peut-être "
        "endommagé : procurez-vous-en une nouvelle copie.",
        "Le fichier %s contient des données endommagées. L'installer quand même ?"},
-      {"< &Précédent", "&Suivant >", "Annuler", "&Installer", "OK", "Annuler",
-       "&Redémarrer"},
+      {"< &Précédent", "&Suivant >", "Annuler", "&Installer", "OK", "Annuler", "&Redémarrer"},
   };
 }
 
@@ -233,10 +244,10 @@ Texts german() {
        "<fontsize=12><b>Willkommen beim Installationsassistenten von {product}</b></font>",
        "Dieser Assistent installiert {product} auf Ihrem Computer.\r\n\r\n"
        "Es wird empfohlen, alle anderen Anwendungen zu schließen, bevor Sie fortfahren.",
-       "Klicken Sie auf Weiter, um fortzufahren, oder auf Abbrechen, um das Setup zu beenden.",
-       ""},
-      {"Information", "Bitte lesen Sie die folgenden wichtigen Informationen, bevor Sie "
-                      "fortfahren.",
+       "Klicken Sie auf Weiter, um fortzufahren, oder auf Abbrechen, um das Setup zu beenden.", ""},
+      {"Information",
+       "Bitte lesen Sie die folgenden wichtigen Informationen, bevor Sie "
+       "fortfahren.",
        "", "", "", ""},
       {"Lizenzvertrag", "Bitte lesen Sie den folgenden Lizenzvertrag sorgfältig durch.", "",
        "Akzeptieren Sie alle Bedingungen des Lizenzvertrags?", "Ich &akzeptiere den Vertrag",
@@ -255,8 +266,8 @@ Texts german() {
        "<fontsize=12><b>Die Installation von {product} wird abgeschlossen</b></font>",
        "{product} wurde auf Ihrem Computer installiert.",
        "Klicken Sie auf Weiter, um den Assistenten zu schließen.",
-       "{product} konnte nicht installiert werden:\r\n\r\n%s",
-       "&Dokumentation öffnen", "{product} &starten",
+       "{product} konnte nicht installiert werden:\r\n\r\n%s", "&Dokumentation öffnen",
+       "{product} &starten",
        "Um die Installation von {product} abzuschließen, muss der Computer neu gestartet "
        "werden. Möchten Sie jetzt neu starten?",
        ""},
@@ -299,8 +310,7 @@ Texts german() {
        "Die Setup-Datei enthält ungültige Daten. Sie ist möglicherweise beschädigt: Bitte "
        "besorgen Sie sich eine neue Kopie.",
        "Die Datei %s enthält beschädigte Daten. Trotzdem installieren?"},
-      {"< &Zurück", "&Weiter >", "Abbrechen", "&Installieren", "OK", "Abbrechen",
-       "&Neu starten"},
+      {"< &Zurück", "&Weiter >", "Abbrechen", "&Installieren", "OK", "Abbrechen", "&Neu starten"},
   };
 }
 
@@ -429,16 +439,14 @@ std::string placeholder_problem(const std::string& text, Placeholder placeholder
   }
   bool number = type == 'd' || type == 'i' || type == 'u';
   const char* wanted = placeholder == Placeholder::one_number ? "one %d" : "one %s";
-  if (conversions > 1 || (conversions == 1 && (placeholder == Placeholder::one_number
-                                                   ? !number
-                                                   : type != 's')))
-    return std::string("this text may hold at most ") + wanted +
-           " (write %% for a percent sign)";
+  if (conversions > 1 ||
+      (conversions == 1 && (placeholder == Placeholder::one_number ? !number : type != 's')))
+    return std::string("this text may hold at most ") + wanted + " (write %% for a percent sign)";
   return {};
 }
 
-bool substitute_names(const std::string& text, const std::string& product,
-                      const std::string& title, std::string* out, std::string* error) {
+bool substitute_names(const std::string& text, const std::string& product, const std::string& title,
+                      std::string* out, std::string* error) {
   std::string r;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];

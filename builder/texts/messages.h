@@ -10,10 +10,10 @@ constexpr int TEXT_GROUPS = 9;  // groups 0 to 8 are used by the engine
 
 // What the engine fills into a message with wsprintf.
 enum class Placeholder {
-  none,          // shown as it is
-  one_string,    // formatted with one text argument
-  one_number,    // formatted with one integer argument
-  reason,        // formatted with one text only when it contains "%s"
+  none,        // shown as it is
+  one_string,  // formatted with one text argument
+  one_number,  // formatted with one integer argument
+  reason,      // formatted with one text only when it contains "%s"
 };
 
 struct MessageRole {
@@ -41,7 +41,7 @@ std::string placeholder_problem(const std::string& text, Placeholder placeholder
 
 // Replaces {product} and {title}; "{{" and "}}" give single braces. Returns
 // false with the unknown name in `error` for any other {name}.
-bool substitute_names(const std::string& text, const std::string& product,
-                      const std::string& title, std::string* out, std::string* error);
+bool substitute_names(const std::string& text, const std::string& product, const std::string& title,
+                      std::string* out, std::string* error);
 
 }  // namespace orvex::build

@@ -25,7 +25,8 @@ void put_controls(Bytes& b, const std::vector<ControlRecord>& controls) {
 }
 
 void put_font(Bytes& b, const FontRecord& f) {
-  for (int32_t v : {f.height, f.width, f.escapement, f.orientation, f.weight}) put_u32(b, (uint32_t)v);
+  for (int32_t v : {f.height, f.width, f.escapement, f.orientation, f.weight})
+    put_u32(b, (uint32_t)v);
   for (uint8_t v : {f.italic, f.underline, f.strike_out, f.char_set, f.out_precision,
                     f.clip_precision, f.quality, f.pitch_and_family})
     put_u8(b, v);
@@ -36,14 +37,13 @@ void put_font(Bytes& b, const FontRecord& f) {
 
 void put_page(Bytes& b, const PageRecord& p) {
   uint32_t controls = p.controls.empty() ? 0 : PAGE_DESCRIPTOR_SIZE;
-  uint32_t banner = p.banner_controls.empty()
-                        ? 0
-                        : PAGE_DESCRIPTOR_SIZE +
-                              (uint32_t)p.controls.size() * CONTROL_DESCRIPTOR_SIZE;
-  for (uint32_t v : {p.flags, p.background_color, p.text_color, p.box_color,
-                     (uint32_t)p.panel_width, p.panel_color, p.panel_picture,
-                     (uint32_t)p.banner_height, p.banner_color, p.banner_text_color,
-                     p.banner_picture})
+  uint32_t banner = p.banner_controls.empty() ? 0
+                                              : PAGE_DESCRIPTOR_SIZE + (uint32_t)p.controls.size() *
+                                                                           CONTROL_DESCRIPTOR_SIZE;
+  for (uint32_t v :
+       {p.flags, p.background_color, p.text_color, p.box_color, (uint32_t)p.panel_width,
+        p.panel_color, p.panel_picture, (uint32_t)p.banner_height, p.banner_color,
+        p.banner_text_color, p.banner_picture})
     put_u32(b, v);
   put_u16(b, (uint16_t)p.controls.size());
   put_u16(b, (uint16_t)p.banner_controls.size());

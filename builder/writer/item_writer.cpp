@@ -10,10 +10,9 @@ void put_u64(Bytes& b, uint64_t v) {
 }
 
 std::array<const std::string*, ITEM_CUSTOM_STRING_COUNT> strings_of(const ItemEntry& e) {
-  return {&e.relative_path,         &e.menu_folders,      &e.menu_shortcut_name,
-          &e.menu_arguments,        &e.menu_icon_file,    &e.desktop_shortcut_name,
-          &e.desktop_arguments,     &e.desktop_icon_file, &e.run_parameters,
-          &e.custom_folder};
+  return {&e.relative_path,  &e.menu_folders,          &e.menu_shortcut_name, &e.menu_arguments,
+          &e.menu_icon_file, &e.desktop_shortcut_name, &e.desktop_arguments,  &e.desktop_icon_file,
+          &e.run_parameters, &e.custom_folder};
 }
 
 }  // namespace
@@ -27,9 +26,9 @@ void ItemEntry::set_contents(const StoredEntry& entry) {
 
 std::string item_entry_error(const ItemEntry& e) {
   static const char* const names[ITEM_CUSTOM_STRING_COUNT] = {
-      "relative path",      "menu folders",      "menu shortcut name", "menu arguments",
-      "menu icon file",     "desktop shortcut name", "desktop arguments", "desktop icon file",
-      "run parameters",     "custom folder"};
+      "relative path",  "menu folders",          "menu shortcut name", "menu arguments",
+      "menu icon file", "desktop shortcut name", "desktop arguments",  "desktop icon file",
+      "run parameters", "custom folder"};
   auto strings = strings_of(e);
   for (uint32_t i = 0; i < ITEM_CUSTOM_STRING_COUNT; ++i)
     if (strings[i]->find('\0') != std::string::npos)

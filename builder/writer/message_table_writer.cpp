@@ -21,10 +21,10 @@ bool write_message_table(const MessageTableRecord& t, Bytes* out, std::string* e
   for (uint8_t page : t.page_sequence)
     if (page == MT_PAGE_SEQUENCE_END) return fail(error, "the page sequence holds the end mark");
   const std::pair<uint32_t, const std::optional<std::string>*> texts[] = {
-      {MT_OFFSET_PRODUCT_NAME, &t.product_name}, {MT_OFFSET_LABEL, &t.label},
-      {MT_OFFSET_FOLDER_KEY, &t.folder_key},     {MT_OFFSET_FOLDER_VALUE, &t.folder_value},
+      {MT_OFFSET_PRODUCT_NAME, &t.product_name},     {MT_OFFSET_LABEL, &t.label},
+      {MT_OFFSET_FOLDER_KEY, &t.folder_key},         {MT_OFFSET_FOLDER_VALUE, &t.folder_value},
       {MT_OFFSET_DEFAULT_FOLDER, &t.default_folder}, {MT_OFFSET_INI_FILE, &t.ini_file},
-      {MT_OFFSET_INI_SECTION, &t.ini_section},   {MT_OFFSET_INI_KEY, &t.ini_key}};
+      {MT_OFFSET_INI_SECTION, &t.ini_section},       {MT_OFFSET_INI_KEY, &t.ini_key}};
   for (auto& [field, text] : texts)
     if (*text && (*text)->find('\0') != std::string::npos)
       return fail(error, "a text holds a zero byte");

@@ -58,7 +58,8 @@ class PackageWriter {
   bool write_setup(const Bytes& stub, Bytes* out, std::string* error) const;
   // The same up to the end chunk, for a first part of `first_part_size`
   // bytes that the caller writes after it (set_data_area is not used).
-  bool write_setup_head(const Bytes& stub, uint32_t first_part_size, Bytes* out, std::string* error) const;
+  bool write_setup_head(const Bytes& stub, uint32_t first_part_size, Bytes* out,
+                        std::string* error) const;
 
  private:
   void put_package_head(Bytes& p, uint32_t first_part_size) const;

@@ -71,7 +71,7 @@ bool final_block_bits(const uint8_t* stream, size_t size, uint64_t* final_at, ui
 bool continue_after(Bytes& out, size_t start) {
   uint64_t final_at, end_at;
   if (!final_block_bits(out.data() + start, out.size() - start, &final_at, &end_at)) return false;
-  out[start + final_at / 8] &= (uint8_t)~(1u << (final_at % 8));
+  out[start + final_at / 8] &= (uint8_t) ~(1u << (final_at % 8));
   const unsigned used = (unsigned)(end_at % 8);  // bits of the last byte in use; 0: all
   if (used) out.back() &= (uint8_t)((1u << used) - 1);
   // The stored block's three header bits (all zero) fit in the last byte's
@@ -90,7 +90,8 @@ bool deflate_piece(const uint8_t* data, size_t size, bool first, bool last, int 
   if (first) put_zlib_header(*out, level);
   const size_t start = out->size();
   out->resize(start + libdeflate_deflate_compress_bound(c, size));
-  const size_t n = libdeflate_deflate_compress(c, data, size, out->data() + start, out->size() - start);
+  const size_t n =
+      libdeflate_deflate_compress(c, data, size, out->data() + start, out->size() - start);
   out->resize(start + n);
   return n > 0 && (last || continue_after(*out, start));
 }

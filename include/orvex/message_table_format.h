@@ -32,9 +32,9 @@ constexpr uint32_t MT_GROUP_BUTTONS = 8;
 // result codes' messages are the codes themselves.
 constexpr uint32_t MSG_PRODUCT_TITLE = 0;
 constexpr uint32_t MSG_STOP_QUESTION = 13;
-constexpr uint32_t MSG_DISK_PROMPT = 28;        // %d: the disk number
-constexpr uint32_t MSG_NEWER_FILE = 29;         // %s: the destination
-constexpr uint32_t MSG_OTHER_LANGUAGE = 30;     // %s: the destination
+constexpr uint32_t MSG_DISK_PROMPT = 28;     // %d: the disk number
+constexpr uint32_t MSG_NEWER_FILE = 29;      // %s: the destination
+constexpr uint32_t MSG_OTHER_LANGUAGE = 30;  // %s: the destination
 constexpr uint32_t MSG_INVALID_DATA = 31;
 constexpr uint32_t MSG_CHECKSUM_QUESTION = 32;  // %s: the destination
 

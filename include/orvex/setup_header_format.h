@@ -85,7 +85,7 @@ constexpr uint32_t CONTROL_OFFSET_RIGHT = 24;
 constexpr uint32_t CONTROL_OFFSET_BOTTOM = 28;
 constexpr uint32_t CONTROL_DESCRIPTOR_SIZE = 32;
 
-constexpr uint32_t CONTROL_TEXT_BOX = 0x1;  // options: a rich text box, not a label
+constexpr uint32_t CONTROL_TEXT_BOX = 0x1;     // options: a rich text box, not a label
 constexpr int32_t CONTROL_FILL_PAGE = 0xFFFF;  // right edge: the control fills the page
 
 }  // namespace orvex

@@ -40,15 +40,15 @@ enum UninstallText : int {
   UTEXT_CONFIRM,
   UTEXT_DONE,
   UTEXT_INCOMPLETE,
-  UTEXT_FILE_IN_USE,   // %s: the file
-  UTEXT_REMOVE_SHARED, // %s: the file
+  UTEXT_FILE_IN_USE,    // %s: the file
+  UTEXT_REMOVE_SHARED,  // %s: the file
   UTEXT_RESTART,
   UTEXT_DAMAGED,
-  UTEXT_LEFT_IN_USE,   // %s: the file, removed at the next restart
+  UTEXT_LEFT_IN_USE,     // %s: the file, removed at the next restart
   UTEXT_LEFT_NOT_EMPTY,  // %s: the folder
-  UTEXT_LEFT_SHARED,   // %s: the file
-  UTEXT_LEFT_FAILED,   // %s: the file, folder or key
-  UTEXT_REMOVED,       // %s: the file, folder or key
+  UTEXT_LEFT_SHARED,     // %s: the file
+  UTEXT_LEFT_FAILED,     // %s: the file, folder or key
+  UTEXT_REMOVED,         // %s: the file, folder or key
   UTEXT_COUNT
 };
 

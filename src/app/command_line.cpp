@@ -17,8 +17,10 @@ struct Text {
 
 void append(Text& t, const char* part) {
   for (; *part && t.fits; ++part) {
-    if (t.length + 1 >= t.size) t.fits = false;
-    else t.out[t.length++] = *part;
+    if (t.length + 1 >= t.size)
+      t.fits = false;
+    else
+      t.out[t.length++] = *part;
   }
   if (t.size) t.out[t.length < t.size ? t.length : t.size - 1] = 0;
 }
@@ -106,7 +108,8 @@ bool compose_resume_command(char* out, unsigned size, const char* copy, int lang
   char* p = number + sizeof number - 1;
   *p = 0;
   unsigned n = language_number > 0 ? (unsigned)language_number : 0;
-  do *--p = (char)('0' + n % 10); while (n /= 10);
+  do *--p = (char)('0' + n % 10);
+  while (n /= 10);
   Text t = {out, size, 0, true};
   append(t, "\"");
   append(t, copy);

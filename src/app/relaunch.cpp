@@ -85,8 +85,8 @@ HANDLE create_temp_copy_file(char* path, const char* pattern) {
     if (!copy_whole(path + used, PATH_SIZE - used, name)) return INVALID_HANDLE_VALUE;
     if (file_exists(path)) continue;
     // CREATE_NEW: a name that another setup took meanwhile is not overwritten.
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
   }
   return INVALID_HANDLE_VALUE;

@@ -26,9 +26,8 @@ void reset_run_state() {
 
 void release_run_state() {
   RunState& s = run_state;
-  char** paths[] = {&s.source_path,  &s.package_path,   &s.destination_dir,
-                    &s.item_path,    &s.scratch_path,   &s.error_argument,
-                    &s.uninstaller_path, &s.uninstaller_dir};
+  char** paths[] = {&s.source_path,  &s.package_path,   &s.destination_dir,  &s.item_path,
+                    &s.scratch_path, &s.error_argument, &s.uninstaller_path, &s.uninstaller_dir};
   for (char** p : paths) free_buffer((void**)p);
   release_links();
   if (s.rich_edit_module) FreeLibrary(s.rich_edit_module);

@@ -36,8 +36,8 @@ void classify_version() {
   memset(&info, 0, sizeof info);
   info.dwOSVersionInfoSize = sizeof info;  // 148 bytes
   if (!GetVersionExA(&info)) return;       // os_kind stays OS_WIN95
-  VersionClass v = classify_windows_version(info.dwPlatformId, info.dwMajorVersion,
-                                            info.dwMinorVersion);
+  VersionClass v =
+      classify_windows_version(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
   run_state.os_kind = v.os_kind;
   run_state.is_nt = v.is_nt;
   run_state.is_nt4 = v.is_nt4;
@@ -49,8 +49,8 @@ void load_libraries() {
   OleInitialize(nullptr);
   s.theme_module = LoadLibraryA("uxtheme.dll");
   if (s.theme_module)
-    s.set_theme_app_properties = (HRESULT(WINAPI*)(DWORD))(void*)GetProcAddress(
-        s.theme_module, "SetThemeAppProperties");
+    s.set_theme_app_properties =
+        (HRESULT(WINAPI*)(DWORD))(void*)GetProcAddress(s.theme_module, "SetThemeAppProperties");
   InitCommonControls();
   s.rich_edit_module = LoadLibraryA("RICHED20.DLL");
   s.rich_edit_v2 = s.rich_edit_module != nullptr;

@@ -46,7 +46,7 @@ struct BaseState : Switches {
   // (create_temp_file, engine/item_folder.cpp); else its caller's own
   // (browsing, the folder lookup, a document's short name, the relaunch copy).
   char* scratch_path;
-  char* error_argument;  // set_error_argument only
+  char* error_argument;    // set_error_argument only
   char* uninstaller_path;  // prepare_uninstaller (engine/installation.cpp)
   char* uninstaller_dir;   // prepare_uninstaller, with a trailing backslash
 

@@ -13,9 +13,10 @@ typedef NTSTATUS(NTAPI* SetInformationCall)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULO
 
 constexpr NTSTATUS NAME_COLLISION = (NTSTATUS)0xC0000035L;  // STATUS_OBJECT_NAME_COLLISION
 constexpr ULONG CREATE_ONLY = 2;                            // FILE_CREATE
-constexpr ULONG SYNCHRONOUS_FILE = 0x20 | 0x40;  // FILE_SYNCHRONOUS_IO_NONALERT, FILE_NON_DIRECTORY_FILE
-constexpr ULONG RENAME_CLASS = 10;               // FileRenameInformation
-constexpr int NAME_UNITS = 256;                  // a component's UTF-16 units and the end
+constexpr ULONG SYNCHRONOUS_FILE =
+    0x20 | 0x40;                    // FILE_SYNCHRONOUS_IO_NONALERT, FILE_NON_DIRECTORY_FILE
+constexpr ULONG RENAME_CLASS = 10;  // FileRenameInformation
+constexpr int NAME_UNITS = 256;     // a component's UTF-16 units and the end
 
 struct NativeCalls {
   bool looked;
@@ -47,8 +48,8 @@ int wide_name(const char* name, WCHAR* wide) {
   // for the backslash that split the path.
   for (const char* p = name; *p; ++p)
     if (IsDBCSLeadByte((BYTE)*p)) return 0;
-  int units = MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, name, -1, wide,
-                                  NAME_UNITS);
+  int units =
+      MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, name, -1, wide, NAME_UNITS);
   return units > 1 ? units - 1 : 0;
 }
 
@@ -73,13 +74,13 @@ HANDLE create_file_in_folder(HANDLE folder, const char* name, bool* taken) {
   int units = folder ? wide_name(name, wide) : 0;
   if (units == 0) return INVALID_HANDLE_VALUE;
   UNICODE_STRING text = {(USHORT)(units * 2), (USHORT)(units * 2), wide};
-  OBJECT_ATTRIBUTES attributes = {sizeof attributes, folder, &text, OBJ_CASE_INSENSITIVE,
-                                  nullptr, nullptr};
+  OBJECT_ATTRIBUTES attributes = {sizeof attributes,    folder,  &text,
+                                  OBJ_CASE_INSENSITIVE, nullptr, nullptr};
   IO_STATUS_BLOCK io;
   HANDLE file = nullptr;
-  NTSTATUS status = native.create(&file, GENERIC_WRITE | DELETE | SYNCHRONIZE, &attributes, &io,
-                                  nullptr, FILE_ATTRIBUTE_NORMAL, 0, CREATE_ONLY,
-                                  SYNCHRONOUS_FILE, nullptr, 0);
+  NTSTATUS status =
+      native.create(&file, GENERIC_WRITE | DELETE | SYNCHRONIZE, &attributes, &io, nullptr,
+                    FILE_ATTRIBUTE_NORMAL, 0, CREATE_ONLY, SYNCHRONOUS_FILE, nullptr, 0);
   if (status >= 0) return file;
   *taken = status == NAME_COLLISION;
   return INVALID_HANDLE_VALUE;

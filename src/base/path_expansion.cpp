@@ -28,10 +28,10 @@ enum Variable {
 
 // In the order they are compared.
 const char* const variable_names[VAR_UNKNOWN] = {
-    "#Windows#",      "#System#",     "#CommonFiles#", "#Program Files#",
-    "#Program Files (x64)#", "#MyDocuments#", "#Desktop#", "#AppData#",
-    "#LocalAppData#", "#UserDir#",    "#InstallDir#",  "#SourceDir#",
-    "#Date#",         "#Year#",       "#Month#",       "#Day#"};
+    "#Windows#",     "#System#",    "#CommonFiles#", "#Program Files#", "#Program Files (x64)#",
+    "#MyDocuments#", "#Desktop#",   "#AppData#",     "#LocalAppData#",  "#UserDir#",
+    "#InstallDir#",  "#SourceDir#", "#Date#",        "#Year#",          "#Month#",
+    "#Day#"};
 
 const char PROGRAM_FILES_DIR[] = "ProgramFilesDir";
 
@@ -118,9 +118,8 @@ bool variable_value(Variable v, char* out, const VariableLookups& l) {
       return l.shell_folder(l.context, SHELL_FOLDER_DESKTOP_DIRECTORY, out);
     case VAR_APP_DATA:
       if (!l.shell_folder(l.context, SHELL_FOLDER_APPDATA, out))
-        set_below_windows(out, l,
-                          l.is_nt ? "Profiles\\Administrator\\Application Data"
-                                  : "Application Data");
+        set_below_windows(
+            out, l, l.is_nt ? "Profiles\\Administrator\\Application Data" : "Application Data");
       return true;
     case VAR_LOCAL_APP_DATA:
       if (l.shell_folder(l.context, SHELL_FOLDER_LOCAL_APPDATA, out)) return true;

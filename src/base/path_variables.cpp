@@ -14,7 +14,9 @@ const char CURRENT_VERSION_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion
 
 // A string value may be stored without its terminator: end it inside the
 // buffer in any case.
-void terminate_value(char* out, DWORD size) { out[size < VARIABLE_SIZE ? size : VARIABLE_SIZE - 1] = 0; }
+void terminate_value(char* out, DWORD size) {
+  out[size < VARIABLE_SIZE ? size : VARIABLE_SIZE - 1] = 0;
+}
 
 bool windows_folder(void*, char* out) {
   UINT n = GetWindowsDirectoryA(out, VARIABLE_SIZE);
@@ -49,8 +51,8 @@ LocalDate today(void*) {
 
 VariableLookups system_lookups() {
   const BaseState& s = base_state;
-  return {nullptr,          windows_folder,    system_folder, version_value, shell_folder, today,
-          s.destination_dir, s.source_path, s.is_nt};
+  return {nullptr, windows_folder,    system_folder, version_value, shell_folder,
+          today,   s.destination_dir, s.source_path, s.is_nt};
 }
 
 }  // namespace
@@ -66,8 +68,8 @@ uint32_t expand_path_variables(char* destination, const char* source, uint32_t l
     }
     return n;
   }
-  uint32_t n = expand_path_text(destination, source, limit, work, EXPANSION_LIMIT,
-                                system_lookups());
+  uint32_t n =
+      expand_path_text(destination, source, limit, work, EXPANSION_LIMIT, system_lookups());
   free_buffer(&work);
   return n;
 }

@@ -6,7 +6,7 @@
 enum ResultCode : int {
   FOLDER_DECLINED = -1,  // the user did not want the destination folder made; no message
   RESULT_OK = 0,
-  FOLDER_INVALID = 5,    // the destination folder is empty, or it cannot be made
+  FOLDER_INVALID = 5,  // the destination folder is empty, or it cannot be made
   RESULT_NO_DISK_SPACE = 11,
   RESULT_NO_MEMORY = 12,
   RESULT_STOPPED = 15,        // the user stopped at the disk prompt

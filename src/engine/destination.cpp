@@ -60,7 +60,7 @@ SharedFile shared_folder(char* folder, const char* name) {
   if (!alloc_buffer(3 * PATH_SIZE, &buffers)) {
     folder[0] = 0;
     return GetSystemDirectoryA(folder, PATH_SIZE) < PATH_SIZE ? SharedFile::free
-                                                               : SharedFile::too_long;
+                                                              : SharedFile::too_long;
   }
   char* destination = buffers;
   char* current = buffers + PATH_SIZE;
@@ -69,8 +69,8 @@ SharedFile shared_folder(char* folder, const char* name) {
   strip_backslash(folder);
   GetWindowsDirectoryA(windows, PATH_SIZE);
   UINT current_size = PATH_SIZE, destination_size = PATH_SIZE;
-  DWORD found = VerFindFileA(VFFF_ISSHAREDFILE, const_cast<char*>(name), windows, folder, current, &current_size,
-                             destination, &destination_size);
+  DWORD found = VerFindFileA(VFFF_ISSHAREDFILE, const_cast<char*>(name), windows, folder, current,
+                             &current_size, destination, &destination_size);
   SharedFile result = (found & VFF_FILEINUSE) ? SharedFile::in_use : SharedFile::not_asked;
   if (found & VFF_BUFFTOOSMALL) {
     result = SharedFile::too_long;

@@ -23,8 +23,8 @@ struct EngineState : PackageState {
   // clears it) or start_installation.
   bool directory_accepted;
   // make_item_folders (item_folder.cpp); release_item_folder closes the handle.
-  char folder_made[PATH_SIZE];  // the last destination folder this installation made
-  HANDLE item_folder;           // folder_made, open to name files in it; null: none
+  char folder_made[PATH_SIZE];       // the last destination folder this installation made
+  HANDLE item_folder;                // folder_made, open to name files in it; null: none
   const uint8_t* screen_saver_item;  // install_file: the item installed as screen saver
   // check_disk_space (folder_checks.cpp): the last space check met
   // read-only files to replace.

@@ -35,8 +35,8 @@ bool compare_versions(void* resource, ItemRecord record, char* text) {
   uint32_t flags = item_flags(record);
   void* value = nullptr;
   UINT length = 0;
-  if ((flags & ITEM_HAS_VERSION) && VerQueryValueA(resource, "\\", &value, &length) &&
-      value && length >= sizeof(VS_FIXEDFILEINFO) &&
+  if ((flags & ITEM_HAS_VERSION) && VerQueryValueA(resource, "\\", &value, &length) && value &&
+      length >= sizeof(VS_FIXEDFILEINFO) &&
       existing_is_newer((const VS_FIXEDFILEINFO*)value, record)) {
     // An empty question means that newer files stay without asking.
     if (!*message_text(MT_GROUP_GENERAL, MSG_NEWER_FILE)) return false;
@@ -156,7 +156,8 @@ void install_temp_file(ItemRecord record, const char* temp_path) {
     if (!DeleteFileA(destination)) {
       handle_locked_destination(record, temp_path);
       // A locked file that stays in place keeps its read-only attribute.
-      if (item_status(record) == STATUS_UPDATED && !denied) SetFileAttributesA(destination, attributes);
+      if (item_status(record) == STATUS_UPDATED && !denied)
+        SetFileAttributesA(destination, attributes);
       return;
     }
     if (MoveFileA(temp_path, destination)) {

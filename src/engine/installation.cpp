@@ -16,11 +16,11 @@
 #include "engine/folders.h"
 #include "engine/install_errors.h"
 #include "engine/item_folder.h"
+#include "orvex/pages.h"
+#include "orvex/uninstall_format.h"
 #include "package/data_area.h"
 #include "package/item_list.h"
 #include "package/languages.h"
-#include "orvex/pages.h"
-#include "orvex/uninstall_format.h"
 #include "package/stream_decode.h"
 
 using namespace orvex;
@@ -68,10 +68,10 @@ bool uninstaller_reusable(bool* exists) {
   if (!*exists) return false;
   uint8_t tail[CHUNK_HEADER_SIZE];
   uint32_t size = file_size(file);
-  bool complete = size >= CHUNK_HEADER_SIZE && file_seek_set(file, size - CHUNK_HEADER_SIZE) ==
-                                                   size - CHUNK_HEADER_SIZE &&
-                  read_exact(file, tail, CHUNK_HEADER_SIZE) &&
-                  read_u16(tail) == CHUNK_END && (read_u16(tail + 2) & UNINSTALL_DATA_COMPLETE);
+  bool complete = size >= CHUNK_HEADER_SIZE &&
+                  file_seek_set(file, size - CHUNK_HEADER_SIZE) == size - CHUNK_HEADER_SIZE &&
+                  read_exact(file, tail, CHUNK_HEADER_SIZE) && read_u16(tail) == CHUNK_END &&
+                  (read_u16(tail + 2) & UNINSTALL_DATA_COMPLETE);
   close_file(file);
   return complete;
 }
@@ -115,9 +115,9 @@ bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* s
     return false;
   }
   uint32_t limit = uninstaller ? UNINSTALLER_DATA_LIMIT : item_file_size(record);
-  StreamResult result = decompress_to_file(out, s.data_handle, item_packed_size(record), limit,
-                                           uninstaller ? nullptr : size,
-                                           uninstaller ? nullptr : checksum);
+  StreamResult result =
+      decompress_to_file(out, s.data_handle, item_packed_size(record), limit,
+                         uninstaller ? nullptr : size, uninstaller ? nullptr : checksum);
   // A file that decodes past its record is damaged: its size shows it.
   if (result == STREAM_OVERFLOW && !uninstaller) result = STREAM_OK;
   if (result != STREAM_OK) {
@@ -208,8 +208,8 @@ bool decode_item(ItemRecord record, bool uninstaller, HANDLE* temp) {
   uint32_t size = 0, checksum = 0;
   bool written = write_contents(out, record, uninstaller, &size, &checksum);
   if (written && !uninstaller) apply_times(out, record);
-  if (written && (uninstaller || (size == item_file_size(record) &&
-                                  checksum == item_checksum(record)))) {
+  if (written &&
+      (uninstaller || (size == item_file_size(record) && checksum == item_checksum(record)))) {
     *temp = out;
     return true;
   }
@@ -280,8 +280,7 @@ bool install_file(ItemRecord record, bool uninstaller, bool in_use) {
       display->current_file(s.item_path);
     make_item_folders();  // a missing folder shows in the next step
     HANDLE temp = INVALID_HANDLE_VALUE;
-    if (!decode_item(record, uninstaller, &temp) || !place_item(record, in_use, temp))
-      return false;
+    if (!decode_item(record, uninstaller, &temp) || !place_item(record, in_use, temp)) return false;
   }
   // The temporary file is no longer this call's to delete.
   s.scratch_path[0] = 0;

@@ -104,4 +104,3 @@ void release_item_folder() {
   close_name_folder(&s.item_folder);
   s.folder_made[0] = 0;
 }
-

@@ -38,8 +38,7 @@ RunOnceResult store_run_once_command(const char* command) {
     wsprintfA(name, "%s%03d", orvex::RUN_ONCE_PREFIX, s.launch_counter++);
     if (value_exists(key, name)) continue;
     // The data of a REG_SZ value includes its terminating zero.
-    LONG r = RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)command,
-                            (DWORD)strlen(command) + 1);
+    LONG r = RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)command, (DWORD)strlen(command) + 1);
     result = r == ERROR_SUCCESS ? RUN_ONCE_STORED : RUN_ONCE_WRITE_FAILED;
     break;
   }

@@ -134,8 +134,8 @@ ResultCode seek_data(uint32_t offset) {
       return RESULT_DAMAGED;
     }
   }
-  uint32_t position = s.volume_number ? offset - s.volume_base + VOLUME_HEADER_SIZE
-                                      : offset + s.data_start;
+  uint32_t position =
+      s.volume_number ? offset - s.volume_base + VOLUME_HEADER_SIZE : offset + s.data_start;
   uint32_t old_position = file_tell(s.data_handle);
   uint32_t new_position = file_seek_set(s.data_handle, position);
   s.remaining -= new_position - old_position;
@@ -192,7 +192,7 @@ StreamResult decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_siz
 }
 
 StreamResult decompress_to_memory(uint8_t* destination, HANDLE input, uint32_t destination_size,
-                         uint32_t packed_size, uint32_t* produced) {
+                                  uint32_t packed_size, uint32_t* produced) {
   if (produced) *produced = 0;
   DecodeInput in = {input, input == package_state.data_handle};
   uint8_t method = 0;
@@ -200,8 +200,9 @@ StreamResult decompress_to_memory(uint8_t* destination, HANDLE input, uint32_t d
   if (!start_decode(&in, packed_size, &method, &length)) return STREAM_DATA_ERROR;
   StreamSource source = {read_input, &in};
   uint32_t decoded = 0;
-  StreamResult result = decode_stream_to_memory(method, &source, length, destination, destination_size,
-                                       &decoded, &package_state.stream_detail);
+  StreamResult result =
+      decode_stream_to_memory(method, &source, length, destination, destination_size, &decoded,
+                              &package_state.stream_detail);
   if (produced) *produced = decoded;
   return result;
 }

@@ -60,7 +60,7 @@ StreamResult decompress_to_file(HANDLE output, HANDLE input, uint32_t packed_siz
 // buffer; packed_size as above. `produced` (optional) receives the number
 // of bytes decoded.
 StreamResult decompress_to_memory(uint8_t* destination, HANDLE input, uint32_t destination_size,
-                         uint32_t packed_size, uint32_t* produced = nullptr);
+                                  uint32_t packed_size, uint32_t* produced = nullptr);
 
 // The result code of a failed stream, with error_argument set to the first
 // text (the second for a write failure); an absent text gives "".

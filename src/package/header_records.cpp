@@ -52,8 +52,8 @@ bool resolve_setup_header(const uint8_t* header, uint32_t size, const uint8_t* b
   if (!header || size < HDR_FIXED_SIZE) return false;
   int32_t bar_count = read_i32(header + HDR_OFFSET_BUTTON_BAR_CONTROL_COUNT);
   uint32_t bar_offset = read_u32(header + HDR_OFFSET_BUTTON_BAR_CONTROLS);
-  if (bar_count < 0 ||
-      (bar_count > 0 && !list_inside(bar_offset, (uint32_t)bar_count, CONTROL_DESCRIPTOR_SIZE, size)))
+  if (bar_count < 0 || (bar_count > 0 && !list_inside(bar_offset, (uint32_t)bar_count,
+                                                      CONTROL_DESCRIPTOR_SIZE, size)))
     return false;
   for (int n = 0; n < STORED_PAGES; ++n) {
     uint32_t offset = read_u32(header + HDR_OFFSET_PAGES + 4 * n);
@@ -97,8 +97,7 @@ PageDescriptor read_page_descriptor(const uint8_t* d) {
 }
 
 const uint8_t* page_controls(const uint8_t* d) {
-  return read_u16(d + PAGE_OFFSET_CONTROL_COUNT) ? d + read_u32(d + PAGE_OFFSET_CONTROLS)
-                                                 : nullptr;
+  return read_u16(d + PAGE_OFFSET_CONTROL_COUNT) ? d + read_u32(d + PAGE_OFFSET_CONTROLS) : nullptr;
 }
 
 const uint8_t* banner_controls(const uint8_t* d) {

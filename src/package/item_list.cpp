@@ -73,8 +73,8 @@ bool prepare_item_list(uint8_t* list, uint32_t size) {
     uint32_t flags = item_flags(record);
     uint32_t strings = item_strings_offset(flags);
     if (length < strings) return false;
-    uint32_t needed = item_destination_kind(record) == DEST_CUSTOM ? ITEM_CUSTOM_STRING_COUNT
-                                                                   : ITEM_STRING_COUNT;
+    uint32_t needed =
+        item_destination_kind(record) == DEST_CUSTOM ? ITEM_CUSTOM_STRING_COUNT : ITEM_STRING_COUNT;
     if (!find_string(record + strings, record + length, needed - 1)) return false;
     write_u32(record + ITEM_TEMP_PATH, 0);
     offset += length;

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "orvex/setup_header_format.h"
 #include "base/byte_order.h"
+#include "orvex/setup_header_format.h"
 
 using namespace orvex;
 

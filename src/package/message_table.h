@@ -10,8 +10,8 @@
 struct MessageTable {
   uint8_t* base;  // the chunk content, owned by the language slot
   uint32_t size;
-  uint16_t flags;   // MT_*
-  uint32_t flags2;  // MT2_*
+  uint16_t flags;            // MT_*
+  uint32_t flags2;           // MT2_*
   const char* product_name;  // null: absent
   const char* label;
   uint32_t folder_root;
@@ -21,7 +21,7 @@ struct MessageTable {
   const char* ini_file;
   const char* ini_section;
   const char* ini_key;
-  uint8_t* page_sequence;  // MT_PAGE_SEQUENCE_SIZE bytes inside the table
+  uint8_t* page_sequence;                        // MT_PAGE_SEQUENCE_SIZE bytes inside the table
   const uint8_t* groups[orvex::MT_GROUP_COUNT];  // each at least its count inside
 };
 

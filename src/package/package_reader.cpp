@@ -2,16 +2,16 @@
 
 #include <string.h>
 
-#include "package/item_list.h"
-#include "orvex/format.h"
 #include "base/byte_order.h"
-#include "base/user_prompt.h"
-#include "package/data_area.h"
-#include "package/package_state.h"
 #include "base/file_layer.h"
+#include "base/path_ops.h"
+#include "base/user_prompt.h"
+#include "orvex/format.h"
+#include "package/data_area.h"
+#include "package/item_list.h"
 #include "package/languages.h"
 #include "package/package_scan.h"
-#include "base/path_ops.h"
+#include "package/package_state.h"
 #include "package/setup_header.h"
 #include "package/stream_decode.h"
 
@@ -40,9 +40,8 @@ bool handle_screen_sizes(PackageWalk& w, const ChunkHeader& h) {
   if (!read_kept_chunk(w, h, &list, &size)) return false;
   bool ok = size >= 4 && read_u32(list) <= (size - 4) / 8;
   if (ok) {
-    w.chosen_picture = choose_background_variant(list + 4, read_u32(list),
-                                                 GetSystemMetrics(SM_CXSCREEN),
-                                                 GetSystemMetrics(SM_CYSCREEN));
+    w.chosen_picture = choose_background_variant(
+        list + 4, read_u32(list), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   }
   free_buffer(&list);
   return ok;
@@ -96,7 +95,8 @@ bool handle_end(PackageWalk& w) {
   package_state.remaining = package_state.volume_length;
   package_state.volume_base = 0;
   uint64_t data_end = (uint64_t)package_state.data_start + package_state.volume_length;
-  if (w.resume ? w.file_size == package_state.data_start : data_end <= w.file_size) w.complete = true;
+  if (w.resume ? w.file_size == package_state.data_start : data_end <= w.file_size)
+    w.complete = true;
   return true;
 }
 
@@ -106,8 +106,7 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
   PackageState& s = package_state;
   switch (h.chunk_type) {
     case CHUNK_SETUP_HEADER:
-      return read_kept_chunk(w, h, &s.setup_header, &s.setup_header_size) &&
-             resolve_page_table();
+      return read_kept_chunk(w, h, &s.setup_header, &s.setup_header_size) && resolve_page_table();
     case CHUNK_PAGE_PICTURES:
       return w.resume || read_kept_chunk(w, h, &s.page_pictures, &s.page_pictures_size);
     case CHUNK_BACKGROUND_PICTURE:
@@ -148,7 +147,6 @@ bool walk_chunks(PackageWalk& w, uint16_t* default_language) {
   }
 }
 
-
 }  // namespace
 
 bool locate_package(HANDLE file) {
@@ -170,7 +168,8 @@ bool locate_package(HANDLE file) {
   return true;
 }
 
-ChunkResult read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result, uint32_t* size) {
+ChunkResult read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result,
+                            uint32_t* size) {
   uint32_t content_size = header->body_size;
   bool compressed = (header->chunk_flags & CHUNK_FLAG_COMPRESSED) != 0;
   bool failed = false;
@@ -190,7 +189,8 @@ ChunkResult read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** re
     return CHUNK_READ_OK;
   }
   uint32_t produced = 0;
-  StreamResult rc = decompress_to_memory(*result, file, content_size, header->body_size - 4, &produced);
+  StreamResult rc =
+      decompress_to_memory(*result, file, content_size, header->body_size - 4, &produced);
   if (rc != STREAM_OK || produced != content_size) {
     free_buffer(result);
     return CHUNK_DAMAGED;
@@ -233,9 +233,8 @@ bool load_package() {
 
 void release_package() {
   PackageState& s = package_state;
-  uint8_t** chunks[] = {&s.setup_header,          &s.page_pictures,
-                        &s.background_picture,    &s.background_text,
-                        &s.background_text_style, &s.uninstaller_image,
+  uint8_t** chunks[] = {&s.setup_header,    &s.page_pictures,         &s.background_picture,
+                        &s.background_text, &s.background_text_style, &s.uninstaller_image,
                         &s.search_buffer};
   for (uint8_t** p : chunks) free_buffer(p);
   for (int i = 0; i < MAX_LANGUAGES; ++i) {

@@ -31,4 +31,3 @@ void release_package();
 // reading failed.
 ChunkResult read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result,
                             uint32_t* size);
-

@@ -1,7 +1,7 @@
 #include "package/package_scan.h"
 
-#include "orvex/format.h"
 #include "base/byte_order.h"
+#include "orvex/format.h"
 
 static bool magic_at(const uint8_t* p) {
   for (int i = 0; i < 3; ++i)
@@ -35,8 +35,8 @@ int32_t choose_background_variant(const uint8_t* pairs, uint32_t count, int32_t 
     } else if (w < screen_width && h < screen_height) {
       replace = w > chosen_w && h > chosen_h;
     } else {
-      replace = (w < chosen_w && h < chosen_h) ||
-                (chosen_w < screen_width && chosen_h < screen_height);
+      replace =
+          (w < chosen_w && h < chosen_h) || (chosen_w < screen_width && chosen_h < screen_height);
     }
     if (replace) {
       chosen = (int32_t)i;

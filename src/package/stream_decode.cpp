@@ -2,8 +2,8 @@
 
 #include <stdlib.h>
 
-#include "orvex/format.h"
 #include "base/byte_order.h"
+#include "orvex/format.h"
 #include "package/stream_decoder.h"
 
 namespace {
@@ -34,9 +34,13 @@ struct MethodDecoder {
 };
 
 const MethodDecoder METHOD_DECODERS[] = {
-    {orvex::METHOD_ZLIB, &ZLIB_DECODER, {DETAIL_ZLIB_FILE_INIT, DETAIL_ZLIB_FILE_DECODE},
+    {orvex::METHOD_ZLIB,
+     &ZLIB_DECODER,
+     {DETAIL_ZLIB_FILE_INIT, DETAIL_ZLIB_FILE_DECODE},
      {DETAIL_ZLIB_MEMORY_INIT, DETAIL_ZLIB_MEMORY_DECODE}},
-    {orvex::METHOD_BZIP2, &BZIP2_DECODER, {DETAIL_BZIP2_FILE_INIT, DETAIL_BZIP2_FILE_DECODE},
+    {orvex::METHOD_BZIP2,
+     &BZIP2_DECODER,
+     {DETAIL_BZIP2_FILE_INIT, DETAIL_BZIP2_FILE_DECODE},
      {DETAIL_BZIP2_MEMORY_INIT, DETAIL_BZIP2_MEMORY_DECODE}},
 };
 
@@ -69,8 +73,7 @@ bool take_output(Output* o, uint32_t produced) {
 }
 
 StreamResult decode(const StreamDecoder* d, void* state, const DetailBases* details,
-                    StreamSource* source, uint32_t left, uint8_t* in, Output* o,
-                    uint32_t* detail) {
+                    StreamSource* source, uint32_t left, uint8_t* in, Output* o, uint32_t* detail) {
   int rc = d->init(state);
   if (rc != 0) {
     *detail = library_detail(details->init, rc);
@@ -135,8 +138,8 @@ StreamResult decode_stream(uint8_t method, StreamSource* source, uint32_t stream
   void* state = calloc(1, m->decoder->state_size);
   StreamResult result = STREAM_NO_MEMORY;
   if (in && state)
-    result = decode(m->decoder, state, o->sink ? &m->file : &m->memory, source, stream_length,
-                    in, o, detail);
+    result = decode(m->decoder, state, o->sink ? &m->file : &m->memory, source, stream_length, in,
+                    o, detail);
   free(state);
   free(in);
   return result;
@@ -158,8 +161,8 @@ StreamResult decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_
 }
 
 StreamResult decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
-                            uint8_t* destination, uint32_t destination_size, uint32_t* produced,
-                            uint32_t* detail) {
+                                     uint8_t* destination, uint32_t destination_size,
+                                     uint32_t* produced, uint32_t* detail) {
   Output o = {nullptr, destination, destination_size, destination_size, 0, 0};
   StreamResult result = decode_stream(method, source, stream_length, &o, detail);
   *produced = o.size;

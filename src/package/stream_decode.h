@@ -43,8 +43,8 @@ struct StreamSink {
 // bytes written; `detail` receives the detail code of a failing library call
 // (left unchanged otherwise).
 StreamResult decode_stream_to_memory(uint8_t method, StreamSource* source, uint32_t stream_length,
-                            uint8_t* destination, uint32_t destination_size, uint32_t* produced,
-                            uint32_t* detail);
+                                     uint8_t* destination, uint32_t destination_size,
+                                     uint32_t* produced, uint32_t* detail);
 
 // Decodes `stream_length` bytes of a stream of the given method and hands
 // the output to `sink` in blocks of at most STREAM_OUTPUT_BLOCK bytes. Once

@@ -3,8 +3,8 @@
 #include "orvex/setup_header_format.h"
 #include "render/bitmaps.h"
 #include "render/dib_layout.h"
-#include "render/package_font.h"
 #include "render/gradient.h"
+#include "render/package_font.h"
 #include "render/render_state.h"
 
 using namespace orvex;

@@ -34,8 +34,15 @@ bool dib_fits(const uint8_t* picture, uint32_t available) {
   DibHeader h = read_dib_header(picture);
   if (h.compression != BI_RGB_VALUE || h.width <= 0 || h.height == 0) return false;
   switch (h.bit_count) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      return false;
   }
   return dib_bits_offset(h) + dib_image_size(h) <= available;
 }

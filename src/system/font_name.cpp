@@ -42,8 +42,8 @@ bool find_naming_table(const FontReader& reader, uint32_t* offset) {
 
 // One record's text into `name`; a text that cannot be read leaves the
 // name empty, as the last matching record decides.
-void read_record_text(const FontReader& reader, uint64_t strings, const uint8_t* record,
-                      char* name, size_t size) {
+void read_record_text(const FontReader& reader, uint64_t strings, const uint8_t* record, char* name,
+                      size_t size) {
   uint32_t length = be16(record + 8);
   if (length > size - 1) length = (uint32_t)(size - 1);
   if (!read_at(reader, strings + be16(record + 10), name, length)) length = 0;

@@ -11,7 +11,7 @@ struct MenuFolder {
   ShortcutBase base;
   const char* sub;  // sub-folder text inside the entry; "" for none
   size_t sub_length;
-  int depth;        // backslashes in the sub-folder
+  int depth;  // backslashes in the sub-folder
 };
 // `entry` of `length` bytes (it need not end there).
 MenuFolder parse_menu_folder(const char* entry, size_t length);

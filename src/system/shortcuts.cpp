@@ -22,10 +22,14 @@ namespace {
 
 int special_folder_id(ShortcutBase base) {
   switch (base) {
-    case ShortcutBase::start_menu: return CSIDL_STARTMENU;
-    case ShortcutBase::startup: return CSIDL_STARTUP;
-    case ShortcutBase::desktop: return CSIDL_DESKTOPDIRECTORY;
-    default: return CSIDL_PROGRAMS;
+    case ShortcutBase::start_menu:
+      return CSIDL_STARTMENU;
+    case ShortcutBase::startup:
+      return CSIDL_STARTUP;
+    case ShortcutBase::desktop:
+      return CSIDL_DESKTOPDIRECTORY;
+    default:
+      return CSIDL_PROGRAMS;
   }
 }
 
@@ -78,10 +82,12 @@ bool icon_path(char* out, const char* icon_file, bool in_source_folder) {
 // shortcut of the item whose target is in item_path.
 void item_shortcuts(ItemRecord record, bool desktop, HANDLE record_file, ShortcutChunk& chunk) {
   EngineState& s = engine_state;
-  const char* name = item_string(record, desktop ? ITEM_DESKTOP_SHORTCUT_NAME : ITEM_MENU_SHORTCUT_NAME);
+  const char* name =
+      item_string(record, desktop ? ITEM_DESKTOP_SHORTCUT_NAME : ITEM_MENU_SHORTCUT_NAME);
   if (!*name) return;
   char icon[PATH_SIZE];
-  const char* icon_file = item_string(record, desktop ? ITEM_DESKTOP_ICON_FILE : ITEM_MENU_ICON_FILE);
+  const char* icon_file =
+      item_string(record, desktop ? ITEM_DESKTOP_ICON_FILE : ITEM_MENU_ICON_FILE);
   if (!icon_path(icon, icon_file, (item_flags(record) & ITEM_IN_SOURCE_FOLDER) != 0)) return;
   const char* given = item_string(record, desktop ? ITEM_DESKTOP_ARGUMENTS : ITEM_MENU_ARGUMENTS);
   char* arguments = nullptr;
@@ -99,8 +105,8 @@ void item_shortcuts(ItemRecord record, bool desktop, HANDLE record_file, Shortcu
     const char* entry = nullptr;
     size_t length = 0;
     while (next_menu_folder(&cursor, &entry, &length)) {
-      if (create_shortcut(s.item_path, entry, length, name, arguments, icon, item_icon_index(record),
-                          flags2 & ITEM2_MENU_SHOW_MASK, record_file) &&
+      if (create_shortcut(s.item_path, entry, length, name, arguments, icon,
+                          item_icon_index(record), flags2 & ITEM2_MENU_SHOW_MASK, record_file) &&
           recorded)
         ++chunk.count;
     }
@@ -163,7 +169,8 @@ bool create_shortcut(const char* target, const char* entry, size_t entry_length,
   made_in[n] = 0;
   uint8_t bytes[RECORD_BUFFER_SIZE];
   RecordBuffer b{bytes, sizeof bytes, 0, false};
-  if (compose_shortcut_record(b, (uint8_t)folder.depth, made_in, saved_dir, shortcut + folder_length))
+  if (compose_shortcut_record(b, (uint8_t)folder.depth, made_in, saved_dir,
+                              shortcut + folder_length))
     write_exact(uninstall_file, bytes, b.used);
   return true;
 }

@@ -122,9 +122,12 @@ bool compose_shortcut_record(RecordBuffer& b, uint8_t depth, const char* folder,
 int show_command(uint32_t show) {
   constexpr int SHOWNORMAL = 1, SHOWMAXIMIZED = 3, SHOWMINNOACTIVE = 7;
   switch (show) {
-    case SHORTCUT_SHOW_MINIMIZED: return SHOWMINNOACTIVE;
-    case SHORTCUT_SHOW_MAXIMIZED: return SHOWMAXIMIZED;
-    default: return SHOWNORMAL;
+    case SHORTCUT_SHOW_MINIMIZED:
+      return SHOWMINNOACTIVE;
+    case SHORTCUT_SHOW_MAXIMIZED:
+      return SHOWMAXIMIZED;
+    default:
+      return SHOWNORMAL;
   }
 }
 

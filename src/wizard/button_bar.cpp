@@ -4,9 +4,9 @@
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
 #include "render/bitmaps.h"
-#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
 #include "wizard/message_box.h"
+#include "wizard/page_controls.h"
 #include "wizard/wizard_state.h"
 
 using namespace orvex;

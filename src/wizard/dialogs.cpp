@@ -4,8 +4,8 @@
 #include "orvex/message_table_format.h"
 #include "orvex/pages.h"
 #include "package/languages.h"
-#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
+#include "wizard/page_controls.h"
 #include "wizard/wizard_frame.h"
 #include "wizard/wizard_state.h"
 

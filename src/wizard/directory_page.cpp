@@ -22,10 +22,10 @@ using namespace orvex;
 
 namespace {
 
-constexpr uint32_t MSG_BROWSE_TITLE = 1;     // (7, 1)
-constexpr uint32_t MSG_CHECKING_SPACE = 4;   // (7, 4)
+constexpr uint32_t MSG_BROWSE_TITLE = 1;    // (7, 1)
+constexpr uint32_t MSG_CHECKING_SPACE = 4;  // (7, 4)
 constexpr uint32_t MSG_NOT_ENOUGH_SPACE = 11;
-constexpr uint32_t MSG_SPACE_FORMAT = 8;     // (3, 8): "%d" megabytes
+constexpr uint32_t MSG_SPACE_FORMAT = 8;  // (3, 8): "%d" megabytes
 constexpr uint64_t MEGABYTE = 1048576;
 
 bool has_flag(uint16_t flag) {
@@ -35,7 +35,8 @@ bool has_flag(uint16_t flag) {
 void show_megabytes(HWND page, int id, uint64_t megabytes) {
   char text[256];
   const char* format = message_text(PAGE_DIRECTORY, MSG_SPACE_FORMAT);
-  fill_message_number(text, sizeof text, format, (int32_t)(megabytes > 0x7FFFFFFF ? 0x7FFFFFFF : megabytes));
+  fill_message_number(text, sizeof text, format,
+                      (int32_t)(megabytes > 0x7FFFFFFF ? 0x7FFFFFFF : megabytes));
   set_markup_item(page, id, text);
 }
 
@@ -67,8 +68,8 @@ int CALLBACK browse_callback(HWND window, UINT message, LPARAM lparam, LPARAM da
 
 // Appends the product name to a browsed folder unless it ends with it.
 void append_product(char* folder) {
-  const char* product = wizard_state.active_messages ? wizard_state.active_messages->product_name
-                                                     : nullptr;
+  const char* product =
+      wizard_state.active_messages ? wizard_state.active_messages->product_name : nullptr;
   if (!has_flag(MT_APPEND_PRODUCT_TO_FOLDER) || !product || !*product) return;
   size_t n = strlen(folder), p = strlen(product);
   if (n >= p && lstrcmpiA(folder + n - p, product) == 0) return;
@@ -104,9 +105,8 @@ INT_PTR accept(HWND page) {
   bool short_of_space = check_disk_space();
   for (int i = 1; i < 4; ++i)
     set_markup_item(page, ID_TEXT1 + i, message_text(PAGE_DIRECTORY, 2 + i));
-  if (short_of_space &&
-      message_box(message_text(MT_GROUP_GENERAL, MSG_NOT_ENOUGH_SPACE),
-                  MB_ICONQUESTION | MB_YESNO) != IDYES)
+  if (short_of_space && message_box(message_text(MT_GROUP_GENERAL, MSG_NOT_ENOUGH_SPACE),
+                                    MB_ICONQUESTION | MB_YESNO) != IDYES)
     return consume_command(page);
   s.directory_accepted = true;
   return FALSE;

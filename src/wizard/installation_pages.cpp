@@ -26,7 +26,7 @@ using namespace orvex;
 
 namespace {
 
-constexpr uint32_t MSG_CANCEL_CAPTION = 5;    // (8, 5)
+constexpr uint32_t MSG_CANCEL_CAPTION = 5;  // (8, 5)
 constexpr uint32_t MSG_STOP_INSTALLATION = 13;
 constexpr uint32_t MSG_STOPPED = 15;
 constexpr uint32_t MSG_FAILURE = 5;           // (6, 5), "%s" the reason

@@ -6,8 +6,8 @@
 #include "base/path_variables.h"
 #include "engine/programs.h"
 #include "orvex/setup_header_format.h"
-#include "wizard/page_controls.h"
 #include "wizard/markup.h"
+#include "wizard/page_controls.h"
 #include "wizard/wizard_state.h"
 
 using namespace orvex;

@@ -20,8 +20,7 @@ void* pump_hook_context;
 // The wizard's dialogs, in the order a message is offered to them.
 bool dialog_message(MSG* msg) {
   const WizardState& s = wizard_state;
-  HWND dialogs[] = {s.wizard_dialog, s.page_window, s.button_bar, s.banner_window,
-                    s.panel_window};
+  HWND dialogs[] = {s.wizard_dialog, s.page_window, s.button_bar, s.banner_window, s.panel_window};
   for (HWND dialog : dialogs)
     if (dialog && IsDialogMessageA(dialog, msg)) return true;
   return false;

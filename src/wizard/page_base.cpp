@@ -4,8 +4,8 @@
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
 #include "wizard/button_bar.h"
-#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
+#include "wizard/page_controls.h"
 #include "wizard/pages.h"
 #include "wizard/wizard_state.h"
 
@@ -38,8 +38,7 @@ void initialise(HWND page) {
     create_controls(page, d.control_count, page_controls(descriptor), d.background_color,
                     d.box_color);
   SetWindowPos(page, nullptr, d.panel_width, d.banner_height, s.header.wizard_width - d.panel_width,
-               s.header.wizard_height - s.header.button_bar_height - d.banner_height,
-               SWP_NOZORDER);
+               s.header.wizard_height - s.header.button_bar_height - d.banner_height, SWP_NOZORDER);
 }
 
 // Text and background colours of a control; the brush, or FALSE for the

@@ -22,15 +22,24 @@ constexpr DWORD PUMP_PERIOD = 15;
 // The procedure of a page kind; null for kinds without one.
 DLGPROC page_procedure(int kind) {
   switch (kind) {
-    case PAGE_WELCOME: return welcome_page;
-    case PAGE_INFORMATION: return information_page;
-    case PAGE_LICENCE: return licence_page;
-    case PAGE_DIRECTORY: return directory_page;
-    case PAGE_CONFIRMATION: return confirmation_page;
-    case PAGE_INSTALLATION: return installation_page;
-    case PAGE_FINISH: return finish_page;
-    case BUILTIN_PAGE: return closing_page;
-    default: return nullptr;
+    case PAGE_WELCOME:
+      return welcome_page;
+    case PAGE_INFORMATION:
+      return information_page;
+    case PAGE_LICENCE:
+      return licence_page;
+    case PAGE_DIRECTORY:
+      return directory_page;
+    case PAGE_CONFIRMATION:
+      return confirmation_page;
+    case PAGE_INSTALLATION:
+      return installation_page;
+    case PAGE_FINISH:
+      return finish_page;
+    case BUILTIN_PAGE:
+      return closing_page;
+    default:
+      return nullptr;
   }
 }
 

@@ -6,8 +6,8 @@
 #include "package/languages.h"
 #include "render/bitmaps.h"
 #include "render/dib_layout.h"
-#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
+#include "wizard/page_controls.h"
 #include "wizard/wizard_state.h"
 
 using namespace orvex;
@@ -101,8 +101,8 @@ void paint_strip(HWND window, void (*paint)(HWND, HDC, const PageDescriptor&)) {
 }
 
 bool is_color_message(UINT message) {
-  return message == WM_CTLCOLORMSGBOX || message == WM_CTLCOLORBTN ||
-         message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC;
+  return message == WM_CTLCOLORMSGBOX || message == WM_CTLCOLORBTN || message == WM_CTLCOLORDLG ||
+         message == WM_CTLCOLORSTATIC;
 }
 
 void show_banner_texts(const PageDescriptor& d, const uint8_t* descriptor) {

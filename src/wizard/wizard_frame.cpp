@@ -5,11 +5,11 @@
 #include "orvex/message_table_format.h"
 #include "orvex/setup_header_format.h"
 #include "package/languages.h"
-#include "render/package_font.h"
 #include "render/main_window.h"
+#include "render/package_font.h"
 #include "wizard/button_bar.h"
-#include "wizard/page_controls.h"
 #include "wizard/markup_display.h"
+#include "wizard/page_controls.h"
 #include "wizard/strips.h"
 #include "wizard/wizard_state.h"
 
@@ -66,12 +66,11 @@ void initialise(HWND dialog) {
     SetWindowPos(dialog, nullptr, 0, 0, s.header.wizard_width, s.header.wizard_height,
                  SWP_NOZORDER);
   s.wizard_font = create_package_font(s.header.font);
-  s.banner_window = CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_STRIP), dialog,
-                                       banner_procedure, 0);
-  s.panel_window = CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_STRIP), dialog,
-                                      panel_procedure, 0);
-  CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_CHILD), dialog, button_bar_procedure,
-                     0);
+  s.banner_window =
+      CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_STRIP), dialog, banner_procedure, 0);
+  s.panel_window =
+      CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_STRIP), dialog, panel_procedure, 0);
+  CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_CHILD), dialog, button_bar_procedure, 0);
   PostMessageA(dialog, WM_NCACTIVATE, TRUE, 0);
 }
 
@@ -95,7 +94,8 @@ INT_PTR CALLBACK frame_procedure(HWND dialog, UINT message, WPARAM wparam, LPARA
       initialise(dialog);
       return TRUE;
     case WM_COMMAND:
-      if (wizard_state.button_bar) PostMessageA(wizard_state.button_bar, WM_COMMAND, wparam, lparam);
+      if (wizard_state.button_bar)
+        PostMessageA(wizard_state.button_bar, WM_COMMAND, wparam, lparam);
       return TRUE;
     case WM_SYSCOMMAND:
       return system_command(dialog, wparam);
@@ -122,10 +122,9 @@ bool create_wizard() {
   } else {
     r = normal_rectangle();
   }
-  s.main_window = CreateWindowExA(0, MAIN_WINDOW_CLASS,
-                                  message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), style, r.left,
-                                  r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                  s.instance, nullptr);
+  s.main_window = CreateWindowExA(
+      0, MAIN_WINDOW_CLASS, message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), style, r.left, r.top,
+      r.right - r.left, r.bottom - r.top, nullptr, nullptr, s.instance, nullptr);
   if (!s.main_window) return false;
   s.center_x = s.screen_width / 2;
   s.center_y = s.screen_height / 2;

@@ -21,10 +21,10 @@ struct WizardState : RenderState {
   HWND page_window;  // page_base.cpp: the current page; the progress display writes into it
   HFONT wizard_font;
   // The page loop (page_loop.cpp).
-  int current_page;   // page kind shown; -1 once the loop has ended
-  int page_position;  // index into the active page sequence
+  int current_page;      // page kind shown; -1 once the loop has ended
+  int page_position;     // index into the active page sequence
   uint32_t button_mask;  // set_buttons (button_bar.cpp)
-  int center_x;  // create_wizard: the screen centre, kept when the main window is made
+  int center_x;          // create_wizard: the screen centre, kept when the main window is made
   int center_y;
 
   // start_up's load_libraries (app/start_up.cpp); release_run_state frees them.

@@ -63,8 +63,8 @@ TEST(BackgroundLayout, PicturePlacement) {
       {0, 300, 200, {0, 0}},
       {HDR_PICTURE_HCENTER | HDR_PICTURE_BOTTOM, 300, 200, {362, 568}},
       {HDR_PICTURE_HCENTER | HDR_PICTURE_VCENTER, 301, 201, {361, 283}},
-      {HDR_PICTURE_HCENTER | HDR_PICTURE_RIGHT, 300, 200, {724, 0}},  // right wins
-      {HDR_PICTURE_VCENTER | HDR_PICTURE_BOTTOM, 300, 200, {0, 568}},  // bottom wins
+      {HDR_PICTURE_HCENTER | HDR_PICTURE_RIGHT, 300, 200, {724, 0}},     // right wins
+      {HDR_PICTURE_VCENTER | HDR_PICTURE_BOTTOM, 300, 200, {0, 568}},    // bottom wins
       {HDR_PICTURE_HCENTER | HDR_PICTURE_VCENTER, 1027, 771, {-1, -1}},  // larger: cut
       {HDR_PICTURE_RIGHT | HDR_PICTURE_BOTTOM, 2000, 1000, {-976, -232}},
   };

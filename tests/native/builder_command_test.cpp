@@ -2,8 +2,8 @@
 // form of build.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include "builder_support.h"
@@ -31,7 +31,8 @@ TEST(BuilderCommand, ExitCodesAndJsonSummary) {
   write_file(dir / "a.txt", std::string("a"));
   write_file(dir / "b.txt", std::string("a"));
   std::string stub = write_stub(dir);
-  write_file(dir / "good.toml", std::string("[product]\nname = \"G\"\n[[files]]\nsource = \"*.txt\"\n"));
+  write_file(dir / "good.toml",
+             std::string("[product]\nname = \"G\"\n[[files]]\nsource = \"*.txt\"\n"));
   write_file(dir / "bad.toml", std::string("[product]\nname = \"G\"\ncolour = 1\n"));
   std::string out;
   ASSERT_EQ(run(dir / "good.toml --stub " + stub + " --json", &out), 0);
@@ -42,7 +43,8 @@ TEST(BuilderCommand, ExitCodesAndJsonSummary) {
   EXPECT_EQ(j["output"], dir / "setup.exe");
   EXPECT_EQ(j["payload"], dir.path());
   ASSERT_EQ(j["warnings"].size(), 1u) << out;
-  EXPECT_NE(j["warnings"][0].get<std::string>().find("build.payload is not set: packing the project folder"),
+  EXPECT_NE(j["warnings"][0].get<std::string>().find(
+                "build.payload is not set: packing the project folder"),
             std::string::npos);
   EXPECT_EQ(run("verify -q " + dir / "setup.exe", &out), 0);
   EXPECT_EQ(run("inspect --json " + dir / "setup.exe", &out), 0);
@@ -51,7 +53,9 @@ TEST(BuilderCommand, ExitCodesAndJsonSummary) {
   ASSERT_EQ(run("build " + dir / "bad.toml --stub " + stub + " --json", &out), 1);
   j = nlohmann::json::parse(out);
   EXPECT_FALSE(j["ok"].get<bool>());
-  EXPECT_NE(j["errors"][0].get<std::string>().find("bad.toml:3:1: product.colour: unknown key"), std::string::npos) << out;
+  EXPECT_NE(j["errors"][0].get<std::string>().find("bad.toml:3:1: product.colour: unknown key"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(run("inspect", &out), 2) << "a wrong command line";
   EXPECT_EQ(run("--help", &out), 0);
   EXPECT_NE(out.find("inspect"), std::string::npos);

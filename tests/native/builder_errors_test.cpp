@@ -14,7 +14,8 @@ namespace {
 
 std::string languages(int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += "[[language]]\ncode = \"l" + std::to_string(i) + "\"\nbase = \"en\"\n";
+  for (int i = 0; i < n; ++i)
+    s += "[[language]]\ncode = \"l" + std::to_string(i) + "\"\nbase = \"en\"\n";
   return s;
 }
 
@@ -32,20 +33,28 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
       {"syntax", "[product\nname = \"X\"\n", "", 1},
       {"unknown key", "[product]\nname = \"X\"\n[wizard]\nwidht = 500\n" + FILES,
        "wizard.widht: unknown key (did you mean \"width\"?)", 4},
-      {"unknown text name", "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n[language.texts.welcome]\ntitel = \"Hi\"\n" + FILES,
+      {"unknown text name",
+       "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n[language.texts.welcome]\ntitel = "
+       "\"Hi\"\n" +
+           FILES,
        "language[0].texts.welcome.titel: unknown key (did you mean \"title\"?)", 6},
-      {"missing product name", "[product]\ndefault_folder = \"C:\\\\X\"\n" + FILES, "product.name is required", 1},
+      {"missing product name", "[product]\ndefault_folder = \"C:\\\\X\"\n" + FILES,
+       "product.name is required", 1},
       {"missing file", "[product]\nname = \"X\"\n\n[[files]]\nsource = \"missing.dll\"\n",
        "files[0].source: no such file", 5},
       {"pattern without match", "[product]\nname = \"X\"\n[[files]]\nsource = \"*.ocx\"\n",
        "files[0].source: the pattern \"*.ocx\" matches no file", 4},
-      {"pattern escaping the payload", "[product]\nname = \"X\"\n[[files]]\nsource = \"../secret/*\"\n",
+      {"pattern escaping the payload",
+       "[product]\nname = \"X\"\n[[files]]\nsource = \"../secret/*\"\n",
        "files[0].source: must stay inside the payload folder", 4},
-      {"output escaping the project", "[product]\nname = \"X\"\n[build]\noutput = \"../setup.exe\"\n" + FILES,
+      {"output escaping the project",
+       "[product]\nname = \"X\"\n[build]\noutput = \"../setup.exe\"\n" + FILES,
        "build.output: must be a file name inside the project folder", 4},
-      {"destination with ..", "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"..\\\\up\"\n",
+      {"destination with ..",
+       "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"..\\\\up\"\n",
        "files[0].destination: may not contain", 5},
-      {"Windows device name", "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"bin\\\\aux\"\n",
+      {"Windows device name",
+       "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"bin\\\\aux\"\n",
        "files[0].destination: \"aux\" is the name of a Windows device", 5},
       {"product name as a folder name", "[product]\nname = \"A/B\"\n" + FILES,
        "product.name: the product name holds a character Windows does not allow", 2},
@@ -53,21 +62,28 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "a package holds at most 16 languages", 51},
       {"wrong type", "[product]\nname = \"X\"\n[wizard]\nwidth = \"wide\"\n" + FILES,
        "wizard.width: must be a whole number", 4},
-      {"out of range", "[product]\nname = \"X\"\n[build]\ncompression = \"zlib\"\nlevel = 13\n" + FILES,
+      {"out of range",
+       "[product]\nname = \"X\"\n[build]\ncompression = \"zlib\"\nlevel = 13\n" + FILES,
        "build.level: must lie between 1 and 12", 5},
       {"default folder too long",
-       "[product]\nname = \"X\"\ndefault_folder = \"#Program Files#\\\\" + std::string(250, 'a') + "\"\n" + FILES,
+       "[product]\nname = \"X\"\ndefault_folder = \"#Program Files#\\\\" + std::string(250, 'a') +
+           "\"\n" + FILES,
        "product.default_folder: the default folder becomes 267 bytes", 3},
       {"destination too long",
-       "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"" + std::string(200, 'd') +
-           "\\\\" + std::string(200, 'e') + "\\\\" + std::string(200, 'f') + "\"\n",
+       "[product]\nname = \"X\"\n[[files]]\nsource = \"app.exe\"\ndestination = \"" +
+           std::string(200, 'd') + "\\\\" + std::string(200, 'e') + "\\\\" + std::string(200, 'f') +
+           "\"\n",
        "files[0]: the destination of", 3},
-      {"unknown path variable", "[product]\nname = \"X\"\ndefault_folder = \"#Progam Files#\\\\X\"\n" + FILES,
+      {"unknown path variable",
+       "[product]\nname = \"X\"\ndefault_folder = \"#Progam Files#\\\\X\"\n" + FILES,
        "unknown path variable #Progam Files#", 3},
-      {"placeholder", "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n[language.texts.general]\n"
-                      "access_denied = \"%s is %d\"\n" + FILES,
+      {"placeholder",
+       "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n[language.texts.general]\n"
+       "access_denied = \"%s is %d\"\n" +
+           FILES,
        "language[0].texts.general.access_denied: this text may hold at most one %s", 6},
-      {"character outside the code page", "[product]\nname = \"X \xE6\x97\xA5\xE6\x9C\xAC\"\n" + FILES,
+      {"character outside the code page",
+       "[product]\nname = \"X \xE6\x97\xA5\xE6\x9C\xAC\"\n" + FILES,
        "product.name: the character \"\xE6\x97\xA5\" cannot be written in code page 1252", 2},
       {"background title outside the code page",
        "[product]\nname = \"X\"\n[background]\ntitle = \"X \xE6\x97\xA5\"\n" + FILES,
@@ -76,28 +92,37 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "[product]\nname = \"X\"\n[background]\npictures = [{ screen = [800, 600] }]\n" + FILES,
        "background.pictures[0]: a picture needs its file", 4},
       {"background screen size of one number",
-       "[product]\nname = \"X\"\n[background]\npictures = [{ file = \"a.txt\", screen = [800] }]\n" + FILES,
+       "[product]\nname = \"X\"\n[background]\npictures = [{ file = \"a.txt\", screen = [800] "
+       "}]\n" +
+           FILES,
        "background.pictures[0].screen: must be [width, height]", 4},
-      {"licence page without text", "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n"
-                                     "page_sequence = [\"welcome\", \"licence\", \"installation\", \"finish\"]\n" + FILES,
+      {"licence page without text",
+       "[product]\nname = \"X\"\n[[language]]\ncode = \"en\"\n"
+       "page_sequence = [\"welcome\", \"licence\", \"installation\", \"finish\"]\n" +
+           FILES,
        "the licence page has no text", 5},
-      {"shortcut on many files", "[product]\nname = \"X\"\n[[files]]\nsource = \"*.txt\"\n"
-                                 "[files.shortcut]\nname = \"Read me.lnk\"\n",
+      {"shortcut on many files",
+       "[product]\nname = \"X\"\n[[files]]\nsource = \"*.txt\"\n"
+       "[files.shortcut]\nname = \"Read me.lnk\"\n",
        "files[0]: shortcuts and programs to run name one file", 3},
-      {"menu folder leading out of the menu", "[product]\nname = \"X\"\n" + FILES +
-                                                "[files.shortcut]\nname = \"A.lnk\"\n"
-                                                "menu_folders = [\"#Start Menu#\\\\..\\\\Escape\"]\n",
+      {"menu folder leading out of the menu",
+       "[product]\nname = \"X\"\n" + FILES +
+           "[files.shortcut]\nname = \"A.lnk\"\n"
+           "menu_folders = [\"#Start Menu#\\\\..\\\\Escape\"]\n",
        "files[0].shortcut.menu_folders: \"#Start Menu#\\..\\Escape\": may not contain", 7},
-      {"installed twice", "[product]\nname = \"X\"\n[[files]]\nsource = \"a.txt\"\n[[files]]\nsource = \"b.txt\"\n"
-                          "destination = \"\"\n[[files]]\nsource = \"sub/a.txt\"\n",
+      {"installed twice",
+       "[product]\nname = \"X\"\n[[files]]\nsource = \"a.txt\"\n[[files]]\nsource = \"b.txt\"\n"
+       "destination = \"\"\n[[files]]\nsource = \"sub/a.txt\"\n",
        "files[2]: \"a.txt\" (from sub/a.txt) is installed twice", 8},
       {"FIFO named", "[product]\nname = \"X\"\n[[files]]\nsource = \"pipe\"\n",
        "files[0].source: pipe is a FIFO (named pipe), not a regular file", 4},
       {"link to a device named", "[product]\nname = \"X\"\n[[files]]\nsource = \"null\"\n",
        "files[0].source: null is a symbolic link to a character device, not a regular file", 4},
       {"project file named", "[product]\nname = \"X\"\n[[files]]\nsource = \"project.toml\"\n",
-       "files[0].source: project.toml is the project file; the build's own files are never packed", 4},
-      {"first part of 0 bytes", "[product]\nname = \"X\"\n[build]\nvolume_max = \"1MB\"\nfirst_part_max = 0\n" + FILES,
+       "files[0].source: project.toml is the project file; the build's own files are never packed",
+       4},
+      {"first part of 0 bytes",
+       "[product]\nname = \"X\"\n[build]\nvolume_max = \"1MB\"\nfirst_part_max = 0\n" + FILES,
        "build.first_part_max: a part of 0 bytes holds nothing; leave the key out for no limit", 5},
       {"volumes of 0 bytes", "[product]\nname = \"X\"\n[build]\nvolume_max = \"0KiB\"\n" + FILES,
        "build.volume_max: a part of 0 bytes holds nothing", 4},
@@ -117,7 +142,8 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
     bool found = false;
     for (const std::string& e : b.errors)
       found = found || (e.rfind(prefix, 0) == 0 && e.find(c.expected) != std::string::npos);
-    EXPECT_TRUE(found) << c.what << ": expected \"" << prefix << "... " << c.expected << "\", got:\n"
+    EXPECT_TRUE(found) << c.what << ": expected \"" << prefix << "... " << c.expected
+                       << "\", got:\n"
                        << b.all_errors();
     EXPECT_FALSE(fs::exists(dir / "setup.exe")) << c.what;
   }

@@ -1,7 +1,7 @@
 // The builder's own parts: the classic layout, pictures, version resources,
 // file patterns and text checks.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +11,9 @@
 #include "builder_support.h"
 #include "layout/layout.h"
 #include "media/dib.h"
+#include "media/pe_version.h"
 #include "orvex/controls.h"
 #include "orvex/pages.h"
-#include "media/pe_version.h"
 #include "payload/glob.h"
 #include "project/path_fit.h"
 #include "texts/messages.h"
@@ -45,13 +45,16 @@ TEST(BuilderLayout, EveryPageHasTheControlsItsKindNeeds) {
     const PageLayout& page = *h.pages[k];
     auto have = ids(page.controls);
     for (uint16_t id : required_controls(k))
-      EXPECT_NE(std::find(have.begin(), have.end(), id), have.end()) << page_name(k) << " lacks " << id;
+      EXPECT_NE(std::find(have.begin(), have.end(), id), have.end())
+          << page_name(k) << " lacks " << id;
     std::sort(have.begin(), have.end());
-    EXPECT_EQ(std::adjacent_find(have.begin(), have.end()), have.end()) << page_name(k) << ": an id twice";
+    EXPECT_EQ(std::adjacent_find(have.begin(), have.end()), have.end())
+        << page_name(k) << ": an id twice";
     if (page.banner_height > 0) {
       auto banner = ids(page.banner_controls);
       EXPECT_NE(std::find(banner.begin(), banner.end(), orvex::ID_BANNER_TITLE), banner.end()) << k;
-      EXPECT_NE(std::find(banner.begin(), banner.end(), orvex::ID_BANNER_SUBTITLE), banner.end()) << k;
+      EXPECT_NE(std::find(banner.begin(), banner.end(), orvex::ID_BANNER_SUBTITLE), banner.end())
+          << k;
       EXPECT_EQ(page.banner_picture, 1u);
     }
     // Everything lies inside the page, and the information page keeps its
@@ -95,7 +98,8 @@ TEST(BuilderPictures, PngAndBmpBecomeBottomUp24BitDibs) {
   Bytes bmp = bmp_file(5, 3);
   ASSERT_TRUE(decode_picture(bmp, 0, &d, &error)) << error;
   EXPECT_EQ(bitmap_file(d), bmp);
-  for (const Bytes& bad : {Bytes{'B', 'M', 1, 2}, Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0}, Bytes{'G', 'I', 'F'}})
+  for (const Bytes& bad :
+       {Bytes{'B', 'M', 1, 2}, Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0}, Bytes{'G', 'I', 'F'}})
     EXPECT_FALSE(decode_picture(bad, 0, &d, &error));
 }
 
@@ -119,13 +123,14 @@ TEST(BuilderPatterns, MatchAndStaticPrefix) {
     const char* path;
     bool match;
   } cases[] = {
-      {"*.dll", "a.dll", true},          {"*.dll", "bin/a.dll", false},
-      {"**/*.dll", "a.dll", true},       {"**/*.dll", "x/y/a.dll", true},
-      {"bin/**", "bin/x/y", true},       {"bin/**", "lib/x", false},
-      {"a?c.txt", "abc.txt", true},      {"[ab]*.txt", "b1.txt", true},
-      {"[!ab]*.txt", "a1.txt", false},   {"docs/*", "docs/readme.txt", true},
+      {"*.dll", "a.dll", true},        {"*.dll", "bin/a.dll", false},
+      {"**/*.dll", "a.dll", true},     {"**/*.dll", "x/y/a.dll", true},
+      {"bin/**", "bin/x/y", true},     {"bin/**", "lib/x", false},
+      {"a?c.txt", "abc.txt", true},    {"[ab]*.txt", "b1.txt", true},
+      {"[!ab]*.txt", "a1.txt", false}, {"docs/*", "docs/readme.txt", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(glob_match(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(glob_match(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
   EXPECT_EQ(static_prefix("bin/x86/**/*.dll"), "bin/x86/");
   EXPECT_EQ(static_prefix("*.txt"), "");
 
@@ -141,10 +146,13 @@ TEST(BuilderPatterns, MatchAndStaticPrefix) {
   EXPECT_EQ(g.paths, (std::vector<std::string>{"a.txt", "inner-link.txt", "sub/b.txt"}));
   ASSERT_EQ(g.problems.size(), 1u);
   EXPECT_NE(g.problems[0].find("outside the payload folder"), std::string::npos);
-  EXPECT_EQ(g.skipped, (std::vector<std::string>{"sub/pipe: a FIFO (named pipe), not a regular file"}));
+  EXPECT_EQ(g.skipped,
+            (std::vector<std::string>{"sub/pipe: a FIFO (named pipe), not a regular file"}));
   g = expand_glob(dir / "root", "**", {"*.pdb", "pipe", "link.txt"});
-  EXPECT_TRUE(g.skipped.empty() && g.problems.empty()) << "what is excluded is neither reported nor refused";
-  EXPECT_EQ(expand_glob(dir / "root", "sub", {}).paths, (std::vector<std::string>{"sub/b.txt", "sub/skip.pdb"}));
+  EXPECT_TRUE(g.skipped.empty() && g.problems.empty())
+      << "what is excluded is neither reported nor refused";
+  EXPECT_EQ(expand_glob(dir / "root", "sub", {}).paths,
+            (std::vector<std::string>{"sub/b.txt", "sub/skip.pdb"}));
 }
 
 TEST(BuilderTexts, PlaceholdersAndNames) {
@@ -153,10 +161,14 @@ TEST(BuilderTexts, PlaceholdersAndNames) {
     Placeholder p;
     bool ok;
   } cases[] = {
-      {"File %s", Placeholder::one_string, true},   {"File", Placeholder::one_string, true},
-      {"%s and %s", Placeholder::one_string, false}, {"%d MB", Placeholder::one_number, true},
-      {"%s MB", Placeholder::one_number, false},    {"100%% of %s", Placeholder::one_string, true},
-      {"50% done", Placeholder::reason, true},      {"%s at %d", Placeholder::reason, false},
+      {"File %s", Placeholder::one_string, true},
+      {"File", Placeholder::one_string, true},
+      {"%s and %s", Placeholder::one_string, false},
+      {"%d MB", Placeholder::one_number, true},
+      {"%s MB", Placeholder::one_number, false},
+      {"100%% of %s", Placeholder::one_string, true},
+      {"50% done", Placeholder::reason, true},
+      {"%s at %d", Placeholder::reason, false},
       {"%x", Placeholder::none, true},
   };
   for (const Case& c : cases) EXPECT_EQ(placeholder_problem(c.text, c.p).empty(), c.ok) << c.text;
@@ -171,7 +183,8 @@ TEST(BuilderTexts, PlaceholdersAndNames) {
     for (int g = 0; g < TEXT_GROUPS; ++g) {
       ASSERT_EQ(texts[g].size(), group_roles(g).size()) << code << " group " << g;
       for (size_t m = 0; m < texts[g].size(); ++m)
-        EXPECT_TRUE(placeholder_problem(texts[g][m], group_roles(g)[m].placeholder).empty()) << code << g << m;
+        EXPECT_TRUE(placeholder_problem(texts[g][m], group_roles(g)[m].placeholder).empty())
+            << code << g << m;
     }
     EXPECT_EQ(builtin_uninstaller_texts(code).size(), uninstaller_roles().size());
   }

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has_message(const std::vector<std::string>& messages, const std::string& prefix, const std::string& part) {
+bool has_message(const std::vector<std::string>& messages, const std::string& prefix,
+                 const std::string& part) {
   for (const std::string& m : messages)
     if (m.rfind(prefix, 0) == 0 && m.find(part) != std::string::npos) return true;
   return false;
@@ -47,13 +48,19 @@ TEST(BuilderPayload, RebuildsPackWhatTheFirstBuildPacked) {
   for (const Case& c : cases) {
     TempDir dir;
     write_file(dir / "a.bin", noise(60000, 1));
-    const std::string toml = std::string("[product]\nname = \"X\"\n") + c.build + "[[files]]\nsource = \"**\"\n";
+    const std::string toml =
+        std::string("[product]\nname = \"X\"\n") + c.build + "[[files]]\nsource = \"**\"\n";
     Built first = build_project(dir, toml);
     ASSERT_TRUE(first.ok) << c.what << ": " << first.all_errors();
     ASSERT_EQ(!first.summary.volumes.empty(), c.spanned) << c.what;
-    EXPECT_EQ(first.summary.files, 3u) << c.what << ": a.bin and the stand-ins of engine and uninstaller";
-    EXPECT_TRUE(has_message(first.warnings, dir / "project.toml: build.payload is not set: packing the project folder " + dir.path(), ""))
-        << c.what << ":\n" << listing(first.warnings);
+    EXPECT_EQ(first.summary.files, 3u)
+        << c.what << ": a.bin and the stand-ins of engine and uninstaller";
+    EXPECT_TRUE(has_message(
+        first.warnings,
+        dir / "project.toml: build.payload is not set: packing the project folder " + dir.path(),
+        ""))
+        << c.what << ":\n"
+        << listing(first.warnings);
     EXPECT_EQ(first.summary.payload, dir.path()) << c.what;
     Bytes setup = read_bytes(dir / "setup.exe");
     std::vector<Bytes> volumes;
@@ -65,7 +72,8 @@ TEST(BuilderPayload, RebuildsPackWhatTheFirstBuildPacked) {
     EXPECT_EQ(again.summary.files, 3u) << c.what;
     EXPECT_EQ(read_bytes(dir / "setup.exe"), setup) << c.what;
     ASSERT_EQ(again.summary.volumes.size(), volumes.size()) << c.what;
-    for (size_t k = 0; k < volumes.size(); ++k) EXPECT_EQ(read_bytes(again.summary.volumes[k]), volumes[k]) << c.what;
+    for (size_t k = 0; k < volumes.size(); ++k)
+      EXPECT_EQ(read_bytes(again.summary.volumes[k]), volumes[k]) << c.what;
   }
 }
 
@@ -83,9 +91,10 @@ TEST(BuilderPayload, OutputNeverReplacesAPayloadFile) {
        "project.toml: --output: the setup file"},
       {"build.output over a file", "output = \"payload/bin/app.exe\"\n", "", "payload/bin/app.exe",
        "project.toml:5:10: build.output: the setup file"},
-      {"over a link to a file", "", "payload/link.exe", "payload/link.exe", "project.toml: --output: the setup file"},
-      {"a volume file over a file", "first_part_max = 30000\nvolume_max = 20000\n", "payload/data.exe",
-       "payload/data.D02", "project.toml: --output: the volume file"},
+      {"over a link to a file", "", "payload/link.exe", "payload/link.exe",
+       "project.toml: --output: the setup file"},
+      {"a volume file over a file", "first_part_max = 30000\nvolume_max = 20000\n",
+       "payload/data.exe", "payload/data.D02", "project.toml: --output: the volume file"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -94,12 +103,15 @@ TEST(BuilderPayload, OutputNeverReplacesAPayloadFile) {
     write_file(dir / "payload/data.D02", std::string("the user's own file, not a volume"));
     fs::create_symlink("bin/app.exe", dir / "payload/link.exe");
     Bytes before = read_bytes(dir / c.victim);
-    Built b = build_project(dir, "[product]\nname = \"X\"\n[build]\npayload = \"payload\"\n" + c.build +
-                                     "[[files]]\nsource = \"**\"\n",
+    Built b = build_project(dir,
+                            "[product]\nname = \"X\"\n[build]\npayload = \"payload\"\n" + c.build +
+                                "[[files]]\nsource = \"**\"\n",
                             0, c.output.empty() ? "" : dir / c.output);
     EXPECT_FALSE(b.ok) << c.what;
-    EXPECT_TRUE(has_message(b.errors, dir / c.expected, "would overwrite the payload file " + dir / c.victim))
-        << c.what << ":\n" << b.all_errors();
+    EXPECT_TRUE(has_message(b.errors, dir / c.expected,
+                            "would overwrite the payload file " + dir / c.victim))
+        << c.what << ":\n"
+        << b.all_errors();
     EXPECT_EQ(read_bytes(dir / c.victim), before) << c.what;
     EXPECT_TRUE(fs::is_symlink(dir / "payload/link.exe")) << c.what;
     EXPECT_FALSE(fs::exists(dir / "payload/data.exe")) << c.what;
@@ -116,10 +128,13 @@ TEST(BuilderPayload, WarningsNameFileAndLine) {
     std::string expected;  // after "project.toml"
   } cases[] = {
       {"no file rules", "", ": the project has no [[files]]: setup.exe installs no files"},
-      {"FIFO", "[[files]]\nsource = \"*\"\n", ":7:10: files[0].source: skipped pipe: a FIFO (named pipe), not a regular file"},
+      {"FIFO", "[[files]]\nsource = \"*\"\n",
+       ":7:10: files[0].source: skipped pipe: a FIFO (named pipe), not a regular file"},
       {"link to a device", "[[files]]\nsource = \"*\"\n",
-       ":7:10: files[0].source: skipped null: a symbolic link to a character device, not a regular file"},
-      {"dangling link", "[[files]]\nsource = \"*\"\n", ":7:10: files[0].source: skipped gone: a symbolic link to nothing"},
+       ":7:10: files[0].source: skipped null: a symbolic link to a character device, not a regular "
+       "file"},
+      {"dangling link", "[[files]]\nsource = \"*\"\n",
+       ":7:10: files[0].source: skipped gone: a symbolic link to nothing"},
       {"shared file in the installation folder", "[[files]]\nsource = \"app.exe\"\nshared = true\n",
        ":8:10: files[0].shared: files of the installation folder are not counted under SharedDLLs"},
   };
@@ -129,9 +144,12 @@ TEST(BuilderPayload, WarningsNameFileAndLine) {
     ASSERT_EQ(mkfifo((dir / "payload/pipe").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", dir / "payload/null");
     fs::create_symlink("nowhere", dir / "payload/gone");
-    Built b = build_project(dir, "[product]\nname = \"X\"\n[build]\npayload = \"payload\"\n\n" + c.files);
+    Built b =
+        build_project(dir, "[product]\nname = \"X\"\n[build]\npayload = \"payload\"\n\n" + c.files);
     ASSERT_TRUE(b.ok) << c.what << ": " << b.all_errors();
-    EXPECT_TRUE(has_message(b.warnings, dir / "project.toml" + c.expected, "")) << c.what << ":\n" << listing(b.warnings);
+    EXPECT_TRUE(has_message(b.warnings, dir / "project.toml" + c.expected, ""))
+        << c.what << ":\n"
+        << listing(b.warnings);
     EXPECT_EQ(b.summary.files, c.files.empty() ? 0u : 1u) << c.what;
   }
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "builder_support.h"
-#include "package/item_list.h"
 #include "inspect/commands.h"
 #include "inspect/package_json.h"
 #include "inspect/package_view.h"
@@ -16,6 +15,7 @@
 #include "orvex/pages.h"
 #include "orvex/uninstall_format.h"
 #include "package/header_records.h"
+#include "package/item_list.h"
 #include "package/message_table.h"
 #include "render/background_layout.h"
 #include "writer/item_writer.h"
@@ -64,7 +64,8 @@ Bytes pe_with_version(uint32_t ms, uint32_t ls, uint16_t language) {
   put32(r, 0x48, 0x1000 + (uint32_t)vs);
   put32(r, 0x48 + 4, 160);
   put16(r, vs, 160), put16(r, vs + 2, 52), put_wide(r, vs + 6, "VS_VERSION_INFO");
-  put32(r, vs + 40, 0xFEEF04BD), put32(r, vs + 44, 0x10000), put32(r, vs + 48, ms), put32(r, vs + 52, ls);
+  put32(r, vs + 40, 0xFEEF04BD), put32(r, vs + 44, 0x10000), put32(r, vs + 48, ms),
+      put32(r, vs + 52, ls);
   size_t var_info = vs + 92;
   put16(r, var_info, 68), put16(r, var_info + 4, 1), put_wide(r, var_info + 6, "VarFileInfo");
   size_t var = var_info + 32;
@@ -177,7 +178,9 @@ int extract(const std::string& setup, const std::string& dir) {
   return extract_command(setup, dir, "", true, diag);
 }
 
-std::string text(const MessageTable& t, int g, int i) { return table_message(&t, (uint32_t)g, (uint32_t)i); }
+std::string text(const MessageTable& t, int g, int i) {
+  return table_message(&t, (uint32_t)g, (uint32_t)i);
+}
 
 }  // namespace
 
@@ -212,25 +215,34 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
 
   ASSERT_EQ(v.languages.size(), 2u);
   MessageTable en, de;
-  ASSERT_TRUE(resolve_table_texts(v.languages[0].table.data(), (uint32_t)v.languages[0].table.size(), &en));
-  ASSERT_TRUE(resolve_table_texts(v.languages[1].table.data(), (uint32_t)v.languages[1].table.size(), &de));
+  ASSERT_TRUE(
+      resolve_table_texts(v.languages[0].table.data(), (uint32_t)v.languages[0].table.size(), &en));
+  ASSERT_TRUE(
+      resolve_table_texts(v.languages[1].table.data(), (uint32_t)v.languages[1].table.size(), &de));
   resolve_table_groups(&en);
   resolve_table_groups(&de);
   EXPECT_STREQ(en.product_name, "Orvex Test");
-  EXPECT_STREQ(de.product_name, "Orvex Pr\xFC" "fung") << "German text in code page 1252";
+  EXPECT_STREQ(de.product_name,
+               "Orvex Pr\xFC"
+               "fung")
+      << "German text in code page 1252";
   EXPECT_EQ(text(en, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Orvex Test Setup");
-  EXPECT_EQ(text(de, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), "Orvex Pr\xFC" "fung Setup");
+  EXPECT_EQ(text(de, MT_GROUP_GENERAL, MSG_PRODUCT_TITLE),
+            "Orvex Pr\xFC"
+            "fung Setup");
   EXPECT_EQ(text(en, PAGE_WELCOME, 0), "Hello Orvex Test");
   EXPECT_EQ(text(en, PAGE_LICENCE, 2), "Line one\r\nLine two\r\n");
-  EXPECT_EQ(text(de, MT_GROUP_BUTTONS, 0), "< &Zur\xFC" "ck");
+  EXPECT_EQ(text(de, MT_GROUP_BUTTONS, 0),
+            "< &Zur\xFC"
+            "ck");
   EXPECT_EQ(text(en, MT_GROUP_GENERAL, MSG_INVALID_DATA).empty(), false);
   EXPECT_EQ(text(en, MT_GROUP_BUTTONS, 6), "&Restart");
   EXPECT_STREQ(en.folder_key, "Software\\Orvex\\Test");
   EXPECT_EQ(en.folder_root, FOLDER_ROOT_LOCAL_MACHINE);
   EXPECT_EQ(en.flags & (MT_STORE_FOLDER_REGISTRY | MT_REGISTER_UNINSTALL | MT_FINISH_LAUNCH_OPTION),
             MT_STORE_FOLDER_REGISTRY | MT_REGISTER_UNINSTALL | MT_FINISH_LAUNCH_OPTION);
-  const uint8_t expected_sequence[] = {PAGE_WELCOME,      PAGE_LICENCE,      PAGE_DIRECTORY,
-                                       PAGE_CONFIRMATION, PAGE_INSTALLATION, PAGE_FINISH,
+  const uint8_t expected_sequence[] = {PAGE_WELCOME,        PAGE_LICENCE,      PAGE_DIRECTORY,
+                                       PAGE_CONFIRMATION,   PAGE_INSTALLATION, PAGE_FINISH,
                                        MT_PAGE_SEQUENCE_END};
   EXPECT_EQ(0, std::memcmp(en.page_sequence, expected_sequence, sizeof expected_sequence));
 
@@ -244,7 +256,8 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   EXPECT_EQ(item_status(r[0]), ITEM_UNINSTALLER);
   EXPECT_STREQ(item_string(r[0], ITEM_RELATIVE_PATH), "Uninstall.exe");
   EXPECT_TRUE(item_flags(r[1]) & ITEM_FOLDER);
-  EXPECT_STREQ(item_string(r[1], ITEM_RELATIVE_PATH), "data\\") << "the engine creates the last level of a path ending in a backslash";
+  EXPECT_STREQ(item_string(r[1], ITEM_RELATIVE_PATH), "data\\")
+      << "the engine creates the last level of a path ending in a backslash";
   EXPECT_STREQ(item_string(r[2], ITEM_RELATIVE_PATH), "docs\\readme-copy.txt");
   EXPECT_STREQ(item_string(r[3], ITEM_RELATIVE_PATH), "docs\\readme.txt");
   EXPECT_EQ(item_data_offset(r[2]), item_data_offset(r[3])) << "identical contents are stored once";
@@ -258,7 +271,8 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   EXPECT_EQ(item_flags2(r[4]) & ITEM2_MENU_SHOW_MASK, SHORTCUT_SHOW_MAXIMIZED);
   EXPECT_STREQ(item_string(r[4], ITEM_MENU_FOLDERS), "Orvex Test;Tools\\Extra");
   EXPECT_STREQ(item_string(r[4], ITEM_DESKTOP_SHORTCUT_NAME), "Orvex Test.lnk");
-  EXPECT_EQ((item_flags2(r[4]) & ITEM2_DESKTOP_SHOW_MASK) >> ITEM2_DESKTOP_SHOW_SHIFT, SHORTCUT_SHOW_MINIMIZED);
+  EXPECT_EQ((item_flags2(r[4]) & ITEM2_DESKTOP_SHOW_MASK) >> ITEM2_DESKTOP_SHOW_SHIFT,
+            SHORTCUT_SHOW_MINIMIZED);
   EXPECT_EQ(item_icon_index(r[4]), 2u);
   EXPECT_STREQ(item_string(r[4], ITEM_MENU_ICON_FILE), "app.exe");
   EXPECT_TRUE(item_flags(r[5]) & ITEM_NOT_LOGGED);
@@ -270,14 +284,16 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
   EXPECT_EQ(block[0] | (block[1] << 8), UNINSTALL_OPTIONS);
   EXPECT_EQ(block[20] | (block[21] << 8), UNINSTALL_REGISTRY_KEYS);
   EXPECT_EQ(std::string(block.begin() + 38, block.begin() + 38 + key.size()), key);
-  uint32_t first_root = block[32] | (block[33] << 8) | (block[34] << 16) | ((uint32_t)block[35] << 24);
+  uint32_t first_root =
+      block[32] | (block[33] << 8) | (block[34] << 16) | ((uint32_t)block[35] << 24);
   EXPECT_EQ(first_root, ROOT_HKLM) << "first under the machine";
   EXPECT_EQ(item_destination_kind(r[5]), DEST_FONTS);
   Bytes de_list = v.languages[1].items;
   ASSERT_TRUE(prepare_item_list(de_list.data(), (uint32_t)de_list.size()));
   EXPECT_EQ(item_list_count(de_list.data()), 5u) << "the font is for English only";
 
-  EXPECT_EQ(v.uninstaller, Bytes({'M', 'Z', ' ', 'u', 'n', 'i', 'n', 's', 't', 'a', 'l', 'l', 'e', 'r'}));
+  EXPECT_EQ(v.uninstaller,
+            Bytes({'M', 'Z', ' ', 'u', 'n', 'i', 'n', 's', 't', 'a', 'l', 'l', 'e', 'r'}));
 
   // Pictures: 24-bit bottom-up DIBs; the background one as a .bmp file.
   for (const ChunkView& c : v.chunks) {
@@ -288,8 +304,8 @@ TEST(BuilderRoundTrip, EngineReadersSeeWhatTheProjectSays) {
       for (uint32_t n = 1; n <= count; ++n) {
         uint32_t at = c.content[4 * n] | (c.content[4 * n + 1] << 8) | (c.content[4 * n + 2] << 16);
         const uint8_t* d = &c.content[at];
-        EXPECT_EQ(d[0], 40);            // BITMAPINFOHEADER
-        EXPECT_EQ(d[14], 24);           // bits per pixel
+        EXPECT_EQ(d[0], 40);   // BITMAPINFOHEADER
+        EXPECT_EQ(d[14], 24);  // bits per pixel
         EXPECT_LT(d[11], 0x80) << "positive height: bottom-up";
       }
     }
@@ -312,7 +328,10 @@ TEST(BuilderRoundTrip, InspectJsonNamesTheFields) {
   EXPECT_EQ(j["header"]["pages"].size(), 11u);
   EXPECT_TRUE(j["header"]["pages"][1].is_null());
   EXPECT_EQ(j["header"]["pages"][10]["controls"][0]["id"], 100);
-  EXPECT_EQ(j["languages"][1]["product_name"], "Orvex Pr\xC3\xBC" "fung") << "byte 0xFC shown as U+00FC";
+  EXPECT_EQ(j["languages"][1]["product_name"],
+            "Orvex Pr\xC3\xBC"
+            "fung")
+      << "byte 0xFC shown as U+00FC";
   const auto& app = j["languages"][0]["items"][4];
   EXPECT_EQ(app["strings"]["relative_path"], "app.exe");
   EXPECT_EQ(app["version_ms"], 0x00020003);
@@ -326,7 +345,8 @@ TEST(BuilderRoundTrip, InspectJsonNamesTheFields) {
 
 TEST(BuilderRoundTrip, ReproducibleWhateverTheThreadsAndFolders) {
   Fixture fx;
-  for (int i = 0; i < 40; ++i) write_file(fx.dir / ("payload/docs/n" + std::to_string(i) + ".bin"), noise(5000 + i * 300, i));
+  for (int i = 0; i < 40; ++i)
+    write_file(fx.dir / ("payload/docs/n" + std::to_string(i) + ".bin"), noise(5000 + i * 300, i));
   ASSERT_TRUE(build_project(fx.dir, PROJECT, 1, fx.dir / "one.exe").ok);
   ASSERT_TRUE(build_project(fx.dir, PROJECT, 8, fx.dir / "eight.exe").ok);
   ASSERT_TRUE(build_project(fx.dir, PROJECT, 8, fx.dir / "again.exe").ok);
@@ -335,9 +355,11 @@ TEST(BuilderRoundTrip, ReproducibleWhateverTheThreadsAndFolders) {
   EXPECT_EQ(one, read_bytes(fx.dir / "again.exe"));
   // The same project elsewhere gives the same bytes: no host path inside.
   TempDir other;
-  fs::copy(fx.dir.path(), other.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(fx.dir.path(), other.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   // The program's time goes into the package (file_times); copying keeps it.
-  fs::last_write_time(other / "payload/bin/app.exe", fs::last_write_time(fx.dir / "payload/bin/app.exe"));
+  fs::last_write_time(other / "payload/bin/app.exe",
+                      fs::last_write_time(fx.dir / "payload/bin/app.exe"));
   ASSERT_TRUE(build_project(other, PROJECT, 4, other / "moved.exe").ok);
   EXPECT_EQ(one, read_bytes(other / "moved.exe"));
 }
@@ -348,9 +370,10 @@ TEST(BuilderRoundTrip, VolumesWithAnEntryCrossingParts) {
   write_file(dir / "payload/b.bin", noise(30000, 2));
   write_file(dir / "payload/c.bin", noise(30000, 3));
   write_file(dir / "payload/d.bin", noise(30000, 1));  // same as a.bin, listed after the others
-  Built b = build_project(dir, "[product]\nname = \"V\"\n[build]\npayload = \"payload\"\n"
-                               "first_part_max = \"40000\"\nvolume_max = \"25000\"\n"
-                               "[[files]]\nsource = \"*.bin\"\n");
+  Built b = build_project(dir,
+                          "[product]\nname = \"V\"\n[build]\npayload = \"payload\"\n"
+                          "first_part_max = \"40000\"\nvolume_max = \"25000\"\n"
+                          "[[files]]\nsource = \"*.bin\"\n");
   ASSERT_TRUE(b.ok) << b.all_errors();
   EXPECT_LE(fs::file_size(dir / "setup.exe"), 40000u);
   ASSERT_GE(b.summary.volumes.size(), 3u);
@@ -361,7 +384,9 @@ TEST(BuilderRoundTrip, VolumesWithAnEntryCrossingParts) {
   // Part boundaries, and the part each record's entry starts and ends in.
   std::vector<uint64_t> ends = {v.data_length};
   for (const VolumeView& vol : v.volumes) ends.push_back(ends.back() + vol.data.size());
-  auto part = [&](uint64_t off) { return (size_t)(std::upper_bound(ends.begin(), ends.end(), off) - ends.begin()); };
+  auto part = [&](uint64_t off) {
+    return (size_t)(std::upper_bound(ends.begin(), ends.end(), off) - ends.begin());
+  };
   Bytes list = v.languages[0].items;
   ASSERT_TRUE(prepare_item_list(list.data(), (uint32_t)list.size()));
   ItemRecord r = item_list_first(list.data());
@@ -369,7 +394,8 @@ TEST(BuilderRoundTrip, VolumesWithAnEntryCrossingParts) {
   bool crossing = false;
   for (uint32_t i = 0; i < item_list_count(list.data()); ++i, r = next_record(r)) {
     uint64_t start = item_data_offset(r), last = start + item_packed_size(r) - 1;
-    EXPECT_GE(part(start), current) << item_string(r, ITEM_RELATIVE_PATH) << ": the engine only reads forward across parts";
+    EXPECT_GE(part(start), current)
+        << item_string(r, ITEM_RELATIVE_PATH) << ": the engine only reads forward across parts";
     crossing = crossing || part(start) != part(last);
     current = part(last);
   }
@@ -388,7 +414,8 @@ TEST(BuilderRoundTrip, ExtractWritesThePayloadAndRefusesUnsafeNames) {
   TempDir out;
   EXPECT_EQ(extract(fx.dir / "setup.exe", out / "x"), 0);
   EXPECT_EQ(read_bytes(out / "x/app.exe"), fx.app);
-  EXPECT_EQ(read_bytes(out / "x/docs/readme-copy.txt"), read_bytes(fx.dir / "payload/docs/readme.txt"));
+  EXPECT_EQ(read_bytes(out / "x/docs/readme-copy.txt"),
+            read_bytes(fx.dir / "payload/docs/readme.txt"));
   EXPECT_TRUE(fs::is_directory(out / "x/data"));
   EXPECT_EQ(read_bytes(out / "x/#Fonts#/demo.ttf"), read_bytes(fx.dir / "payload/fonts/demo.ttf"));
 
@@ -447,21 +474,26 @@ class SmallDisk {
 
 TEST(BuilderRoundTrip, ExtractStopsAtTheFirstWriteError) {
   TempDir dir;
-  for (int i = 0; i < 8; ++i) write_file(dir / ("payload/f" + std::to_string(i) + ".bin"), noise(20000, i + 1));
-  ASSERT_TRUE(build_project(dir, "[product]\nname = \"F\"\n[build]\npayload = \"payload\"\n"
-                                 "[[files]]\nsource = \"*.bin\"\n").ok);
+  for (int i = 0; i < 8; ++i)
+    write_file(dir / ("payload/f" + std::to_string(i) + ".bin"), noise(20000, i + 1));
+  ASSERT_TRUE(build_project(dir,
+                            "[product]\nname = \"F\"\n[build]\npayload = \"payload\"\n"
+                            "[[files]]\nsource = \"*.bin\"\n")
+                  .ok);
   SmallDisk disk(dir / "disk", "64k");
   if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
   Diagnostics diag;
   EXPECT_EQ(extract_command(dir / "setup.exe", dir / "disk/out", "", true, diag), 1);
   ASSERT_EQ(diag.errors().size(), 1u) << "one message for a full disk, not one per file";
-  EXPECT_NE(diag.errors()[0].find("No space left on device; extract stopped after "), std::string::npos)
+  EXPECT_NE(diag.errors()[0].find("No space left on device; extract stopped after "),
+            std::string::npos)
       << diag.errors()[0];
   size_t written = 0;
   for (const auto& e : fs::directory_iterator(dir / "disk/out")) {
     EXPECT_EQ(e.path().string().find("partial"), std::string::npos) << e.path();
     if (e.path().filename() == "Uninstall.exe") continue;  // the package's own, no payload file
-    EXPECT_EQ(read_bytes(e.path().string()), read_bytes(dir / ("payload/" + e.path().filename().string())));
+    EXPECT_EQ(read_bytes(e.path().string()),
+              read_bytes(dir / ("payload/" + e.path().filename().string())));
     ++written;
   }
   EXPECT_GT(written, 0u);
@@ -503,8 +535,10 @@ TEST(BuilderRoundTrip, EmptyFilesWithEveryMethod) {
     TempDir dir;
     write_file(dir / "payload/empty.txt", std::string());
     write_file(dir / "payload/one.txt", std::string("1"));
-    Built b = build_project(dir, std::string("[product]\nname = \"E\"\n[build]\npayload = \"payload\"\n"
-                                             "compression = \"") + method + "\"\n[[files]]\nsource = \"*\"\n");
+    Built b =
+        build_project(dir, std::string("[product]\nname = \"E\"\n[build]\npayload = \"payload\"\n"
+                                       "compression = \"") +
+                               method + "\"\n[[files]]\nsource = \"*\"\n");
     ASSERT_TRUE(b.ok) << method << ": " << b.all_errors();
     EXPECT_EQ(verify(dir / "setup.exe"), 0) << method;
     EXPECT_EQ(extract(dir / "setup.exe", dir / "out"), 0) << method;

@@ -23,7 +23,8 @@ namespace {
 
 // Text-like bytes: compressible, but not trivially.
 Bytes words(size_t n, uint32_t seed) {
-  static const char* const WORDS[] = {"setup ", "engine ", "volume ", "piece ", "window ", "stream ", "\r\n"};
+  static const char* const WORDS[] = {"setup ",  "engine ", "volume ", "piece ",
+                                      "window ", "stream ", "\r\n"};
   Bytes b;
   b.reserve(n);
   while (b.size() < n) {
@@ -56,30 +57,36 @@ TEST(BuilderStreaming, SameBytesForAnyThreadCountAndIdenticalContentsOnce) {
     bool large;
   } cases[] = {
       {"zlib", "compression = \"zlib\"\nlevel = 6\n", false},
-      {"zlib over volumes, with a file in pieces", "compression = \"zlib\"\nlevel = 1\nvolume_max = \"3MB\"\n", true},
+      {"zlib over volumes, with a file in pieces",
+       "compression = \"zlib\"\nlevel = 1\nvolume_max = \"3MB\"\n", true},
       {"bzip2, with a file in pieces", "compression = \"bzip2\"\nlevel = 1\n", true},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    for (int i = 0; i < 40; ++i) write_file(dir / ("payload/f" + std::to_string(i) + ".txt"), words(1000 + 997 * i, i));
+    for (int i = 0; i < 40; ++i)
+      write_file(dir / ("payload/f" + std::to_string(i) + ".txt"), words(1000 + 997 * i, i));
     write_file(dir / "payload/copies/f3.txt", words(1000 + 997 * 3, 3));
     write_file(dir / "payload/copies/f7.bin", words(1000 + 997 * 7, 7));
     write_file(dir / "payload/empty.txt", Bytes{});
     write_file(dir / "payload/copies/empty.txt", Bytes{});
     if (c.large) write_file(dir / "payload/large.bin", words(BLOCK_LIMIT + 3 * PIECE_SIZE / 2, 99));
     // Without the uninstaller, every entry is the payload's.
-    const std::string toml = std::string("[product]\nname = \"X\"\n[uninstaller]\nenabled = false\n"
-                                         "[build]\npayload = \"payload\"\n") +
+    const std::string toml = std::string(
+                                 "[product]\nname = \"X\"\n[uninstaller]\nenabled = false\n"
+                                 "[build]\npayload = \"payload\"\n") +
                              c.build + "[[files]]\nsource = \"**\"\n";
     std::vector<Bytes> first;
     for (int threads : {1, 5}) {
       Built b = build_project(dir, toml, threads);
       ASSERT_TRUE(b.ok) << c.what << " -j" << threads << ": " << b.all_errors();
       EXPECT_EQ(b.summary.files, c.large ? 45u : 44u) << c.what;
-      EXPECT_EQ(b.summary.entries, c.large ? 42u : 41u) << c.what << ": the copies and the second empty file share entries";
+      EXPECT_EQ(b.summary.entries, c.large ? 42u : 41u)
+          << c.what << ": the copies and the second empty file share entries";
       EXPECT_EQ(verify(dir / "setup.exe"), 0) << c.what << " -j" << threads;
-      if (first.empty()) first = outputs(b, dir);
-      else EXPECT_EQ(outputs(b, dir), first) << c.what << ": -j" << threads << " differs from -j1";
+      if (first.empty())
+        first = outputs(b, dir);
+      else
+        EXPECT_EQ(outputs(b, dir), first) << c.what << ": -j" << threads << " differs from -j1";
     }
   }
 }

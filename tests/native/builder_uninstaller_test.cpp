@@ -39,19 +39,21 @@ Carried build_and_open(const TempDir& dir, const std::string& toml) {
   ItemRecord r = item_list_first(list.data());
   if (item_status(r) == ITEM_UNINSTALLER) {
     c.item_name = item_string(r, ITEM_RELATIVE_PATH);
-    EXPECT_TRUE(c.view.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &c.texts_chain,
-                                    &error))
+    EXPECT_TRUE(c.view.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r),
+                                    &c.texts_chain, &error))
         << error;
   }
   return c;
 }
 
-const std::string BASE = "[product]\nname = \"Gadget\"\n[build]\npayload = \"payload\"\n[[files]]\nsource = \"a.txt\"\n";
+const std::string BASE =
+    "[product]\nname = \"Gadget\"\n[build]\npayload = \"payload\"\n[[files]]\nsource = \"a.txt\"\n";
 
 }  // namespace
 
 TEST(BuilderUninstaller, EveryPackageCarriesOneByDefault) {
-  EXPECT_EQ(uninstaller_roles().size(), (size_t)UTEXT_COUNT) << "the builder's roles in the uninstaller's order";
+  EXPECT_EQ(uninstaller_roles().size(), (size_t)UTEXT_COUNT)
+      << "the builder's roles in the uninstaller's order";
   TempDir dir;
   Carried c = build_and_open(dir, BASE + "[[language]]\ncode = \"de\"\n");
   EXPECT_EQ(c.view.uninstaller, read_bytes(dir / "uninstall-stand-in.exe"));
@@ -63,22 +65,28 @@ TEST(BuilderUninstaller, EveryPackageCarriesOneByDefault) {
   EXPECT_STREQ(uninstall_text(chain, UTEXT_TITLE), "Deinstallation von Gadget");
   EXPECT_STREQ(uninstall_text(chain, UTEXT_LEFT_NOT_EMPTY), "%s (Ordner nicht leer)");
   ASSERT_GE(c.texts_chain.size(), 8u);
-  EXPECT_EQ(c.texts_chain[c.texts_chain.size() - 8], CHUNK_END & 0xFF) << "an open end for the engine";
-  std::string block(c.view.languages[0].uninstall_registry.begin(), c.view.languages[0].uninstall_registry.end());
-  EXPECT_NE(block.find("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gadget"), std::string::npos);
+  EXPECT_EQ(c.texts_chain[c.texts_chain.size() - 8], CHUNK_END & 0xFF)
+      << "an open end for the engine";
+  std::string block(c.view.languages[0].uninstall_registry.begin(),
+                    c.view.languages[0].uninstall_registry.end());
+  EXPECT_NE(block.find("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gadget"),
+            std::string::npos);
 }
 
 TEST(BuilderUninstaller, AProjectRenamesOverridesOrTurnsItOff) {
   TempDir dir;
-  Carried c = build_and_open(dir, BASE + "[uninstaller]\nname = \"Remove Gadget.exe\"\n"
-                                         "registry_keys = [{ root = \"HKCU\", key = \"Software\\\\Gadget\" }]\n"
-                                         "[[language]]\ncode = \"en\"\n"
-                                         "[language.uninstaller_texts]\nconfirm = \"Take {product} away?\"\n");
+  Carried c = build_and_open(
+      dir, BASE +
+               "[uninstaller]\nname = \"Remove Gadget.exe\"\n"
+               "registry_keys = [{ root = \"HKCU\", key = \"Software\\\\Gadget\" }]\n"
+               "[[language]]\ncode = \"en\"\n"
+               "[language.uninstaller_texts]\nconfirm = \"Take {product} away?\"\n");
   EXPECT_EQ(c.item_name, "Remove Gadget.exe");
   UninstallChain chain;
   ASSERT_TRUE(read_chain_texts(c.texts_chain.data(), (uint32_t)c.texts_chain.size(), &chain));
   EXPECT_STREQ(uninstall_text(chain, UTEXT_CONFIRM), "Take Gadget away?");
-  std::string block(c.view.languages[0].uninstall_registry.begin(), c.view.languages[0].uninstall_registry.end());
+  std::string block(c.view.languages[0].uninstall_registry.begin(),
+                    c.view.languages[0].uninstall_registry.end());
   EXPECT_NE(block.find("Software\\Gadget"), std::string::npos);
 
   TempDir off;

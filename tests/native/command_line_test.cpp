@@ -133,8 +133,10 @@ TEST(ParseCommandLine, ALongSourcePathIsCutAndTheRestStillRead) {
 // (AddressSanitizer sees any read past its end): the parse always ends with
 // the number in range and the source path terminated inside its buffer.
 TEST(ParseCommandLine, MutatedLinesStayInBounds) {
-  const char* seeds[] = {"/B12 /DEL /N", "/S\"d:\\a b\\setup.exe\" /DEL", "-f-h/r /S x",
-                         "/D/E/L/S", "/S \"", "/B9/B", "/R", "/"};
+  const char* seeds[] = {"/B12 /DEL /N", "/S\"d:\\a b\\setup.exe\" /DEL",
+                         "-f-h/r /S x",  "/D/E/L/S",
+                         "/S \"",        "/B9/B",
+                         "/R",           "/"};
   const char alphabet[] = "/-\" BbDdEeLlFHNRSs019x\\:\x80\xff";
   uint32_t state = 12345;
   auto next = [&state]() {
@@ -148,10 +150,18 @@ TEST(ParseCommandLine, MutatedLinesStayInBounds) {
       uint32_t at = line.empty() ? 0 : next() % (line.size() + 1);
       char c = alphabet[next() % (sizeof alphabet - 1)];
       switch (next() % 4) {
-        case 0: line.insert(at, 1, c); break;
-        case 1: if (at < line.size()) line.erase(at, 1); break;
-        case 2: if (at < line.size()) line[at] = c; break;
-        default: line.insert(at, std::string(next() % 300, c)); break;
+        case 0:
+          line.insert(at, 1, c);
+          break;
+        case 1:
+          if (at < line.size()) line.erase(at, 1);
+          break;
+        case 2:
+          if (at < line.size()) line[at] = c;
+          break;
+        default:
+          line.insert(at, std::string(next() % 300, c));
+          break;
       }
     }
     std::vector<char> exact(line.begin(), line.end());

@@ -29,7 +29,7 @@ TEST(DibLayout, PixelRowsFollowTheColourTable) {
     uint32_t used;
     uint64_t offset;
   } cases[] = {
-      {1, 0, 48}, {4, 0, 104}, {4, 6, 64}, {8, 0, 1064}, {8, 3, 52},
+      {1, 0, 48},  {4, 0, 104}, {4, 6, 64},  {8, 0, 1064}, {8, 3, 52},
       {16, 0, 40}, {24, 0, 40}, {24, 5, 40}, {32, 0, 40},  // deeper pictures: no table
   };
   for (const Case& c : cases) {

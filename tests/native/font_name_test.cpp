@@ -86,7 +86,8 @@ TEST(FontName, MacintoshFullNameOnlyTheLastWins) {
       {"any encoding and language", {{1, 3, 11, 4, "Kanji Name"}}, "Kanji Name"},
       {"Windows full name only", {{3, 1, 1033, 4, WINDOWS_FULL}}, ""},
       {"family name only", {{1, 0, 0, 1, "Family"}}, ""},
-      {"two languages: the last", {MAC_FULL, {1, 0, 2, 4, "Orvex Sans Deutsch"}},
+      {"two languages: the last",
+       {MAC_FULL, {1, 0, 2, 4, "Orvex Sans Deutsch"}},
        "Orvex Sans Deutsch"},
       {"the last after a Windows one", {MAC_FULL, {3, 1, 1033, 4, WINDOWS_FULL}}, "Orvex Sans"},
       {"no records", {}, ""},
@@ -97,8 +98,8 @@ TEST(FontName, MacintoshFullNameOnlyTheLastWins) {
 TEST(FontName, DirectoryLimitAndCut) {
   EXPECT_EQ(parse(make_font({MAC_FULL}, 45, 39)), "Orvex Sans");  // the 40th entry
   EXPECT_EQ(parse(make_font({MAC_FULL}, 45, 40)), "");            // the 41st
-  EXPECT_EQ(parse(make_font({MAC_FULL}, 3, 7)), "");  // no "name" entry
-  EXPECT_EQ(parse(make_font({MAC_FULL}, 0)), "");     // numTables 0
+  EXPECT_EQ(parse(make_font({MAC_FULL}, 3, 7)), "");              // no "name" entry
+  EXPECT_EQ(parse(make_font({MAC_FULL}, 0)), "");                 // numTables 0
 
   // Cut to the buffer: size - 1 bytes and the terminator.
   std::string longest(600, 'n');

@@ -23,11 +23,11 @@ TEST(Gradient, QuadraticFromTopToBottom) {
       {BLUE, BLACK, 384, 768, 192u << 16},  // a quarter of the way, not half
       {BLUE, BLACK, 767, 768, 1u << 16},
       {BLUE, BLACK, 768, 768, BLACK},
-      {0x000000FF, 0x00FF0000, 384, 768, 0x003F00C0},  // red falls, blue rises, each truncated
-      {0x00204060, 0x00204060, 500, 768, 0x00204060},  // one colour: uniform
+      {0x000000FF, 0x00FF0000, 384, 768, 0x003F00C0},    // red falls, blue rises, each truncated
+      {0x00204060, 0x00204060, 500, 768, 0x00204060},    // one colour: uniform
       {0x00000000, 0x0000FF00, 4000, 4320, 0x0000DA00},  // y*y*255 beyond 32 bits
       {0x00123456, 0x00FFFFFF, 0, 0, 0x00123456},        // no height: the top colour
-      {0xFF000000 | BLUE, BLACK, 0, 768, BLUE},           // the top byte is no colour
+      {0xFF000000 | BLUE, BLACK, 0, 768, BLUE},          // the top byte is no colour
   };
   for (const Case& c : cases)
     EXPECT_EQ(gradient_color(c.top, c.bottom, c.y, c.height), c.expected)

@@ -42,7 +42,7 @@ SetupHeaderRecord typical_header() {
   h.font.face_name = "Arial";
   h.button_bar_height = 48;
   h.button_bar_controls = {push_button(ID_BACK, 220), push_button(ID_NEXT, 310),
-                          push_button(ID_CANCEL, 400)};
+                           push_button(ID_CANCEL, 400)};
   for (int n : {0, 1, 3, 4, 5, 6}) {
     PageRecord p;
     p.flags = PAGE_BANNER_LINE;
@@ -171,18 +171,17 @@ TEST(SetupHeader, RecordsOutsideTheHeaderReject) {
       {"descriptor running past the end", licence_slot, size - PAGE_DESCRIPTOR_SIZE + 1, size,
        false},
       {"page offset near 4 GiB", HDR_OFFSET_PAGES, 0xFFFFFFF0u, size, false},
-      {"page list past the end", page4 + PAGE_OFFSET_CONTROLS, size - page4 - 2 * RECORD + 1,
-       size, false},
-      {"page list ending at the end", page4 + PAGE_OFFSET_CONTROLS, size - page4 - 2 * RECORD,
-       size, true},
+      {"page list past the end", page4 + PAGE_OFFSET_CONTROLS, size - page4 - 2 * RECORD + 1, size,
+       false},
+      {"page list ending at the end", page4 + PAGE_OFFSET_CONTROLS, size - page4 - 2 * RECORD, size,
+       true},
       {"banner list past the end", page4 + PAGE_OFFSET_BANNER_CONTROLS, size - page4 - RECORD + 1,
        size, false},
       {"banner list offset near 4 GiB", page4 + PAGE_OFFSET_BANNER_CONTROLS, 0xFFFFFFE0u, size,
        false},
       {"button bar past the end", HDR_OFFSET_BUTTON_BAR_CONTROLS, size - 3 * RECORD + 1, size,
        false},
-      {"button bar count too large", HDR_OFFSET_BUTTON_BAR_CONTROL_COUNT, 0x08000000u, size,
-       false},
+      {"button bar count too large", HDR_OFFSET_BUTTON_BAR_CONTROL_COUNT, 0x08000000u, size, false},
       {"negative button bar count", HDR_OFFSET_BUTTON_BAR_CONTROL_COUNT, 0xFFFFFFFFu, size, false},
       {"slot 10 is never read", HDR_OFFSET_PAGES + 4 * BUILTIN_PAGE, 0xFFFFFFFFu, size, true},
   };

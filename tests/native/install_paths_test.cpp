@@ -51,7 +51,7 @@ TEST(ShortenPath, KeepsHeadAndTail) {
     const char* expected;
   } cases[] = {
       {"C:\\Program Files\\Some Folder\\Sub\\file.txt", 30, "C:\\Program Files\\...\\file.txt"},
-      {"C:\\short\\file.txt", 30, "C:\\short\\file.txt"},           // not longer
+      {"C:\\short\\file.txt", 30, "C:\\short\\file.txt"},  // not longer
       {"C:file-name-longer-than-the-maximum.txt", 10, "C:file-name-longer-than-the-maximum.txt"},
       {"C:\\a-very-long-single-folder-name.txt", 10, "C:\\a-very-long-single-folder-name.txt"},
       {"C:\\abc\\long-file-name-here.txt", 10, "C:\\abc\\long-file-name-here.txt"},  // 3 between
@@ -97,25 +97,25 @@ TEST(StaysInside, NamesThatClimbOutOrNameNoFile) {
       {"readme.txt", false, true},
       {"bin\\app.exe", false, true},
       {"bin/app.exe", false, true},
-      {".\\bin\\.\\app.exe", false, true},     // "." stays put
-      {"bin\\\\app.exe", false, true},          // a doubled separator inside too
+      {".\\bin\\.\\app.exe", false, true},  // "." stays put
+      {"bin\\\\app.exe", false, true},      // a doubled separator inside too
       {"bin\\", true, true},
-      {"", true, true},                         // the folder itself
-      {"v1.2..3\\a..b.txt", false, true},       // dots inside a name are no climb
+      {"", true, true},                    // the folder itself
+      {"v1.2..3\\a..b.txt", false, true},  // dots inside a name are no climb
       {"..\\evil.txt", false, false},
       {"bin\\..\\..\\evil.txt", false, false},
       {"bin/../../evil.txt", false, false},
       {".\\..\\evil.txt", false, false},
       {"bin\\..", true, false},
       {"...\\evil.txt", false, false},
-      {".. \\evil.txt", false, false},          // Windows drops the trailing space
+      {".. \\evil.txt", false, false},  // Windows drops the trailing space
       {"\\Windows\\evil.txt", false, false},
       {"/etc/evil.txt", false, false},
       {"\\\\server\\share\\evil.txt", false, false},
       {"C:\\evil.txt", false, false},
       {"C:evil.txt", false, false},
       {"bin\\file.txt:stream", false, false},
-      {"", false, false},                       // names that are no file
+      {"", false, false},  // names that are no file
       {".", false, false},
       {"..", false, false},
       {"bin\\", false, false},
@@ -123,5 +123,6 @@ TEST(StaysInside, NamesThatClimbOutOrNameNoFile) {
       {"bin\\.", false, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(stays_inside(c.name, c.folder), c.inside) << '"' << c.name << "\" folder " << c.folder;
+    EXPECT_EQ(stays_inside(c.name, c.folder), c.inside)
+        << '"' << c.name << "\" folder " << c.folder;
 }

@@ -14,7 +14,8 @@ namespace {
 // A heap copy of exactly the bytes given, so that AddressSanitizer catches
 // any read past the end of the list.
 struct ExactBuffer {
-  explicit ExactBuffer(const Bytes& b) : size((uint32_t)b.size()), data(new uint8_t[b.size() + !b.size()]) {
+  explicit ExactBuffer(const Bytes& b)
+      : size((uint32_t)b.size()), data(new uint8_t[b.size() + !b.size()]) {
     if (size) memcpy(data.get(), b.data(), size);
   }
   uint32_t size;
@@ -71,7 +72,8 @@ TEST(ItemString, OffsetsFollowTheBlocks) {
       ItemEntry e = entry_with_strings(kind);
       if (c.version) e.version = 0x00020001'00030004ull;
       if (c.language) e.language_id = 0x0407;
-      if (c.times) e.times = ItemTimes{0x0102030405060708ull, 0x1112131415161718ull, 0x2122232425262728ull};
+      if (c.times)
+        e.times = ItemTimes{0x0102030405060708ull, 0x1112131415161718ull, 0x2122232425262728ull};
       Bytes list = list_of({item_record(e)}, 1);
       ExactBuffer b(list);
       ASSERT_TRUE(prepare_item_list(b.data.get(), b.size));
@@ -116,8 +118,8 @@ TEST(ItemList, FieldsAndWalk) {
   a.icon_index = 3;
   a.flags = ITEM_SHARED | ITEM_WAIT | STAGE_2 | ITEM_HAS_TIMES;  // no times given: bit dropped
   // Both shortcuts shown minimised.
-  const uint32_t minimized =
-      SHORTCUT_SHOW_MINIMIZED | SHORTCUT_SHOW_MINIMIZED << ITEM2_DESKTOP_SHOW_SHIFT;
+  const uint32_t minimized = SHORTCUT_SHOW_MINIMIZED | SHORTCUT_SHOW_MINIMIZED
+                                                           << ITEM2_DESKTOP_SHOW_SHIFT;
   a.flags2 = ITEM2_READ_ONLY | minimized;
   a.set_contents({100, 200, 300, 0xCAFEF00D});
   ItemEntry b;
@@ -211,7 +213,9 @@ TEST(ItemList, MalformedListsAreRejected) {
       {"strings cut by a short record size",
        list_of({with_size(Bytes(good.begin(), good.end() - 4), size - 4)}, 1), false},
       {"version block announced but no room",
-       list_of({with_flags(with_size(Bytes(good.begin(), good.begin() + 40), 40), ITEM_HAS_VERSION)}, 1),
+       list_of(
+           {with_flags(with_size(Bytes(good.begin(), good.begin() + 40), 40), ITEM_HAS_VERSION)},
+           1),
        false},
       {"times block announced but the strings then do not end",
        list_of({with_flags(good, ITEM_HAS_TIMES)}, 1), false},

@@ -103,8 +103,9 @@ TEST(Markup, Table) {
 }
 
 TEST(Markup, Links) {
-  Parsed p = parse("See <link=#InstallDir#readme.txt>Read me</link> or <link=>www.example.org</link>"
-                   " and <link=a><link=bb>two</link>");
+  Parsed p = parse(
+      "See <link=#InstallDir#readme.txt>Read me</link> or <link=>www.example.org</link>"
+      " and <link=a><link=bb>two</link>");
   EXPECT_EQ(p.plain, "See Read me or www.example.org and two");
   ASSERT_EQ(p.links.size(), 2u) << "an empty target adds no entry";
   EXPECT_EQ(p.links[0], (std::pair<int32_t, std::string>{4, "#InstallDir#readme.txt"}));
@@ -131,9 +132,9 @@ TEST(Markup, LineBreaksCountOnceForRichEdit) {
 // Random texts of tag fragments: the parse stays inside its buffers, and
 // every run lies inside the plain text.
 TEST(Markup, RandomTextsStayInsideTheirBuffers) {
-  const char* pieces[] = {"<b>", "</b>", "<i>", "</i>", "<link=", "</link>", ">", "<",
-                          "<fontsize=", "</font>", "9", "<red>", "</red>", "x", "</", "<B",
-                          "<LINK=t>", "</LiNk>", " ", "#InstallDir#"};
+  const char* pieces[] = {"<b>", "</b>",       "<i>",      "</i>",    "<link=", "</link>",     ">",
+                          "<",   "<fontsize=", "</font>",  "9",       "<red>",  "</red>",      "x",
+                          "</",  "<B",         "<LINK=t>", "</LiNk>", " ",      "#InstallDir#"};
   std::mt19937 random(20261218);
   for (int round = 0; round < 20000; ++round) {
     std::string text;

@@ -156,7 +156,9 @@ TEST(MessageTable, PageSequenceEndsWithTheClosingPage) {
   } cases[] = {
       {"typical", {0, 1, 3, 4, 5, 6, E, 0, 0, 0, 0, 0}, {0, 1, 3, 4, 5, 6, B, E, 0, 0, 0, 0}},
       {"empty", {E, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, {B, E, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
-      {"first end mark", {0, E, 1, E, 0, 0, 0, 0, 0, 0, 0, 0}, {0, B, E, E, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"first end mark",
+       {0, E, 1, E, 0, 0, 0, 0, 0, 0, 0, 0},
+       {0, B, E, E, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"end mark in the last searched byte",
        {0, 1, 2, 3, 4, 5, 6, 0, 1, 2, E, 9},
        {0, 1, 2, 3, 4, 5, 6, 0, 1, 2, B, E}},

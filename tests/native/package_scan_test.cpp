@@ -30,13 +30,13 @@ TEST(FindPackageMagic, Positions) {
     int64_t at;
     int32_t expected;
   } cases[] = {
-      {full, 8, 8},                    // file offset 1020, the first place searched
-      {full, 7, -1},                   // before the first place searched
+      {full, 8, 8},                         // file offset 1020, the first place searched
+      {full, 7, -1},                        // before the first place searched
       {full, full - 6, (int32_t)full - 6},  // last position wholly inside the window
-      {full, full - 5, -1},            // one byte beyond it
-      {4000, 100, 100},                // a file shorter than the window
-      {4000, -1, -1},                  // no magic at all
-      {3, -1, -1},                     // a window too short for the magic
+      {full, full - 5, -1},                 // one byte beyond it
+      {4000, 100, 100},                     // a file shorter than the window
+      {4000, -1, -1},                       // no magic at all
+      {3, -1, -1},                          // a window too short for the magic
   };
   for (const Case& c : cases) {
     Bytes b = window_with_magic_at(c.window, c.at);
@@ -72,8 +72,8 @@ TEST(ChooseBackgroundVariant, ScreenSizes) {
       {{{640, 480}, {800, 600}}, 1920, 1080, 1},   // none covers: the largest
       {{{1280, 1024}, {1024, 768}, {800, 600}}, 1024, 768, 1},  // exact match wins anywhere
       {{{1600, 1200}, {1280, 1024}, {2000, 900}}, 1024, 768, 1},
-      {{{800, 600}, {800, 600}}, 1024, 768, 0},    // equal values never replace
-      {{{800, 1200}, {640, 480}}, 1024, 768, 0},   // covering in one dimension suffices
+      {{{800, 600}, {800, 600}}, 1024, 768, 0},   // equal values never replace
+      {{{800, 1200}, {640, 480}}, 1024, 768, 0},  // covering in one dimension suffices
       {{}, 1024, 768, -1},
   };
   for (const Case& c : cases) {

@@ -61,8 +61,8 @@ struct FakeSystem {
   std::string expand(const std::string& text, uint32_t work_size = EXPANSION_LIMIT) {
     std::vector<char> work(work_size);
     std::vector<char> out(EXPANSION_LIMIT, '?');
-    uint32_t n = expand_path_text(out.data(), text.c_str(), EXPANSION_LIMIT, work.data(),
-                                  work_size, lookups());
+    uint32_t n = expand_path_text(out.data(), text.c_str(), EXPANSION_LIMIT, work.data(), work_size,
+                                  lookups());
     EXPECT_EQ(n, std::strlen(out.data())) << text;
     return out.data();
   }
@@ -172,11 +172,9 @@ TEST(ExpandPathVariables, Fallbacks) {
          f.is_nt = 0;
        },
        "#AppData#", "C:\\WINDOWS\\Application Data"},
-      {"no LocalAppData, NT",
-       [](FakeSystem& f) { f.shell.erase(SHELL_FOLDER_LOCAL_APPDATA); }, "#LocalAppData#",
-       "C:\\Users\\ann\\AppData\\Local Settings\\Application Data"},
-      {"no LocalAppData nor AppData, NT", [](FakeSystem& f) { f.shell.clear(); },
-       "#LocalAppData#",
+      {"no LocalAppData, NT", [](FakeSystem& f) { f.shell.erase(SHELL_FOLDER_LOCAL_APPDATA); },
+       "#LocalAppData#", "C:\\Users\\ann\\AppData\\Local Settings\\Application Data"},
+      {"no LocalAppData nor AppData, NT", [](FakeSystem& f) { f.shell.clear(); }, "#LocalAppData#",
        "C:\\WINDOWS\\Profiles\\Administrator\\Local Settings\\Application Data"},
       {"no LocalAppData, 9x",
        [](FakeSystem& f) {
@@ -190,16 +188,15 @@ TEST(ExpandPathVariables, Fallbacks) {
          f.is_nt = 0;
        },
        "#UserDir#", "C:\\WINDOWS"},
-      {"no profile, NT", [](FakeSystem& f) { f.shell.erase(SHELL_FOLDER_PROFILE); },
-       "#UserDir#", "C:\\Users\\ann\\AppData"},
+      {"no profile, NT", [](FakeSystem& f) { f.shell.erase(SHELL_FOLDER_PROFILE); }, "#UserDir#",
+       "C:\\Users\\ann\\AppData"},
       {"no profile, AppData without backslash",
        [](FakeSystem& f) {
          f.shell.erase(SHELL_FOLDER_PROFILE);
          f.shell[SHELL_FOLDER_APPDATA] = "AppData";
        },
        "#UserDir#", "c:\\"},
-      {"no profile nor AppData, NT", [](FakeSystem& f) { f.shell.clear(); }, "#UserDir#",
-       "c:\\"},
+      {"no profile nor AppData, NT", [](FakeSystem& f) { f.shell.clear(); }, "#UserDir#", "c:\\"},
   };
   for (const Case& c : cases) {
     FakeSystem f;
@@ -228,8 +225,7 @@ TEST(ExpandPathVariables, LimitsCutWithoutWritingPast) {
   EXPECT_EQ(out, "");
   {
     char untouched[2] = {'?', '?'};
-    EXPECT_EQ(expand_path_text(untouched, "abc", 0, work.data(), EXPANSION_LIMIT, f.lookups()),
-              3u);
+    EXPECT_EQ(expand_path_text(untouched, "abc", 0, work.data(), EXPANSION_LIMIT, f.lookups()), 3u);
     EXPECT_EQ(untouched[0], '?');
   }
   // In place, as the default folder is expanded.

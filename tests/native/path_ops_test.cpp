@@ -46,15 +46,13 @@ TEST(PlainFileName, NamesTheNativeCallsTakeAsTheWin32RulesDo) {
     const char* name;
     bool plain;
   } cases[] = {
-      {"readme.txt", true},      {"app.$$A", true},         {"no extension", true},
-      {"con.dll.txt", false},    {"CON", false},            {"nul.txt", false},
-      {"Lpt1", false},           {"com9.log", false},       {"aux .txt", false},
-      {"CONOUT$", false},        {"com10", true},           {"console.txt", true},
-      {"lpt", true},             {"trailing.", false},      {"trailing ", false},
-      {"", false},               {"a/b", false},            {"a\\b", false},
-      {"star*.txt", false},      {"what?", false},          {"stream:x", false},
-      {"tab\tname", false},      {"\"quoted\"", false},     {"pipe|name", false},
-      {".hidden", true},         {"caf\xe9.txt", true},
+      {"readme.txt", true}, {"app.$$A", true},     {"no extension", true}, {"con.dll.txt", false},
+      {"CON", false},       {"nul.txt", false},    {"Lpt1", false},        {"com9.log", false},
+      {"aux .txt", false},  {"CONOUT$", false},    {"com10", true},        {"console.txt", true},
+      {"lpt", true},        {"trailing.", false},  {"trailing ", false},   {"", false},
+      {"a/b", false},       {"a\\b", false},       {"star*.txt", false},   {"what?", false},
+      {"stream:x", false},  {"tab\tname", false},  {"\"quoted\"", false},  {"pipe|name", false},
+      {".hidden", true},    {"caf\xe9.txt", true},
   };
   for (const Case& c : cases) EXPECT_EQ(plain_file_name(c.name), c.plain) << c.name;
 }

@@ -53,9 +53,14 @@ TEST(ProgramLines, PackagesOfWindowsInstaller) {
     const char* path;
     bool msi;
   } cases[] = {
-      {"D:\\App\\setup.msi", true}, {"D:\\App\\SETUP.MsI", true}, {"a.msi", true},
-      {".msi", true},               {"msi", false},               {"D:\\setup.msix", false},
-      {"D:\\setup.exe", false},     {"", false},
+      {"D:\\App\\setup.msi", true},
+      {"D:\\App\\SETUP.MsI", true},
+      {"a.msi", true},
+      {".msi", true},
+      {"msi", false},
+      {"D:\\setup.msix", false},
+      {"D:\\setup.exe", false},
+      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_msi_package(c.path), c.msi) << c.path;
 }

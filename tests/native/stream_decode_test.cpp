@@ -8,9 +8,9 @@
 #include <string>
 
 #include "orvex/format.h"
+#include "package/stream_decode.h"
 #include "writer/encoder.h"
 #include "writer/package_writer.h"
-#include "package/stream_decode.h"
 
 using namespace orvex::writer;
 using orvex::METHOD_BZIP2;
@@ -48,8 +48,8 @@ Decoded decode(uint8_t method, const Bytes& stream, uint32_t room, uint32_t leng
   MemoryInput in{&stream};
   StreamSource source{read_memory, &in};
   Decoded d{0, 0, 0, Bytes(room + 1, 0xEE)};
-  d.result = decode_stream_to_memory(method, &source, length, d.out.data(), room, &d.produced,
-                                     &d.detail);
+  d.result =
+      decode_stream_to_memory(method, &source, length, d.out.data(), room, &d.produced, &d.detail);
   EXPECT_EQ(d.out[room], 0xEE) << "wrote past the destination";
   return d;
 }
@@ -263,8 +263,8 @@ TEST(DecodeStreamToSink, StopsOneBlockPastItsLimit) {
       EXPECT_LE(d.size, limit + STREAM_OUTPUT_BLOCK) << m.name << " limit " << limit;
       EXPECT_EQ(d.size, d.out.bytes.size());
     }
-    SinkDecoded whole = decode_to_sink((uint8_t)m.method, stream, (uint32_t)stream.size(),
-                                       SIZE_MAX, (uint32_t)content.size());
+    SinkDecoded whole = decode_to_sink((uint8_t)m.method, stream, (uint32_t)stream.size(), SIZE_MAX,
+                                       (uint32_t)content.size());
     EXPECT_EQ(whole.result, STREAM_OK) << "a stream of exactly the limit decodes whole";
   }
 }

@@ -116,7 +116,8 @@ TEST(ShortcutRules, ShortcutPathsFitOrAreRefused) {
   for (const Case& c : cases) {
     char out[260];
     size_t folder = 0;
-    ASSERT_TRUE(compose_shortcut_path(out, sizeof out, c.special, c.sub, strlen(c.sub), "Demo.lnk", &folder))
+    ASSERT_TRUE(compose_shortcut_path(out, sizeof out, c.special, c.sub, strlen(c.sub), "Demo.lnk",
+                                      &folder))
         << c.special;
     EXPECT_STREQ(out, c.path);
     EXPECT_EQ(folder, c.folder_length) << c.path;
@@ -127,9 +128,11 @@ TEST(ShortcutRules, ShortcutPathsFitOrAreRefused) {
   size_t folder = 0;
   EXPECT_TRUE(compose_shortcut_path(out, sizeof out, special.c_str(), "", 0, "Demo1.lnk", &folder));
   EXPECT_EQ(strlen(out), 259u);
-  EXPECT_FALSE(compose_shortcut_path(out, sizeof out, special.c_str(), "", 0, "Demo12.lnk", &folder));
+  EXPECT_FALSE(
+      compose_shortcut_path(out, sizeof out, special.c_str(), "", 0, "Demo12.lnk", &folder));
   EXPECT_TRUE(compose_shortcut_path(out, sizeof out, special.c_str(), "Sub", 3, "a.lnk", &folder));
-  EXPECT_FALSE(compose_shortcut_path(out, sizeof out, special.c_str(), "Sub", 3, "ab.lnk", &folder));
+  EXPECT_FALSE(
+      compose_shortcut_path(out, sizeof out, special.c_str(), "Sub", 3, "ab.lnk", &folder));
 }
 
 TEST(ShortcutRules, SavedFolderAndExtension) {
@@ -143,7 +146,7 @@ TEST(ShortcutRules, SavedFolderAndExtension) {
       {"c:\\m\\demo.LNK", "C:\\M\\Demo.lnk", ""},  // the same path in another case
       {"C:\\Users\\All\\M\\Demo.lnk", "C:\\M\\Demo.lnk", "C:\\Users\\All\\M"},
       {"C:\\Users\\All\\M\\Other.lnk", "C:\\M\\Demo.lnk", ""},  // another name
-      {"Demo.lnk", "C:\\M\\Demo.lnk", ""},  // not longer than the name
+      {"Demo.lnk", "C:\\M\\Demo.lnk", ""},                      // not longer than the name
   };
   for (const Case& c : cases) {
     char out[260];

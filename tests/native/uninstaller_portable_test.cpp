@@ -29,7 +29,9 @@ std::string str(ChainText t) { return std::string(t.text, t.length); }
 // Two installations, the second an update with a shortcut and its own key.
 std::vector<Installed> two_installations() {
   Installed first;
-  first.files = {{".", "Uninstall.exe", 0}, {".", "data", 0}, {".\\bin", "app.exe", UNINSTALL_CHECK_IN_USE},
+  first.files = {{".", "Uninstall.exe", 0},
+                 {".", "data", 0},
+                 {".\\bin", "app.exe", UNINSTALL_CHECK_IN_USE},
                  {"C:\\Windows\\System32", "shared.dll", UNINSTALL_SHARED | UNINSTALL_UNREGISTER}};
   first.keys = {{ROOT_HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo"},
                 {ROOT_HKCU, "Software\\Demo"}};
@@ -90,7 +92,8 @@ TEST(UninstallChain, TwoInstallationsAreReadWhole) {
 
   uint32_t offset = chain.installations[0].files.offset;
   FileRecord f;
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(read_file_record(chain, chain.installations[0].files.end, &offset, &f));
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(read_file_record(chain, chain.installations[0].files.end, &offset, &f));
   EXPECT_EQ(str(f.folder), "C:\\Windows\\System32");
   EXPECT_EQ(f.flags, UNINSTALL_SHARED | UNINSTALL_UNREGISTER);
   offset = chain.installations[1].shortcuts.offset;
@@ -105,9 +108,17 @@ TEST(RemovalOrder, NewestInstallationFirstEachListBackwards) {
   Bytes bytes = compose(two_installations());
   ASSERT_EQ(read(bytes, &chain), CHAIN_OK);
   std::vector<std::string> expected = {
-      "shortcut Demo.lnk", "shortcut Tool.lnk", "file demo.ttf", "file tool.exe", "key Software\\Demo\\Tools",
-      "file shared.dll",   "file app.exe",      "file data",     "file Uninstall.exe",
-      "key Software\\Demo", "key Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo"};
+      "shortcut Demo.lnk",
+      "shortcut Tool.lnk",
+      "file demo.ttf",
+      "file tool.exe",
+      "key Software\\Demo\\Tools",
+      "file shared.dll",
+      "file app.exe",
+      "file data",
+      "file Uninstall.exe",
+      "key Software\\Demo",
+      "key Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo"};
   EXPECT_EQ(plan_names(chain, "C:\\Program Files\\Demo"), expected);
 }
 
@@ -128,13 +139,50 @@ TEST(UninstallChain, DamagedChainsAreRefused) {
       {"not completed", [&] { return compose(two_installations(), {"t"}, 0); }, CHAIN_INCOMPLETE},
       {"end chunk cut", [&] { return Bytes(good.begin(), good.end() - 3); }, CHAIN_TRUNCATED},
       {"end chunk missing", [&] { return Bytes(good.begin(), good.end() - 8); }, CHAIN_INCOMPLETE},
-      {"cut inside a chunk", [&] { return Bytes(good.begin(), good.begin() + files_at() + 20); }, CHAIN_TRUNCATED},
-      {"bytes after the end", [&] { Bytes b = good; b.push_back(0); return b; }, CHAIN_INCOMPLETE},
-      {"end chunk with a size", [&] { Bytes b = good; b[b.size() - 4] = 1; return b; }, CHAIN_INCOMPLETE},
-      {"count past the chunk's end", [&] { Bytes b = good; b[files_at() + 8] += 1; return b; }, CHAIN_BAD_RECORD},
-      {"bytes left in a chunk", [&] { Bytes b = good; b[files_at() + 8] -= 1; return b; }, CHAIN_BAD_RECORD},
-      {"text past the chunk's end", [&] { Bytes b = good; b[files_at() + 12] = 0xF0; return b; }, CHAIN_BAD_RECORD},
-      {"compressed chunk", [&] { Bytes b = good; b[files_at() + 2] = 1; return b; }, CHAIN_BAD_CHUNK},
+      {"cut inside a chunk", [&] { return Bytes(good.begin(), good.begin() + files_at() + 20); },
+       CHAIN_TRUNCATED},
+      {"bytes after the end",
+       [&] {
+         Bytes b = good;
+         b.push_back(0);
+         return b;
+       },
+       CHAIN_INCOMPLETE},
+      {"end chunk with a size",
+       [&] {
+         Bytes b = good;
+         b[b.size() - 4] = 1;
+         return b;
+       },
+       CHAIN_INCOMPLETE},
+      {"count past the chunk's end",
+       [&] {
+         Bytes b = good;
+         b[files_at() + 8] += 1;
+         return b;
+       },
+       CHAIN_BAD_RECORD},
+      {"bytes left in a chunk",
+       [&] {
+         Bytes b = good;
+         b[files_at() + 8] -= 1;
+         return b;
+       },
+       CHAIN_BAD_RECORD},
+      {"text past the chunk's end",
+       [&] {
+         Bytes b = good;
+         b[files_at() + 12] = 0xF0;
+         return b;
+       },
+       CHAIN_BAD_RECORD},
+      {"compressed chunk",
+       [&] {
+         Bytes b = good;
+         b[files_at() + 2] = 1;
+         return b;
+       },
+       CHAIN_BAD_CHUNK},
       {"options of another size",
        [] {
          Bytes b;
@@ -183,21 +231,27 @@ TEST(UninstallChain, DamagedChainsAreRefused) {
        CHAIN_INCOMPLETE},
       {"no installation", [] { return compose({}); }, CHAIN_NO_INSTALLATION},
       {"a folder leading out", [&] { return compose({escape}); }, CHAIN_BAD_PATH},
-      {"an unknown root", [] {
+      {"an unknown root",
+       [] {
          Installed in;
          in.keys = {{0x80000005u, "Software\\X"}};
          return compose({in});
-       }, CHAIN_BAD_PATH},
-      {"a whole root", [] {
+       },
+       CHAIN_BAD_PATH},
+      {"a whole root",
+       [] {
          Installed in;
          in.keys = {{ROOT_HKLM, ""}};
          return compose({in});
-       }, CHAIN_BAD_PATH},
-      {"a relative shortcut folder", [] {
+       },
+       CHAIN_BAD_PATH},
+      {"a relative shortcut folder",
+       [] {
          Installed in;
          in.shortcuts = {{0, ".", "", "a.lnk"}};
          return compose({in});
-       }, CHAIN_BAD_PATH},
+       },
+       CHAIN_BAD_PATH},
   };
   for (const Case& c : cases) {
     UninstallChain chain;
@@ -273,10 +327,18 @@ TEST(UninstallChain, MutatedChainsAreReadSafely) {
     for (int e = 0; e < edits; ++e) {
       uint32_t at = random() % b.size();
       switch (random() % 4) {
-        case 0: b[at] = (uint8_t)random(); break;
-        case 1: b[at] ^= (uint8_t)(1u << (random() % 8)); break;
-        case 2: b.resize(at); break;
-        default: b.insert(b.begin() + at, (uint8_t)random()); break;
+        case 0:
+          b[at] = (uint8_t)random();
+          break;
+        case 1:
+          b[at] ^= (uint8_t)(1u << (random() % 8));
+          break;
+        case 2:
+          b.resize(at);
+          break;
+        default:
+          b.insert(b.begin() + at, (uint8_t)random());
+          break;
       }
       if (b.empty()) break;
     }
@@ -297,7 +359,8 @@ TEST(UninstallChain, MutatedChainsAreReadSafely) {
       }
       EXPECT_EQ(std::string(path).find(".."), std::string::npos) << path;
     }
-    for (uint32_t i = 0; i < UTEXT_COUNT; ++i) EXPECT_NE(uninstall_text(chain, (UninstallText)i), nullptr);
+    for (uint32_t i = 0; i < UTEXT_COUNT; ++i)
+      EXPECT_NE(uninstall_text(chain, (UninstallText)i), nullptr);
   }
   EXPECT_GT(accepted, 0);
 }
@@ -311,7 +374,7 @@ TEST(ImageEnd, IsTheEndOfTheLastSection) {
   head[0x80 + 6] = 2;      // sections
   head[0x80 + 20] = 0xE0;  // optional header size
   uint8_t* table = &head[0x80 + 24 + 0xE0];
-  write_u32(table + 16, 0x200);       // first: 0x400 + 0x200
+  write_u32(table + 16, 0x200);  // first: 0x400 + 0x200
   write_u32(table + 20, 0x400);
   write_u32(table + 40 + 16, 0x1000);  // second: 0x600 + 0x1000
   write_u32(table + 40 + 20, 0x600);
@@ -331,13 +394,14 @@ TEST(UninstallSwitches, ParsedOrRefused) {
   EXPECT_FALSE(s.copy);
   ASSERT_TRUE(parse_switches("Uninstall.exe /q", &s));
   EXPECT_TRUE(s.quiet);
-  ASSERT_TRUE(parse_switches("\"C:\\T\\_uninst1.exe\" /Q /W124 /R88 /O\"C:\\Demo Dir\\Uninstall.exe\"", &s));
+  ASSERT_TRUE(parse_switches(
+      "\"C:\\T\\_uninst1.exe\" /Q /W124 /R88 /O\"C:\\Demo Dir\\Uninstall.exe\"", &s));
   EXPECT_TRUE(s.quiet && s.copy);
   EXPECT_EQ(s.wait_handle, 124u);
   EXPECT_EQ(s.result_pipe, 88u);
   EXPECT_STREQ(s.original, "C:\\Demo Dir\\Uninstall.exe");
-  for (const char* bad : {"u.exe /X", "u.exe /", "u.exe /W", "u.exe /O\"\"", "u.exe /O\"open", "u.exe /Qx",
-                          "u.exe /W99999999999"})
+  for (const char* bad : {"u.exe /X", "u.exe /", "u.exe /W", "u.exe /O\"\"", "u.exe /O\"open",
+                          "u.exe /Qx", "u.exe /W99999999999"})
     EXPECT_FALSE(parse_switches(bad, &s)) << bad;
   std::string long_path = "u.exe /O\"" + std::string(300, 'p') + "\"";
   EXPECT_FALSE(parse_switches(long_path.c_str(), &s));
@@ -351,7 +415,8 @@ TEST(RemovalReport, ClosingMessageNamesWhatWasLeft) {
   report_pending(&r, "%s (at restart)", "C:\\a.dll");
   report_kept(&r, "%s (shared)", "C:\\b.dll");
   compose_summary(r, "Done.", "Incomplete.", "Restart.", out, sizeof out);
-  EXPECT_STREQ(out, "Done.\r\n\r\nRestart.\r\n\r\nC:\\a.dll (at restart)\r\nC:\\b.dll (shared)\r\n");
+  EXPECT_STREQ(out,
+               "Done.\r\n\r\nRestart.\r\n\r\nC:\\a.dll (at restart)\r\nC:\\b.dll (shared)\r\n");
   for (int i = 0; i < 20; ++i) report_left(&r, "%s (not empty)", "C:\\dir");
   compose_summary(r, "Done.", "Incomplete.", "Restart.", out, sizeof out);
   EXPECT_EQ(std::string(out).rfind("Incomplete.", 0), 0u);

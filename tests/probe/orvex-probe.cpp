@@ -27,12 +27,9 @@ struct PackageMode {
 };
 
 const Mode modes[] = {
-    {"version", probe_version},
-    {"hold", probe_hold},
-    {"record", probe_record},
-    {"command-line", probe_command_line},
-    {"started-by", probe_started_by},
-    {"at-restart", probe_at_restart},
+    {"version", probe_version},       {"hold", probe_hold},
+    {"record", probe_record},         {"command-line", probe_command_line},
+    {"started-by", probe_started_by}, {"at-restart", probe_at_restart},
 };
 
 const PackageMode package_modes[] = {

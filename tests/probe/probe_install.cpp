@@ -56,13 +56,18 @@ bool parse_answers(const char* list, std::vector<int>* out) {
   size_t start = 0;
   while (start <= all.size()) {
     size_t comma = all.find(',', start);
-    std::string word = all.substr(start, comma == std::string::npos ? std::string::npos
-                                                                     : comma - start);
-    if (word == "yes") out->push_back(IDYES);
-    else if (word == "no") out->push_back(IDNO);
-    else if (word == "ok") out->push_back(IDOK);
-    else if (word == "cancel") out->push_back(IDCANCEL);
-    else return false;
+    std::string word =
+        all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (word == "yes")
+      out->push_back(IDYES);
+    else if (word == "no")
+      out->push_back(IDNO);
+    else if (word == "ok")
+      out->push_back(IDOK);
+    else if (word == "cancel")
+      out->push_back(IDCANCEL);
+    else
+      return false;
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -85,7 +90,8 @@ bool parse_options(int argc, char** argv, Options* o) {
       ++i;
     } else if (strcmp(a, "--dir") == 0 && has_value) {
       o->dir = argv[++i];
-    } else if (strcmp(a, "--answers") == 0 && has_value && parse_answers(argv[i + 1], &o->answers)) {
+    } else if (strcmp(a, "--answers") == 0 && has_value &&
+               parse_answers(argv[i + 1], &o->answers)) {
       ++i;
     } else if (strcmp(a, "--cancel-after-pumps") == 0 && has_value &&
                parse_number(argv[i + 1], &n) && n > 0) {
@@ -119,11 +125,16 @@ void count_pump(void* context) {
 
 const char* answer_word(int answer) {
   switch (answer) {
-    case IDYES: return "yes";
-    case IDNO: return "no";
-    case IDOK: return "ok";
-    case IDCANCEL: return "cancel";
-    default: return "other";
+    case IDYES:
+      return "yes";
+    case IDNO:
+      return "no";
+    case IDOK:
+      return "ok";
+    case IDCANCEL:
+      return "cancel";
+    default:
+      return "other";
   }
 }
 
@@ -228,8 +239,8 @@ int probe_at_restart(int argc, char** argv) {
     size_t arrow = request.find('>');
     std::string source = request.substr(0, arrow);
     std::string target = arrow == std::string::npos ? "" : request.substr(arrow + 1);
-    json.number(replace_at_restart(arrow == std::string::npos ? nullptr : target.c_str(),
-                                   source.c_str()));
+    json.number(
+        replace_at_restart(arrow == std::string::npos ? nullptr : target.c_str(), source.c_str()));
   }
   json.end_array();
   json.end_object();

@@ -9,8 +9,8 @@
 #include "app/start_up.h"
 #include "package/languages.h"
 #include "package/package_reader.h"
-#include "system/default_folder.h"
 #include "probe_json.h"
+#include "system/default_folder.h"
 
 namespace {
 

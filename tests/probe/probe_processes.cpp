@@ -3,9 +3,9 @@
 // the program that started the probe shows.
 #include <windows.h>
 
-#include <tlhelp32.h>
 #include <stdio.h>
 #include <string.h>
+#include <tlhelp32.h>
 
 #include "probe_modes.h"
 
@@ -51,8 +51,8 @@ bool command_line_of(DWORD pid, char* out, size_t size) {
             read_remote(process, text.chars, chars, text.length);
   CloseHandle(process);
   if (!ok) return false;
-  int n = WideCharToMultiByte(CP_ACP, 0, chars, text.length / 2, out, (int)size - 1, nullptr,
-                              nullptr);
+  int n =
+      WideCharToMultiByte(CP_ACP, 0, chars, text.length / 2, out, (int)size - 1, nullptr, nullptr);
   out[n] = 0;
   return true;
 }

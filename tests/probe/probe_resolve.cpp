@@ -8,9 +8,9 @@
 #include <string.h>
 
 #include "app/run_state.h"
+#include "base/byte_order.h"
 #include "engine/destination.h"
 #include "package/item_list.h"
-#include "base/byte_order.h"
 #include "package/languages.h"
 #include "package/package_reader.h"
 #include "probe_json.h"

@@ -142,12 +142,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
   wc.lpszClassName = CLASS_NAME;
   RegisterClassA(&wc);
-  main_window = CreateWindowExA(0, CLASS_NAME, "Target Setup",
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
-                                WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr,
-                                instance, nullptr);
-  wizard = CreateDialogParamA(instance, MAKEINTRESOURCEA(popup ? 13 : 10), main_window,
-                              wizard_proc, 0);
+  main_window = CreateWindowExA(
+      0, CLASS_NAME, "Target Setup", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+      WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+  wizard =
+      CreateDialogParamA(instance, MAKEINTRESOURCEA(popup ? 13 : 10), main_window, wizard_proc, 0);
   banner = CreateDialogParamA(instance, MAKEINTRESOURCEA(11), wizard, part_proc, 0);
   bar = CreateDialogParamA(instance, MAKEINTRESOURCEA(12), wizard, part_proc, 0);
   show_page(PAGE_WELCOME);

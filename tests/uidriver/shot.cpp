@@ -34,7 +34,8 @@ bool encode_png(int width, int height, const std::vector<unsigned char>& rgb, st
   std::string header;
   put32(&header, (uint32_t)width);
   put32(&header, (uint32_t)height);
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  header +=
+      std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
   chunk(png, "IHDR", header);
   chunk(png, "IDAT", std::string((const char*)packed.data(), packed_size));
   chunk(png, "IEND", "");
@@ -113,15 +114,15 @@ bool shoot(const RECT& window_area, const char* path, std::string* why) {
     *why = "the picture could not be compressed";
     return false;
   }
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *why = std::string("cannot write ") + path;
     return false;
   }
   DWORD written = 0;
-  bool ok = WriteFile(file, png.data(), (DWORD)png.size(), &written, nullptr) &&
-            written == png.size();
+  bool ok =
+      WriteFile(file, png.data(), (DWORD)png.size(), &written, nullptr) && written == png.size();
   CloseHandle(file);
   if (!ok) *why = std::string("cannot write ") + path;
   return ok;

@@ -71,8 +71,11 @@ bool parse_control(const std::string& word, ControlRef* ref, std::string* why) {
   static const struct {
     const char* prefix;
     Scope scope;
-  } prefixes[] = {{"page:", Scope::page},     {"bar:", Scope::bar}, {"banner:", Scope::banner},
-                  {"wizard:", Scope::wizard}, {"box:", Scope::box}};
+  } prefixes[] = {{"page:", Scope::page},
+                  {"bar:", Scope::bar},
+                  {"banner:", Scope::banner},
+                  {"wizard:", Scope::wizard},
+                  {"box:", Scope::box}};
   std::string number = word;
   for (const auto& p : prefixes)
     if (word.compare(0, strlen(p.prefix), p.prefix) == 0) {
@@ -138,9 +141,9 @@ bool optional_timeout(const Line& line, size_t n, DWORD* timeout, std::string* w
 
 std::string state_of(HWND control) {
   DWORD_PTR check = 0;
-  bool checkable = class_of(control) == "Button" &&
-                   SendMessageTimeoutA(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG,
-                                       SEND_TIMEOUT_MS, &check);
+  bool checkable =
+      class_of(control) == "Button" &&
+      SendMessageTimeoutA(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &check);
   std::string s = std::string("enabled=") + (IsWindowEnabled(control) ? "1" : "0") +
                   " visible=" + (IsWindowVisible(control) ? "1" : "0") +
                   " checked=" + (checkable && check == BST_CHECKED ? "1" : "0");
@@ -340,12 +343,18 @@ bool wait_state(const Line& line, const std::string& wanted, size_t timeout_at, 
         missing.clear();
         if (!(c = find_control(ref.scope, ref.id, &missing))) return false;
         switch (which) {
-          case 0: return IsWindowEnabled(c) != 0;
-          case 1: return !IsWindowEnabled(c);
-          case 2: return IsWindowVisible(c) != 0;
-          case 3: return !IsWindowVisible(c);
-          case 4: return is_checked(c);
-          default: return !is_checked(c);
+          case 0:
+            return IsWindowEnabled(c) != 0;
+          case 1:
+            return !IsWindowEnabled(c);
+          case 2:
+            return IsWindowVisible(c) != 0;
+          case 3:
+            return !IsWindowVisible(c);
+          case 4:
+            return is_checked(c);
+          default:
+            return !is_checked(c);
         }
       })) {
     *why = (c && missing.empty() ? "control " + ref.name + " " + state_of(c) : missing);
@@ -370,9 +379,8 @@ bool cmd_wait_enabled(const Line& line, std::string* out, std::string* why) {
 bool press(const ControlRef& ref, HWND* control, std::string* why) {
   HWND c = usable_control(ref, why);
   if (!c) return false;
-  if (class_of(c) != "Button") return *why = "control " + ref.name + " is a " + class_of(c) +
-                                              ", not a button",
-                                        false;
+  if (class_of(c) != "Button")
+    return *why = "control " + ref.name + " is a " + class_of(c) + ", not a button", false;
   if (!PostMessageA(c, BM_CLICK, 0, 0)) return *why = "the click could not be posted", false;
   if (control) *control = c;
   return true;
@@ -484,7 +492,10 @@ bool cmd_answer(const Line& line, std::string* out, std::string* why) {
 // window (a box before the wizard), through the program's own loop.
 bool cmd_key(const Line& line, std::string* out, std::string* why) {
   std::string name = line.word(1);
-  int vk = name == "enter" ? VK_RETURN : name == "escape" ? VK_ESCAPE : name == "alt-f4" ? VK_F4 : 0;
+  int vk = name == "enter"    ? VK_RETURN
+           : name == "escape" ? VK_ESCAPE
+           : name == "alt-f4" ? VK_F4
+                              : 0;
   if (line.count() != 2 || !vk) return *why = "key enter, escape or alt-f4", false;
   HWND dialog = find_box(), top = dialog;
   if (!dialog) {
@@ -548,11 +559,12 @@ bool cmd_shot(const Line& line, std::string* out, std::string* why) {
   } else {
     HWND wizard = find_wizard();
     if (target != 4)
-      window = target == 0 ? (wizard ? GetAncestor(wizard, GA_ROOT) : nullptr)
+      window = target == 0   ? (wizard ? GetAncestor(wizard, GA_ROOT) : nullptr)
                : target == 1 ? find_page(wizard, nullptr)
                              : find_box();
     if (!window) return *why = std::string("no ") + targets[target] + " shown", false;
-    if (!IsWindowVisible(window)) return *why = std::string("the ") + targets[target] + " is hidden", false;
+    if (!IsWindowVisible(window))
+      return *why = std::string("the ") + targets[target] + " is hidden", false;
     // Other programs' windows may cover it; raising it changes no focus.
     SetWindowPos(GetAncestor(window, GA_ROOT), HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
@@ -585,13 +597,27 @@ const struct {
   const char* name;
   Handler run;
 } COMMANDS[] = {
-    {"start", cmd_start},         {"attach", cmd_attach},           {"timeout", cmd_timeout},
-    {"wait-wizard", cmd_wait_wizard}, {"page", cmd_page},           {"wait-page", cmd_wait_page},
-    {"text", cmd_text},           {"wait-text", cmd_wait_text},     {"state", cmd_state},
-    {"wait-state", cmd_wait_state}, {"wait-enabled", cmd_wait_enabled}, {"click", cmd_click},
-    {"check", cmd_check},         {"uncheck", cmd_uncheck},         {"type", cmd_type},
-    {"box", cmd_box},             {"wait-box", cmd_wait_box},       {"answer", cmd_answer},
-    {"key", cmd_key},             {"shot", cmd_shot},               {"wait-exit", cmd_wait_exit},
+    {"start", cmd_start},
+    {"attach", cmd_attach},
+    {"timeout", cmd_timeout},
+    {"wait-wizard", cmd_wait_wizard},
+    {"page", cmd_page},
+    {"wait-page", cmd_wait_page},
+    {"text", cmd_text},
+    {"wait-text", cmd_wait_text},
+    {"state", cmd_state},
+    {"wait-state", cmd_wait_state},
+    {"wait-enabled", cmd_wait_enabled},
+    {"click", cmd_click},
+    {"check", cmd_check},
+    {"uncheck", cmd_uncheck},
+    {"type", cmd_type},
+    {"box", cmd_box},
+    {"wait-box", cmd_wait_box},
+    {"answer", cmd_answer},
+    {"key", cmd_key},
+    {"shot", cmd_shot},
+    {"wait-exit", cmd_wait_exit},
 };
 
 // Runs one command and prints its line; false when it failed.

@@ -33,9 +33,8 @@ void refresh_descendants() {
 }
 
 bool is_watched_pid(DWORD pid) {
-  return pid == watched.pid ||
-         std::find(watched.descendants.begin(), watched.descendants.end(), pid) !=
-             watched.descendants.end();
+  return pid == watched.pid || std::find(watched.descendants.begin(), watched.descendants.end(),
+                                         pid) != watched.descendants.end();
 }
 
 void end_started_processes() {
@@ -191,9 +190,7 @@ bool text_of(HWND window, std::string* text, size_t limit) {
   return true;
 }
 
-bool style_visible(HWND window) {
-  return (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
-}
+bool style_visible(HWND window) { return (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 HWND find_wizard() {
   std::vector<HWND> tops = watched_top_windows();
@@ -341,10 +338,18 @@ std::string escape(const std::string& text, size_t limit, bool quoted) {
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = (unsigned char)text[i];
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       case '"':
         out += quoted ? "\\\"" : "\"";
         break;

@@ -1,8 +1,8 @@
 // The background window: its layers drawn on memory surfaces, its window
 // procedure, and the background example photographed on a true-colour
 // display (dithered gradient) and on a 256-colour one (row by row).
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "driver_support.h"
 #include "orvex/setup_header_format.h"
+#include "png_image.h"
 #include "render/background.h"
 #include "render/gradient.h"
 #include "render/main_window.h"
-#include "driver_support.h"
-#include "png_image.h"
 #include "surface_support.h"
 #include "test_support.h"
 
@@ -107,7 +107,8 @@ TEST(BackgroundPaint, LinesFillThePaintRectangleRowByRow) {
   RECT client = {0, 0, 24, 44}, paint = {4, 10, 20, 30};
   fill_background(s.dc, layers(HDR_GRADIENT), client, paint, true);
   for (int y = 10; y < 30; ++y)
-    for (int x = 4; x < 20; ++x) ASSERT_EQ(s.at(x, y), gradient_color(TOP, BOTTOM, y, 44)) << x << "," << y;
+    for (int x = 4; x < 20; ++x)
+      ASSERT_EQ(s.at(x, y), gradient_color(TOP, BOTTOM, y, 44)) << x << "," << y;
   EXPECT_EQ(s.at(3, 15), RGB(255, 255, 255));
   EXPECT_EQ(s.at(20, 15), RGB(255, 255, 255));
   EXPECT_EQ(s.at(10, 9), RGB(255, 255, 255));
@@ -125,7 +126,8 @@ TEST(BackgroundPaint, PicturePlacedTiledAndStretched) {
   {
     Surface s(1024, 768);
     std::vector<uint8_t> p = picture(300, 200, B, A);
-    draw_background_picture(s.dc, p.data(), {0, 0, 1024, 768}, HDR_PICTURE_HCENTER | HDR_PICTURE_BOTTOM);
+    draw_background_picture(s.dc, p.data(), {0, 0, 1024, 768},
+                            HDR_PICTURE_HCENTER | HDR_PICTURE_BOTTOM);
     EXPECT_EQ(s.at(362, 568), A);
     EXPECT_EQ(s.at(661, 767), B);
     EXPECT_EQ(s.at(361, 600), RGB(255, 255, 255));
@@ -138,7 +140,8 @@ TEST(BackgroundPaint, PicturePlacedTiledAndStretched) {
     std::vector<uint8_t> p = picture(3, height, B, A);
     draw_background_picture(s.dc, p.data(), {0, 0, 8, 5}, HDR_PICTURE_TILE | HDR_PICTURE_STRETCH);
     for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 8; ++x) EXPECT_EQ(s.at(x, y), y % 2 ? B : A) << x << "," << y << " of " << height;
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(s.at(x, y), y % 2 ? B : A) << x << "," << y << " of " << height;
   }
   // Stretched over the whole client.
   Surface s(30, 20);
@@ -173,13 +176,15 @@ TEST(BackgroundPaint, TitleWithItsShadow) {
     EXPECT_GE(text.top, 10);
     EXPECT_GT(text.bottom - text.top, 50) << "two lines of a 32-pixel font";
     int first_line = text_width(l, "Orvex & Co");
-    EXPECT_NEAR(text.right - text.left + 1, first_line, 4) << "the ampersand is drawn, not a prefix";
+    EXPECT_NEAR(text.right - text.left + 1, first_line, 4)
+        << "the ampersand is drawn, not a prefix";
   }
   Surface s(width, 100);
   BackgroundLayers none = titled("", 0);
   none.text = nullptr;
   draw_background_text(s.dc, none);
-  EXPECT_TRUE(find(s, {0, 0, width, 100}, [](COLORREF c) { return c != RGB(255, 255, 255); }).empty());
+  EXPECT_TRUE(
+      find(s, {0, 0, width, 100}, [](COLORREF c) { return c != RGB(255, 255, 255); }).empty());
 }
 
 // A close of the main window (Alt+F4, the system menu, WM_CLOSE) is the
@@ -279,11 +284,13 @@ TEST(BackgroundWindow, TheExampleDitheredOnATrueColourDisplay) {
   for (POINT b : CLEAR_BLOCKS)
     for (int y = b.y; y < b.y + 8; ++y)
       for (int x = b.x; x < b.x + 64; ++x)
-        ASSERT_EQ(image.at(x, y), dithered(EXAMPLE_TOP, EXAMPLE_BOTTOM, x, y, 768)) << x << "," << y;
+        ASSERT_EQ(image.at(x, y), dithered(EXAMPLE_TOP, EXAMPLE_BOTTOM, x, y, 768))
+            << x << "," << y;
   EXPECT_EQ(image.at(LOGO_X + 80, LOGO_Y + 100), RGB(0xE0, 0xA0, 0x30)) << "the logo, 1:1";
   EXPECT_EQ(image.at(LOGO_X + 1, LOGO_Y + 10), RGB(0x10, 0x18, 0x30));  // below the wizard
   EXPECT_EQ(image.at(LOGO_X + 299, LOGO_Y + 199), RGB(0x10, 0x18, 0x30));
-  EXPECT_EQ(image.at(LOGO_X - 1, LOGO_Y + 100), dithered(EXAMPLE_TOP, EXAMPLE_BOTTOM, LOGO_X - 1, LOGO_Y + 100, 768));
+  EXPECT_EQ(image.at(LOGO_X - 1, LOGO_Y + 100),
+            dithered(EXAMPLE_TOP, EXAMPLE_BOTTOM, LOGO_X - 1, LOGO_Y + 100, 768));
   expect_logo_placed(image);
   Box title = white_title(image);
   Box shadow = find(image, {0, 0, 400, 130}, [](uint32_t c) { return c == RGB(0, 0, 0); });
@@ -316,13 +323,15 @@ TEST(BackgroundWindow, TheExampleInLinesOnAPaletteDisplay) {
     int sum[3] = {}, expected[3] = {};
     for (int y = b.y; y < b.y + 8; ++y) {
       COLORREF row = gradient_color(EXAMPLE_TOP, EXAMPLE_BOTTOM, y, 768);
-      expected[0] += 8 * GetRValue(row), expected[1] += 8 * GetGValue(row), expected[2] += 8 * GetBValue(row);
+      expected[0] += 8 * GetRValue(row), expected[1] += 8 * GetGValue(row),
+          expected[2] += 8 * GetBValue(row);
       for (int x = b.x; x < b.x + 8; ++x) {
         COLORREF c = image.at(x, y);
         sum[0] += GetRValue(c), sum[1] += GetGValue(c), sum[2] += GetBValue(c);
       }
     }
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sum[k] / 64, expected[k] / 64, 20) << b.x << "," << b.y << " channel " << k;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(sum[k] / 64, expected[k] / 64, 20) << b.x << "," << b.y << " channel " << k;
   }
   expect_logo_placed(image);
   Box title = white_title(image);

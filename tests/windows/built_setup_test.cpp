@@ -1,7 +1,7 @@
 // The demo setup made by orvex-build: the engine loads it, and resolves its
 // languages, texts and items as the project file says.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <shlobj.h>
 
@@ -24,7 +24,8 @@ std::string demo_setup() { return build_path(ORVEX_BIN_DIR "/demo/setup.exe"); }
 
 JsonValue resolve(const std::string& options) {
   std::string out;
-  int code = run_capture("\"" + probe_path() + "\" \"" + demo_setup() + "\" resolve" + options, &out);
+  int code =
+      run_capture("\"" + probe_path() + "\" \"" + demo_setup() + "\" resolve" + options, &out);
   EXPECT_EQ(code, 0) << out;
   JsonValue report;
   EXPECT_TRUE(parse_json(out, &report)) << out;
@@ -59,9 +60,7 @@ TEST(BuiltSetup, EachLanguageResolvesItsTextsAndItems) {
   EXPECT_EQ(de["items"].at(5)["relative_path"].text, "docs\\handbuch.txt");
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // The demo end to end: its files, its component's registration and its
 // font, the uninstall data appended to its uninstaller, its shortcuts, its
@@ -73,7 +72,8 @@ TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
   EXPECT_EQ(r["result_code"].number, RESULT_OK);
   ASSERT_EQ(r["items"].items.size(), 6u);
   for (size_t i = 1; i < 6; ++i) EXPECT_EQ(status_of(r, i), STATUS_INSTALLED) << i;
-  EXPECT_EQ(read_bytes(out / "bin\\orvex-demo.exe"), read_bytes(built("demo/payload/bin/orvex-demo.exe")));
+  EXPECT_EQ(read_bytes(out / "bin\\orvex-demo.exe"),
+            read_bytes(built("demo/payload/bin/orvex-demo.exe")));
   // Its component registered itself where it was installed, and its font is
   // listed under the font's own name.
   EXPECT_EQ(read_text(HKEY_CURRENT_USER, "Software\\Orvex Demo\\Component", "Path"),
@@ -81,22 +81,27 @@ TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
   EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
                       "DejaVu Sans Mono (TrueType)"),
             "DejaVuSansMono.ttf");
-  EXPECT_EQ(read_bytes(DemoSystemChanges::font_path()), read_bytes(built("demo/payload/fonts/DejaVuSansMono.ttf")));
+  EXPECT_EQ(read_bytes(DemoSystemChanges::font_path()),
+            read_bytes(built("demo/payload/fonts/DejaVuSansMono.ttf")));
   EXPECT_EQ(read_bytes(out / "readme.txt"), read_bytes(built("demo/payload/readme.txt")));
-  EXPECT_EQ(read_bytes(out / "docs\\manual.txt"), read_bytes(built("demo/payload/docs/manual.txt")));
+  EXPECT_EQ(read_bytes(out / "docs\\manual.txt"),
+            read_bytes(built("demo/payload/docs/manual.txt")));
 
   std::string uninstaller = read_bytes(out / "Uninstall.exe");
   std::string image = read_bytes(built("orvex-uninstall.exe"));
   ASSERT_EQ(uninstaller.substr(0, image.size()), image);
   std::vector<Chunk> chain = read_chain(uninstaller, image.size());
-  ASSERT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
-                                                  UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
-  std::string fonts = DemoSystemChanges::font_path().substr(0, DemoSystemChanges::font_path().rfind('\\'));
-  EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\bin", "orvex-demo.exe", 0},
-                                                             {".\\bin", "orvex-demo-component.dll", UNINSTALL_UNREGISTER},
-                                                             {fonts, "DejaVuSansMono.ttf", UNINSTALL_FONT},
-                                                             {".", "readme.txt", 0},
-                                                             {".\\docs", "manual.txt", 0}}));
+  ASSERT_EQ(chunk_types(chain),
+            (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
+                              UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
+  std::string fonts =
+      DemoSystemChanges::font_path().substr(0, DemoSystemChanges::font_path().rfind('\\'));
+  EXPECT_EQ(file_records(chain[1]),
+            (std::vector<FileRecord>{{".\\bin", "orvex-demo.exe", 0},
+                                     {".\\bin", "orvex-demo-component.dll", UNINSTALL_UNREGISTER},
+                                     {fonts, "DejaVuSansMono.ttf", UNINSTALL_FONT},
+                                     {".", "readme.txt", 0},
+                                     {".\\docs", "manual.txt", 0}}));
   std::string programs = shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo";
   std::string desktop = shell_folder(CSIDL_DESKTOPDIRECTORY);
   EXPECT_EQ(shortcut_records(chain[2]),

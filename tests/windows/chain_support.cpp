@@ -20,7 +20,9 @@ const IID PERSIST_FILE = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 uint32_t u16_at(const std::string& s, size_t at) {
   return (uint8_t)s[at] | ((uint8_t)s[at + 1] << 8);
 }
-uint32_t u32_at(const std::string& s, size_t at) { return u16_at(s, at) | (u16_at(s, at + 2) << 16); }
+uint32_t u32_at(const std::string& s, size_t at) {
+  return u16_at(s, at) | (u16_at(s, at + 2) << 16);
+}
 
 struct BodyReader {
   const std::string& body;
@@ -43,7 +45,8 @@ struct BodyReader {
 
 std::string read_file_start(const std::string& path, size_t n) {
   std::string bytes(n, 0);
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE f =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return "";
   DWORD got = 0;
   ReadFile(f, &bytes[0], (DWORD)n, &got, nullptr);
@@ -55,12 +58,14 @@ std::string read_file_start(const std::string& path, size_t n) {
 Link load_link(const std::string& path) {
   Link l;
   IShellLinkA* link = nullptr;
-  if (FAILED(CoCreateInstance(SHELL_LINK_CLASS, nullptr, CLSCTX_INPROC_SERVER, SHELL_LINK_ANSI, (void**)&link)))
+  if (FAILED(CoCreateInstance(SHELL_LINK_CLASS, nullptr, CLSCTX_INPROC_SERVER, SHELL_LINK_ANSI,
+                              (void**)&link)))
     return l;
   IPersistFile* file = nullptr;
   WCHAR wide[MAX_PATH];
   MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-  if (SUCCEEDED(link->QueryInterface(PERSIST_FILE, (void**)&file)) && SUCCEEDED(file->Load(wide, STGM_READ))) {
+  if (SUCCEEDED(link->QueryInterface(PERSIST_FILE, (void**)&file)) &&
+      SUCCEEDED(file->Load(wide, STGM_READ))) {
     char text[1024];
     l.loaded = true;
     if (SUCCEEDED(link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH))) l.target = text;

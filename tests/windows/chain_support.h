@@ -31,13 +31,16 @@ std::vector<int> chunk_types(const std::vector<Chunk>& chain);
 struct FileRecord {
   std::string folder, name;
   int flags;
-  bool operator==(const FileRecord& o) const { return folder == o.folder && name == o.name && flags == o.flags; }
+  bool operator==(const FileRecord& o) const {
+    return folder == o.folder && name == o.name && flags == o.flags;
+  }
 };
 struct ShortcutRecord {
   int depth;
   std::string folder, saved_folder, name;
   bool operator==(const ShortcutRecord& o) const {
-    return depth == o.depth && folder == o.folder && saved_folder == o.saved_folder && name == o.name;
+    return depth == o.depth && folder == o.folder && saved_folder == o.saved_folder &&
+           name == o.name;
   }
 };
 // The records of an UNINSTALL_FILES or UNINSTALL_SHORTCUTS chunk; its count

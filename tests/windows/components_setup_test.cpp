@@ -2,8 +2,8 @@
 // a registry script, a shared file and a real font: what each leaves in the
 // system, after one installation and after a second one, and that a stopped
 // installation leaves none of it.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "base/byte_order.h"
 #include "base/result_codes.h"

@@ -1,8 +1,8 @@
 // Component registration called directly: self-registering DLLs of our own
 // (in this process and through regsvr32, one that faults), the restart
 // commands, a type library made by widl, a registry script, shared counts.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -43,7 +43,8 @@ class Components : public testing::Test {
   void SetUp() override { fresh_run_state(); }
   void TearDown() override {
     set_item_temp_path(record, nullptr);
-    for (const std::string& name : run_once_made) delete_value(HKEY_LOCAL_MACHINE, RUN_ONCE_KEY, name);
+    for (const std::string& name : run_once_made)
+      delete_value(HKEY_LOCAL_MACHINE, RUN_ONCE_KEY, name);
     delete_key_tree(HKEY_CURRENT_USER, TESTS_KEY);
     delete_key_tree(HKEY_CLASSES_ROOT, TYPE_LIBRARY_KEY);
     release_run_state();
@@ -116,7 +117,8 @@ TEST_F(Components, WhenRegsvr32DoesNotStartTheComponentRegistersInProcess) {
   run_state.is_nt6 = 1;
   self_register(dll.c_str(), true);
   if (had)
-    RegSetValueExA(key, "regsvr32.exe", 0, REG_SZ, (const BYTE*)before.c_str(), (DWORD)before.size() + 1);
+    RegSetValueExA(key, "regsvr32.exe", 0, REG_SZ, (const BYTE*)before.c_str(),
+                   (DWORD)before.size() + 1);
   else
     RegDeleteValueA(key, "regsvr32.exe");
   RegCloseKey(key);
@@ -156,7 +158,8 @@ TEST_F(Components, InUseComponentIsRegisteredByACommandAtTheNextStart) {
   // The first number is taken: the command goes under the next free one.
   HKEY key;
   ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, RUN_ONCE_KEY, &key), ERROR_SUCCESS);
-  bool made_first = RegQueryValueExA(key, "OXLaunch000", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
+  bool made_first =
+      RegQueryValueExA(key, "OXLaunch000", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS;
   if (made_first) RegSetValueExA(key, "OXLaunch000", 0, REG_SZ, (const BYTE*)"taken", 6);
   RegCloseKey(key);
   if (made_first) run_once_made.push_back("OXLaunch000");
@@ -216,7 +219,9 @@ TEST_F(Components, SharedCountsRiseByOneAndKeepTheirType) {
     std::string path;
     uint32_t count;
     DWORD type;
-  } cases[] = {{first, 1, REG_DWORD}, {first, 2, REG_DWORD}, {binary, 5, REG_BINARY},
+  } cases[] = {{first, 1, REG_DWORD},
+               {first, 2, REG_DWORD},
+               {binary, 5, REG_BINARY},
                {full, 0xFFFFFFFFu, REG_DWORD}};
   for (const Case& c : cases) {
     register_shared_file(c.path.c_str());
@@ -227,6 +232,7 @@ TEST_F(Components, SharedCountsRiseByOneAndKeepTheirType) {
     EXPECT_EQ(read_u32((const uint8_t*)data.data()), c.count) << c.path;
     EXPECT_EQ(type, c.type) << c.path;
   }
-  for (const std::string& p : {first, binary, full}) delete_value(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY, p);
+  for (const std::string& p : {first, binary, full})
+    delete_value(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY, p);
   if (made == REG_CREATED_NEW_KEY) RegDeleteKeyA(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY);
 }

@@ -24,7 +24,8 @@ namespace {
 
 // Copies the named test package files into a test folder.
 void copy_test_packages(const TestFolder& folder, std::initializer_list<const char*> names) {
-  for (const char* name : names) ASSERT_TRUE(copy_file(test_package_path(name), folder / name)) << name;
+  for (const char* name : names)
+    ASSERT_TRUE(copy_file(test_package_path(name), folder / name)) << name;
 }
 
 // Boxes answered one by one; a step may also put a file in place first, as
@@ -74,7 +75,8 @@ class TempCopy : public testing::Test {
 
 TEST(Volumes, EntriesCrossBothBoundariesAndRecordsGoBack) {
   TestFolder out("volumes-out");
-  JsonValue r = probe_install(test_package_path(INSTALL_VOLUMES_PKG), "--dir \"" + out.path() + "\"");
+  JsonValue r =
+      probe_install(test_package_path(INSTALL_VOLUMES_PKG), "--dir \"" + out.path() + "\"");
   EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_EQ(r["questions"].items.size(), 0u) << "every size and checksum matched";
   ASSERT_EQ(r["items"].items.size(), 6u);
@@ -115,10 +117,11 @@ TEST(Volumes, MissingVolumeOutsideATemporaryCopy) {
 
 TEST_F(TempCopy, DiskPromptRetriesUntilTheVolumeIsThere) {
   load_without_first_volume();
-  DiskPrompts prompts({{IDOK, "", ""},
-                       {IDCANCEL, "", ""},
-                       {IDNO, "", ""},  // do not stop after all
-                       {IDOK, test_package_path(INSTALL_VOLUMES_D01), folder / INSTALL_VOLUMES_D01}});
+  DiskPrompts prompts(
+      {{IDOK, "", ""},
+       {IDCANCEL, "", ""},
+       {IDNO, "", ""},  // do not stop after all
+       {IDOK, test_package_path(INSTALL_VOLUMES_D01), folder / INSTALL_VOLUMES_D01}});
   EXPECT_EQ(install_loaded(folder / "out"), RESULT_OK);
   ASSERT_EQ(prompts.shown.size(), 4u);
   EXPECT_EQ(prompts.shown[0], "Please insert disk 2.");

@@ -5,9 +5,9 @@
 #include "app/run_state.h"
 #include "base/result_codes.h"
 #include "engine/existing_files.h"
+#include "install_support.h"
 #include "orvex/items.h"
 #include "package/item_list.h"
-#include "install_support.h"
 #include "package/package_reader.h"
 #include "test_support.h"
 #include "tests/packages/test_package_names.h"
@@ -99,8 +99,8 @@ TEST(SameContents, SizeAndChecksum) {
   ASSERT_TRUE(write_bytes(run_state.item_path, bytes));
   EXPECT_FALSE(same_contents(readme));
 
-  HANDLE f = CreateFileA(run_state.item_path, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+  HANDLE f = CreateFileA(run_state.item_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         0, nullptr);
   SetFilePointer(f, 4990, nullptr, FILE_BEGIN);
   uint32_t checksum = 0;
   EXPECT_TRUE(file_checksum(f, &checksum));

@@ -1,8 +1,8 @@
 // The end of a completed installation: the uninstall chain read back from
 // the uninstaller's file, the shell links read back through the shell, the
 // uninstall entry, the stored folder.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <objidl.h>
 #include <shlobj.h>
@@ -16,8 +16,8 @@
 #include "orvex/uninstall_format.h"
 #include "package/item_list.h"
 #include "package/package_reader.h"
-#include "system/finish_installation.h"
 #include "registry_support.h"
+#include "system/finish_installation.h"
 #include "system/shortcuts.h"
 #include "test_support.h"
 #include "tests/packages/test_package_names.h"
@@ -98,26 +98,31 @@ TEST_F(FinishInstallation, CompletedInstallationWritesChainShortcutsEntryAndFold
   std::string file = read_bytes(out / "uninst.exe");
   ASSERT_EQ(file.substr(0, STAND_IN_UNINSTALLER_SIZE), STAND_IN_UNINSTALLER);
   std::vector<Chunk> chain = read_chain(file, STAND_IN_UNINSTALLER_SIZE);
-  ASSERT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
-                                                  UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
+  ASSERT_EQ(chunk_types(chain),
+            (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS,
+                              UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
   EXPECT_EQ(chain[1].flags, 0);
   EXPECT_EQ(chain.back().flags, UNINSTALL_DATA_COMPLETE);
   // The uninstaller itself, the item that is not logged and the one of
   // another system have no record.
-  EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\data", "cache", 0},
-                                                             {".", "readme.txt", 0},
-                                                             {".\\bin", "app.exe", UNINSTALL_CHECK_IN_USE},
-                                                             {".\\Data\\Sub", "x.dat", 0}}));
+  EXPECT_EQ(file_records(chain[1]),
+            (std::vector<FileRecord>{{".\\data", "cache", 0},
+                                     {".", "readme.txt", 0},
+                                     {".\\bin", "app.exe", UNINSTALL_CHECK_IN_USE},
+                                     {".\\Data\\Sub", "x.dat", 0}}));
   std::string menu = shell_folder(CSIDL_STARTMENU), desktop = shell_folder(CSIDL_DESKTOPDIRECTORY);
   EXPECT_EQ(shortcut_records(chain[2]),
-            (std::vector<ShortcutRecord>{{0, programs("OrvexChainTest"), "", "Read me.lnk"},
-                                         {2, programs("OrvexChainTest\\Tools\\Extra"), "", "Read me.lnk"},
-                                         {0, desktop, "", "OrvexChainTest Read me.lnk"},
-                                         {0, menu + "\\OrvexChainTest", "", "OrvexChainTest App.lnk"},
-                                         {0, shell_folder(CSIDL_STARTUP), "", "OrvexChainTest App.lnk"}}));
-  EXPECT_EQ(chain[3].body, std::string("\2\0\0\0\0\0\0\0\0\0\0\0", 12)) << "the registry block as it stands";
+            (std::vector<ShortcutRecord>{
+                {0, programs("OrvexChainTest"), "", "Read me.lnk"},
+                {2, programs("OrvexChainTest\\Tools\\Extra"), "", "Read me.lnk"},
+                {0, desktop, "", "OrvexChainTest Read me.lnk"},
+                {0, menu + "\\OrvexChainTest", "", "OrvexChainTest App.lnk"},
+                {0, shell_folder(CSIDL_STARTUP), "", "OrvexChainTest App.lnk"}}));
+  EXPECT_EQ(chain[3].body, std::string("\2\0\0\0\0\0\0\0\0\0\0\0", 12))
+      << "the registry block as it stands";
 
-  for (const char* where : {"OrvexChainTest\\Read me.lnk", "OrvexChainTest\\Tools\\Extra\\Read me.lnk"}) {
+  for (const char* where :
+       {"OrvexChainTest\\Read me.lnk", "OrvexChainTest\\Tools\\Extra\\Read me.lnk"}) {
     Link l = read_link(programs(where));
     ASSERT_TRUE(l.loaded) << where;
     EXPECT_EQ(l.target, out / "readme.txt");
@@ -144,13 +149,15 @@ TEST_F(FinishInstallation, CompletedInstallationWritesChainShortcutsEntryAndFold
   EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "UninstallString"), out / "uninst.exe");
   EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "DisplayName"), "<missing>");
   EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "UninstallString"), "<missing>");
-  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Publisher"), "old") << "the key and its other values stay";
+  EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "Publisher"), "old")
+      << "the key and its other values stay";
 
   // Root 4 with two names: the machine's name under HKEY_LOCAL_MACHINE,
   // which could be written, and nothing for the user.
   EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), out.path());
   EXPECT_EQ(read_text(HKEY_CURRENT_USER, FOLDER_KEY, "UserDir"), "<missing>");
-  EXPECT_STREQ(run_state.active_messages->folder_value, "MachineDir\\UserDir") << "the text is whole again";
+  EXPECT_STREQ(run_state.active_messages->folder_value, "MachineDir\\UserDir")
+      << "the text is whole again";
   char ini[MAX_PATH] = "";
   GetPrivateProfileStringA("Chain", "Folder", "", ini, sizeof ini, (out / "chain.ini").c_str());
   EXPECT_EQ(std::string(ini), out.path());
@@ -170,9 +177,10 @@ TEST_F(FinishInstallation, SecondInstallationAppendsToTheReusedUninstaller) {
   std::vector<Chunk> chain = read_chain(file, STAND_IN_UNINSTALLER_SIZE);
   // No shortcut and no registry block in the update: its files chunk is
   // followed by the end.
-  ASSERT_EQ(chunk_types(chain),
-            (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS, UNINSTALL_OPTIONS,
-                              UNINSTALL_REGISTRY_KEYS, UNINSTALL_FILES, CHUNK_END}));
+  ASSERT_EQ(
+      chunk_types(chain),
+      (std::vector<int>{UNINSTALL_TEXTS, UNINSTALL_FILES, UNINSTALL_SHORTCUTS, UNINSTALL_OPTIONS,
+                        UNINSTALL_REGISTRY_KEYS, UNINSTALL_FILES, CHUNK_END}));
   EXPECT_EQ(file_records(chain[1]).size(), 4u);
   EXPECT_EQ(file_records(chain[5]), (std::vector<FileRecord>{{".", "update.txt", 0}}));
   EXPECT_EQ(chain.back().flags, UNINSTALL_DATA_COMPLETE);
@@ -189,7 +197,8 @@ TEST_F(FinishInstallation, ShortcutsOfItemsNotLoggedLeaveAnEmptyChunk) {
   ASSERT_EQ(install_and_finish(out.path()), 0);
   std::vector<Chunk> chain = chain_in(out / "uninst.exe");
   ASSERT_EQ(chain.size(), 6u);
-  EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\data", "cache", 0}})) << "folders stay";
+  EXPECT_EQ(file_records(chain[1]), (std::vector<FileRecord>{{".\\data", "cache", 0}}))
+      << "folders stay";
   EXPECT_EQ(chain[2].type, UNINSTALL_SHORTCUTS);
   EXPECT_EQ(chain[2].body, std::string(4, '\0'));
   EXPECT_TRUE(read_link(programs("OrvexChainTest\\Read me.lnk")).loaded);
@@ -218,7 +227,8 @@ TEST_F(FinishInstallation, FailedOrStoppedInstallationWritesNone) {
     EXPECT_EQ(chunk_types(chain), (std::vector<int>{UNINSTALL_TEXTS, CHUNK_END})) << c.what;
     EXPECT_EQ(chain.back().flags, 0) << c.what;
     EXPECT_FALSE(exists(programs("OrvexChainTest"))) << c.what;
-    EXPECT_FALSE(exists(shell_folder(CSIDL_DESKTOPDIRECTORY) + "\\OrvexChainTest Read me.lnk")) << c.what;
+    EXPECT_FALSE(exists(shell_folder(CSIDL_DESKTOPDIRECTORY) + "\\OrvexChainTest Read me.lnk"))
+        << c.what;
     EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "<missing>") << c.what;
     EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, FOLDER_KEY, "MachineDir"), "<missing>") << c.what;
     EXPECT_FALSE(exists(out / "chain.ini")) << c.what;
@@ -240,7 +250,8 @@ TEST_F(FinishInstallation, EntryForAllUsersOrOnWindows9xGoesToTheMachine) {
     if (c.all_users) run_state.languages[0].table.flags |= MT_UNINSTALL_ALL_USERS;
     run_state.is_nt = c.is_nt;
     ASSERT_EQ(install_and_finish(out.path()), 0) << c.what;
-    EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "UninstallString"), out / "uninst.exe") << c.what;
+    EXPECT_EQ(read_text(HKEY_LOCAL_MACHINE, PRODUCT_KEY, "UninstallString"), out / "uninst.exe")
+        << c.what;
     EXPECT_EQ(read_text(HKEY_CURRENT_USER, PRODUCT_KEY, "DisplayName"), "<missing>") << c.what;
     release_package();
     release_run_state();
@@ -259,7 +270,8 @@ TEST_F(FinishInstallation, FolderValuesByRootAndFolder) {
     const char* expected_name;
     const char* stored;
   } cases[] = {
-      {7, "Dir", "C:\\Some\\Folder\\", HKEY_CURRENT_USER, "Dir", "C:\\Some\\Folder"},  // out of the table
+      {7, "Dir", "C:\\Some\\Folder\\", HKEY_CURRENT_USER, "Dir",
+       "C:\\Some\\Folder"},                                   // out of the table
       {2, "Dir", "C:\\", HKEY_LOCAL_MACHINE, "Dir", "C:\\"},  // a drive root keeps its backslash
       {4, "Machine\\User", "D:\\Apps\\", HKEY_LOCAL_MACHINE, "Machine", "D:\\Apps"},
       {4, "Both", "D:\\Apps\\", HKEY_LOCAL_MACHINE, "Both", "D:\\Apps"},
@@ -277,7 +289,8 @@ TEST_F(FinishInstallation, FolderValuesByRootAndFolder) {
     strcpy(s.destination_dir, c.folder);
     s.installation_running = 1;
     finish_installation();
-    EXPECT_EQ(read_text(c.expected_root, FOLDER_KEY, c.expected_name), c.stored) << c.value << " " << c.folder;
+    EXPECT_EQ(read_text(c.expected_root, FOLDER_KEY, c.expected_name), c.stored)
+        << c.value << " " << c.folder;
     EXPECT_EQ(std::string(s.destination_dir), c.folder);
     EXPECT_EQ(value, c.value);
     release_package();
@@ -313,13 +326,13 @@ TEST_F(FinishInstallation, ShortcutsThatCannotBeMadeWhole) {
       {"OrvexChainTest", "..\\Read me.lnk"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(create_shortcut(target.c_str(), c.entry.c_str(), c.entry.size(), c.name.c_str(), nullptr, "", 0,
-                                 0, INVALID_HANDLE_VALUE))
+    EXPECT_FALSE(create_shortcut(target.c_str(), c.entry.c_str(), c.entry.size(), c.name.c_str(),
+                                 nullptr, "", 0, 0, INVALID_HANDLE_VALUE))
         << c.entry << " " << c.name;
   }
   EXPECT_FALSE(exists(programs("OrvexChainTest"))) << "no folder made for them";
   EXPECT_FALSE(exists(shell_folder(CSIDL_STARTMENU) + "\\..\\OrvexEscaped"));
-  EXPECT_TRUE(create_shortcut(target.c_str(), "OrvexChainTest", 14, "Read me.lnk", nullptr, "", 0, 0,
-                              INVALID_HANDLE_VALUE));
+  EXPECT_TRUE(create_shortcut(target.c_str(), "OrvexChainTest", 14, "Read me.lnk", nullptr, "", 0,
+                              0, INVALID_HANDLE_VALUE));
   EXPECT_TRUE(read_link(programs("OrvexChainTest\\Read me.lnk")).loaded);
 }

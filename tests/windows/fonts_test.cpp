@@ -1,7 +1,7 @@
 // Fonts called directly, with a real TrueType font from Debian renamed in
 // its naming table, so that no font of the host answers to its name.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string.h>
 
@@ -53,8 +53,8 @@ std::string renamed_font() {
 // A font file of a naming table alone, with the Macintosh full name
 // FACE: a name, but nothing the system can draw.
 std::string name_only_font() {
-  std::string name = std::string("\0\0\0\1\0\x12", 6) +
-                     std::string("\0\1\0\0\0\0\0\4\0\x0B\0\0", 12) + FACE;
+  std::string name =
+      std::string("\0\0\0\1\0\x12", 6) + std::string("\0\1\0\0\0\0\0\4\0\x0B\0\0", 12) + FACE;
   std::string directory = std::string("\0\1\0\0\0\1\0\x10\0\0\0\0", 12) + "name" +
                           std::string("\0\0\0\0\0\0\0\x1C\0\0\0", 11) + (char)name.size();
   return directory + name;
@@ -129,8 +129,8 @@ TEST_F(Fonts, AnInstalledFontIsListedUnderItsOwnNameAndUsable) {
 TEST_F(Fonts, WindowsBeforeNtListsFontsUnderItsOwnKey) {
   HKEY key;
   DWORD made = 0;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, orvex::FONTS_KEY_9X, 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, &made),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, orvex::FONTS_KEY_9X, 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, &made),
             ERROR_SUCCESS);
   RegCloseKey(key);
   run_state.is_nt = 0;

@@ -1,8 +1,8 @@
 // Packages whose items would leave the chosen folder, name no file, or
 // inflate far past their records: nothing lands outside the folder, no
 // temporary file stays, and the run never reports success for them.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -38,8 +38,7 @@ TEST_F(HostilePackage, RefusedDestinationsFailWith17AndWriteNothingOutside) {
     TestFolder parent("hostile");
     std::string chosen = parent / "chosen";
     ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
-    ASSERT_TRUE(load_package_file(test_package_path(hostile_case_pkg(i).c_str())))
-        << c.what;
+    ASSERT_TRUE(load_package_file(test_package_path(hostile_case_pkg(i).c_str()))) << c.what;
     EXPECT_EQ(install_loaded(chosen), RESULT_CANNOT_CREATE) << c.what;
     std::string argument = run_state.error_argument;
     EXPECT_NE(argument.find(c.kind == hostile::CUSTOM ? "custom.txt" : c.relative),

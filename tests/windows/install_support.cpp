@@ -100,9 +100,9 @@ std::vector<std::string> matching(const std::string& folder, const char* pattern
 JsonValue probe_install(const std::string& package, const std::string& options, int* exit_code,
                         const std::string& probe) {
   std::string out;
-  int code = run_capture("\"" + (probe.empty() ? probe_path() : probe) + "\" \"" + package +
-                             "\" install " + options,
-                         &out);
+  int code = run_capture(
+      "\"" + (probe.empty() ? probe_path() : probe) + "\" \"" + package + "\" install " + options,
+      &out);
   if (exit_code) *exit_code = code;
   JsonValue report;
   EXPECT_TRUE(parse_json(out, &report)) << out;
@@ -120,8 +120,8 @@ bool read_pending(std::vector<char>* raw) {
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SESSION_MANAGER, 0, KEY_READ, &key) != ERROR_SUCCESS)
     return false;
   DWORD size = 0;
-  bool found = RegQueryValueExA(key, PENDING_VALUE, nullptr, nullptr, nullptr, &size) ==
-               ERROR_SUCCESS;
+  bool found =
+      RegQueryValueExA(key, PENDING_VALUE, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
   if (found) {
     raw->assign(size, 0);
     found = RegQueryValueExA(key, PENDING_VALUE, nullptr, nullptr, (BYTE*)raw->data(), &size) ==

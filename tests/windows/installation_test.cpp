@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <commctrl.h>
 #include <string.h>
@@ -11,11 +11,11 @@
 #include "engine/folder_checks.h"
 #include "engine/folders.h"
 #include "engine/installation.h"
+#include "install_support.h"
 #include "orvex/controls.h"
 #include "orvex/items.h"
-#include "package/item_list.h"
-#include "install_support.h"
 #include "package/data_area.h"
+#include "package/item_list.h"
 #include "package/package_reader.h"
 #include "package/stream_decode.h"
 #include "test_support.h"
@@ -41,7 +41,8 @@ ItemRecord record_at(uint32_t index) {
 struct ProgressPage {
   HWND page;
   ProgressPage() {
-    page = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+    page =
+        CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
     CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 300, 20, page, (HMENU)ID_CURRENT_FILE, nullptr,
                   nullptr);
     CreateWindowA(PROGRESS_CLASSA, "", WS_CHILD, 0, 20, 300, 20, page, (HMENU)ID_PROGRESS, nullptr,
@@ -105,8 +106,9 @@ TEST(Install, EveryKindOfRecord) {
   JsonValue r = probe_install(test_package_path(INSTALL_BASIC_PKG), dir_option(out.path()));
   EXPECT_EQ(r["result_code"].number, RESULT_OK);
   EXPECT_EQ(r["restart_state"].number, 0);
-  const int64_t expected[] = {0, STATUS_UPDATED, STATUS_INSTALLED, 0, 0, STATUS_INSTALLED,
-                              STATUS_INSTALLED, STATUS_INSTALLED, 0};
+  const int64_t expected[] = {0, STATUS_UPDATED,   STATUS_INSTALLED, 0,
+                              0, STATUS_INSTALLED, STATUS_INSTALLED, STATUS_INSTALLED,
+                              0};
   for (size_t i = 0; i < 9; ++i) EXPECT_EQ(status_of(r, i), expected[i]) << i;
 
   EXPECT_TRUE(GetFileAttributesA((out / "docs\\empty").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
@@ -225,7 +227,8 @@ TEST_F(InstallInProcess, FilesAreNamedWithinTheirFolderOnNt) {
     EXPECT_EQ(run_state.item_folder != nullptr, nt == 1) << nt;
     EXPECT_STREQ(run_state.folder_made, out.path().c_str()) << nt;
     EXPECT_EQ(read_bytes(out / "readme.txt").size(), 5000u) << nt;
-    EXPECT_EQ(read_bytes(out / "readme.$$A"), "someone else's") << nt << ": the next name was taken";
+    EXPECT_EQ(read_bytes(out / "readme.$$A"), "someone else's")
+        << nt << ": the next name was taken";
     abort_installation();
     EXPECT_EQ(run_state.item_folder, nullptr) << nt;
     EXPECT_STREQ(run_state.folder_made, "") << nt;
@@ -264,7 +267,8 @@ TEST_F(InstallInProcess, AFolderNoPageAcceptedIsCheckedFirst) {
     ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
     EXPECT_EQ(boxes.shown[0].text, "message 6") << c.what << ": the question to make it";
     if (started) {
-      EXPECT_EQ(std::string(run_state.destination_dir), parent / "made\\") << "absolute, with its backslash";
+      EXPECT_EQ(std::string(run_state.destination_dir), parent / "made\\")
+          << "absolute, with its backslash";
       EXPECT_TRUE(exists(parent / "made"));
       abort_installation();
     } else {
@@ -326,7 +330,8 @@ TEST(Install, DamagedEntryStopsAtTheTenthOfTwentyFiles) {
   JsonValue r = probe_install(test_package_path(INSTALL_TWENTY_PKG), dir_option(out.path()));
   EXPECT_EQ(r["result_code"].number, RESULT_INVALID_DATA);
   EXPECT_EQ(r["error_argument"].text, "file10.txt");
-  EXPECT_EQ(r["stream_detail"].number & 0xFF00, DETAIL_ZLIB_FILE_DECODE) << "zlib decoding into a file";
+  EXPECT_EQ(r["stream_detail"].number & 0xFF00, DETAIL_ZLIB_FILE_DECODE)
+      << "zlib decoding into a file";
   EXPECT_NE(r["stream_detail"].number & 0xFF, 0);
   for (size_t i = 0; i < 20; ++i) {
     char name[32];
@@ -350,8 +355,8 @@ TEST(Install, FolderThatCannotBeMadeFailsWith17) {
 
 TEST(Install, ShortFileAsksAndStopsOnNo) {
   TestFolder out("short");
-  JsonValue no = probe_install(test_package_path(INSTALL_SHORT_PKG),
-                               dir_option(out / "no") + " --answers no");
+  JsonValue no =
+      probe_install(test_package_path(INSTALL_SHORT_PKG), dir_option(out / "no") + " --answers no");
   EXPECT_EQ(no["result_code"].number, RESULT_CHECKSUM);
   EXPECT_EQ(no["error_argument"].text, out / "no\\short.bin");
   ASSERT_EQ(no["questions"].items.size(), 1u);

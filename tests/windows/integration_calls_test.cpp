@@ -1,8 +1,8 @@
 // The installation's calls into the system's integration, recorded by a
 // stand-in: which operation, on which file, in which order, and what a
 // registration that cannot be stored does to the run.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "app/run_state.h"
 #include "base/result_codes.h"

@@ -32,12 +32,26 @@ struct Parser {
       if (p >= end) return false;
       char e = *p++;
       switch (e) {
-        case '"': case '\\': case '/': *out += e; break;
-        case 'n': *out += '\n'; break;
-        case 't': *out += '\t'; break;
-        case 'r': *out += '\r'; break;
-        case 'b': *out += '\b'; break;
-        case 'f': *out += '\f'; break;
+        case '"':
+        case '\\':
+        case '/':
+          *out += e;
+          break;
+        case 'n':
+          *out += '\n';
+          break;
+        case 't':
+          *out += '\t';
+          break;
+        case 'r':
+          *out += '\r';
+          break;
+        case 'b':
+          *out += '\b';
+          break;
+        case 'f':
+          *out += '\f';
+          break;
         case 'u': {
           if (end - p < 4) return false;
           char hex[5] = {p[0], p[1], p[2], p[3], 0};
@@ -48,7 +62,8 @@ struct Parser {
           p += 4;
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     if (p >= end) return false;
@@ -71,7 +86,10 @@ struct Parser {
         if (p >= end || *p++ != ':') return false;
         if (!value(&v->members[name])) return false;
         space();
-        if (p < end && *p == ',') { ++p; continue; }
+        if (p < end && *p == ',') {
+          ++p;
+          continue;
+        }
         if (p < end && *p == '}') return ++p, true;
         return false;
       }
@@ -85,7 +103,10 @@ struct Parser {
         v->items.emplace_back();
         if (!value(&v->items.back())) return false;
         space();
-        if (p < end && *p == ',') { ++p; continue; }
+        if (p < end && *p == ',') {
+          ++p;
+          continue;
+        }
         if (p < end && *p == ']') return ++p, true;
         return false;
       }

@@ -45,7 +45,8 @@ struct TestFolders {
     char temp[MAX_PATH], stored[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     GetLongPathNameA(temp, stored, MAX_PATH);
-    root = std::string(stored) + "OrvexFolders-" + name + "-" + std::to_string(GetCurrentProcessId());
+    root =
+        std::string(stored) + "OrvexFolders-" + name + "-" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(root.c_str(), nullptr);
     CreateDirectoryA((root + "\\Sim").c_str(), nullptr);
     CreateDirectoryA((root + "\\Sim\\Bin").c_str(), nullptr);
@@ -126,8 +127,7 @@ TEST(SetupHeaderLoad, PageTableAndRecordsOutside) {
   release_package();
   release_run_state();
 
-  for (const char* name : {HEADER_PAGE_OUTSIDE_PKG, HEADER_BAR_OUTSIDE_PKG,
-                           TABLE_TOO_SHORT_PKG}) {
+  for (const char* name : {HEADER_PAGE_OUTSIDE_PKG, HEADER_BAR_OUTSIDE_PKG, TABLE_TOO_SHORT_PKG}) {
     ScriptedBoxes boxes;
     EXPECT_FALSE(load_package_file(test_package_path(name))) << name;
     EXPECT_TRUE(boxes.shown.empty()) << name;
@@ -220,8 +220,8 @@ TEST(DefaultFolder, RegistryLookupFromEachRoot) {
     LookupTable t(c.root, key.path, "Path", "C:\\Default");
     EXPECT_EQ(default_folder_of(t), found) << c.root;
     // The same key under a root that is not asked leaves the default.
-    uint32_t other = c.key_root == HKEY_CURRENT_USER ? FOLDER_ROOT_LOCAL_MACHINE
-                                                     : FOLDER_ROOT_CURRENT_USER;
+    uint32_t other =
+        c.key_root == HKEY_CURRENT_USER ? FOLDER_ROOT_LOCAL_MACHINE : FOLDER_ROOT_CURRENT_USER;
     LookupTable miss(other, key.path, "Path", "C:\\Default");
     EXPECT_EQ(default_folder_of(miss), "C:\\Default") << c.root;
     release_run_state();

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -7,10 +7,10 @@
 #include "base/result_codes.h"
 #include "engine/destination.h"
 #include "engine/installation.h"
-#include "orvex/items.h"
-#include "package/item_list.h"
 #include "install_support.h"
+#include "orvex/items.h"
 #include "package/data_area.h"
+#include "package/item_list.h"
 #include "package/package_reader.h"
 #include "test_support.h"
 #include "tests/packages/test_package_names.h"

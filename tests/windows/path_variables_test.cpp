@@ -23,8 +23,8 @@ std::string version_value(const char* name) {
   char value[MAX_PATH] = "";
   DWORD size = sizeof value;
   HKEY k;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
-                    KEY_READ, &k) == ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ,
+                    &k) == ERROR_SUCCESS) {
     RegQueryValueExA(k, name, nullptr, nullptr, (BYTE*)value, &size);
     RegCloseKey(k);
   }

@@ -48,7 +48,8 @@ TEST(ProbeResolve, ReportsEachLanguageOfAPackage) {
   const JsonValue& messages = first["general_messages"];
   ASSERT_EQ(messages.items.size(), 33u);
   EXPECT_EQ(messages.at(0).text, "Orvex Demo");
-  EXPECT_EQ(messages.at(1).text, "Dossier \xE9tabli\t\"cit\xE9\" \\ fin") << "bytes come back unchanged";
+  EXPECT_EQ(messages.at(1).text, "Dossier \xE9tabli\t\"cit\xE9\" \\ fin")
+      << "bytes come back unchanged";
   const JsonValue& items = first["items"];
   ASSERT_EQ(items.items.size(), 3u);
   struct Expected {

@@ -46,6 +46,7 @@ class DemoSystemChanges {
   static std::string font_path();
 
  private:
-  SavedValue font_value_{HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+  SavedValue font_value_{HKEY_LOCAL_MACHINE,
+                         "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
                          "DejaVu Sans Mono (TrueType)"};
 };

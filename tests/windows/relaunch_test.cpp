@@ -1,16 +1,16 @@
 // The copy of the engine in the temporary folder: its name, its contents,
 // and its registration under RunOnce. The runs that start it are in
 // private/relaunch_run_test.cpp.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/relaunch.h"
 #include "app/run_state.h"
-#include "package/package_reader.h"
 #include "engine/run_once.h"
 #include "install_support.h"
+#include "package/package_reader.h"
 #include "test_support.h"
 #include "tests/packages/test_package_names.h"
 

@@ -28,10 +28,13 @@ std::vector<std::string> rename_lines(const std::string& text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '[') inside = line == "[Rename]";
-    else if (inside && !line.empty()) lines.push_back(line);
+    if (!line.empty() && line[0] == '[')
+      inside = line == "[Rename]";
+    else if (inside && !line.empty())
+      lines.push_back(line);
     if (end == std::string::npos) break;
     start = end + 1;
   }

@@ -2,10 +2,10 @@
 
 #include "app/run_state.h"
 #include "app/version_class.h"
-#include "package/package_reader.h"
-#include "render/main_window.h"
 #include "driver_support.h"
 #include "install_support.h"
+#include "package/package_reader.h"
+#include "render/main_window.h"
 #include "test_support.h"
 #include "tests/packages/test_package_names.h"
 
@@ -31,8 +31,8 @@ TEST(RunSetup, ExitCodes) {
     EXPECT_EQ(run_program("\"" + test_package_path(c.package) + "\""), c.exit_code) << c.package;
   // A package without layouts of its own still ends on the built-in
   // closing page, where Escape ends the run.
-  DriverRun run = drive({"start \"" + test_package_path(GOOD_EXE) + "\"", "wait-page 10",
-                         "key escape", "wait-exit"});
+  DriverRun run = drive(
+      {"start \"" + test_package_path(GOOD_EXE) + "\"", "wait-page 10", "key escape", "wait-exit"});
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit 0");
 }

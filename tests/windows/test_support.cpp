@@ -14,7 +14,9 @@ std::string build_path(const char* unix_path) {
   return p;
 }
 
-std::string built(const std::string& rel) { return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str()); }
+std::string built(const std::string& rel) {
+  return build_path((std::string(ORVEX_BIN_DIR) + "/" + rel).c_str());
+}
 
 std::string test_package_path(const char* name) {
   return build_path(ORVEX_TEST_PACKAGE_DIR) + "\\" + name;
@@ -176,9 +178,9 @@ HeldFile::HeldFile(const std::string& path, bool share_read) {
   HANDLE child_input, child_output;
   if (!child_pipe(&child_input, &input_, true)) return;
   if (!child_pipe(&output_, &child_output, false)) return;
-  bool started = start_with_handles("\"" + probe_path() + "\" hold \"" + path + "\"" +
-                                        (share_read ? " --share-read" : ""),
-                                    child_input, child_output, &process_);
+  bool started = start_with_handles(
+      "\"" + probe_path() + "\" hold \"" + path + "\"" + (share_read ? " --share-read" : ""),
+      child_input, child_output, &process_);
   CloseHandle(child_input);
   CloseHandle(child_output);
   if (!started) return;

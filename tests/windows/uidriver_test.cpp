@@ -79,10 +79,10 @@ bool read_png(const std::string& path, Picture* picture, std::string* why) {
     for (size_t x = 0; x < stride; ++x) {
       int a = x >= 3 ? row[x - 3] : 0, b = up ? up[x] : 0, c = up && x >= 3 ? up[x - 3] : 0;
       int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
-      int predicted = filter == 0   ? 0
-                      : filter == 1 ? a
-                      : filter == 2 ? b
-                      : filter == 3 ? (a + b) / 2
+      int predicted = filter == 0            ? 0
+                      : filter == 1          ? a
+                      : filter == 2          ? b
+                      : filter == 3          ? (a + b) / 2
                       : pa <= pb && pa <= pc ? a
                       : pb <= pc             ? b
                                              : c;
@@ -103,11 +103,28 @@ double red_share(const Picture& p) {
 }  // namespace
 
 TEST(UiDriver, WalksTheWizardReadingTypingAndClicking) {
-  DriverRun run = drive({start_target("7"), "wait-wizard", "page", "text 1000", "text banner:1046",
-                   "state 1045", "text bar:1", "click 1", "wait-page 3", "state 1",
-                   "type 1004 C:\\Orvex Demo\\x", "text 1001", "wait-enabled 1", "type 1004 ",
-                   "wait-state 1 disabled", "type 1004 D:\\y", "check 1015", "uncheck 1015",
-                   "state page:1015", "check 1015", "click 1", "wait-exit"});
+  DriverRun run = drive({start_target("7"),
+                         "wait-wizard",
+                         "page",
+                         "text 1000",
+                         "text banner:1046",
+                         "state 1045",
+                         "text bar:1",
+                         "click 1",
+                         "wait-page 3",
+                         "state 1",
+                         "type 1004 C:\\Orvex Demo\\x",
+                         "text 1001",
+                         "wait-enabled 1",
+                         "type 1004 ",
+                         "wait-state 1 disabled",
+                         "type 1004 D:\\y",
+                         "check 1015",
+                         "uncheck 1015",
+                         "state page:1015",
+                         "check 1015",
+                         "click 1",
+                         "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   std::vector<std::string> expected = {
       "ok start " + std::to_string(started_pid(run)),
@@ -140,9 +157,9 @@ TEST(UiDriver, WalksTheWizardReadingTypingAndClicking) {
 }
 
 TEST(UiDriver, AnswersMessageBoxesAndPressesKeys) {
-  DriverRun run = drive({start_target("0"), "wait-wizard", "click 2", "wait-box", "answer no", "page",
-                   "key enter", "wait-page 3", "key alt-f4", "wait-box", "answer no", "key escape",
-                   "wait-box", "key enter", "wait-exit"});
+  DriverRun run = drive({start_target("0"), "wait-wizard", "click 2", "wait-box", "answer no",
+                         "page", "key enter", "wait-page 3", "key alt-f4", "wait-box", "answer no",
+                         "key escape", "wait-box", "key enter", "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   ASSERT_EQ(run.lines.size(), 15u) << run.output;
   const char* box = "ok box \"Target Setup\" yes,no Leave the target setup?";
@@ -158,7 +175,7 @@ TEST(UiDriver, TellsAWizardPopupFromAMessageBox) {
   // In background mode the wizard is a dialog that the main window owns,
   // as a message box is.
   DriverRun run = drive({start_target("--popup 5"), "wait-wizard", "page", "click 1", "wait-page 3",
-                   "click 2", "wait-box", "answer yes", "wait-exit"});
+                         "click 2", "wait-box", "answer yes", "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   ASSERT_EQ(run.lines.size(), 9u);
   EXPECT_EQ(run.lines[2], "ok page 0");
@@ -168,11 +185,12 @@ TEST(UiDriver, TellsAWizardPopupFromAMessageBox) {
 
 TEST(UiDriver, PhotographsTheWizardAndItsPage) {
   std::string dir = temp_dir();
-  std::string wizard_png = dir + "orvex-uidriver-wizard.png", page_png = dir + "orvex-uidriver-page.png";
+  std::string wizard_png = dir + "orvex-uidriver-wizard.png",
+              page_png = dir + "orvex-uidriver-page.png";
   std::string window_png = dir + "orvex-uidriver-window.png";
   for (const std::string& f : {wizard_png, page_png, window_png}) DeleteFileA(f.c_str());
-  DriverRun run = drive({start_target("0"), "wait-wizard", "shot " + wizard_png, "shot page " + page_png,
-                         "shot window OrvexClass " + window_png});
+  DriverRun run = drive({start_target("0"), "wait-wizard", "shot " + wizard_png,
+                         "shot page " + page_png, "shot window OrvexClass " + window_png});
   ASSERT_EQ(run.code, 0) << run.output;
   ASSERT_EQ(run.lines.size(), 5u);
   // The stand-in asks for a 500 x 370 window: its main window, found by class too.
@@ -185,7 +203,9 @@ TEST(UiDriver, PhotographsTheWizardAndItsPage) {
     std::string file;
     const std::string& line;
     bool banner;  // the red banner is in the picture
-  } shots[] = {{wizard_png, run.lines[2], true}, {page_png, run.lines[3], false}, {window_png, run.lines[4], true}};
+  } shots[] = {{wizard_png, run.lines[2], true},
+               {page_png, run.lines[3], false},
+               {window_png, run.lines[4], true}};
   for (const Shot& s : shots) {
     Picture picture;
     std::string why;
@@ -257,10 +277,10 @@ TEST(UiDriver, ReadsCommandsFromStandardInput) {
   CloseHandle(f);
   std::string output;
   // cmd takes off the outer pair of quotes.
-  int code = run_capture("cmd.exe /c \"" + quote_argument(driver()) + " " +
-                             quote_argument(start_target("0")) + " - < " + quote_argument(script) +
-                             "\"",
-                         &output, 90000);
+  int code =
+      run_capture("cmd.exe /c \"" + quote_argument(driver()) + " " +
+                      quote_argument(start_target("0")) + " - < " + quote_argument(script) + "\"",
+                  &output, 90000);
   DeleteFileA(script.c_str());
   EXPECT_EQ(code, 0) << output;
   std::vector<std::string> got = split_lines(output);

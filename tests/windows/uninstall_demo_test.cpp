@@ -2,8 +2,8 @@
 // "UninstallString" it entered, as Windows runs it; drive C and the
 // registry afterwards are as they were before the installation. One removal
 // is answered as a user would, its windows photographed into the gallery.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
@@ -28,7 +28,8 @@ void walk(const std::string& folder, const std::string& skip, std::set<std::stri
     std::string path = folder + "\\" + name;
     if (_stricmp(path.c_str(), skip.c_str()) == 0) continue;
     out->insert(path);
-    if ((f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(f.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    if ((f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(f.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
       walk(path, skip, out);
   } while (FindNextFileA(h, &f));
   FindClose(h);
@@ -59,12 +60,14 @@ std::multiset<std::string> registry_lines(const char* root) {
   bool wine_own = false;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // Wine's own settings change as programs run, whatever they do; and
     // Wine lists the host's copy of the demo's font under the name the
     // demo's font takes, which its removal deletes.
-    if (!line.empty() && line[0] == '[') wine_own = line.find("\\Software\\Wine\\") != std::string::npos;
+    if (!line.empty() && line[0] == '[')
+      wine_own = line.find("\\Software\\Wine\\") != std::string::npos;
     bool host_font = line.rfind("\"DejaVu Sans Mono (TrueType)\"=", 0) == 0;
     if (!wine_own && !host_font && !line.empty()) lines.insert(line);
     if (end == std::string::npos) break;
@@ -76,8 +79,10 @@ std::multiset<std::string> registry_lines(const char* root) {
 template <typename Set>
 std::string difference(const Set& before, const Set& after) {
   std::vector<std::string> gone, added;
-  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
-  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                      std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(added));
   std::string s;
   for (const std::string& g : gone) s += "- " + g + "\n";
   for (const std::string& a : added) s += "+ " + a + "\n";
@@ -86,10 +91,25 @@ std::string difference(const Set& before, const Set& after) {
 
 // Installs the demo through its wizard into its default folder.
 void install_demo() {
-  DriverRun run = drive({"start \"" + built("demo/setup.exe") + "\"", "wait-page 0", "click bar:1",
-                         "wait-page 1", "click bar:1", "wait-page 2", "click page:1002", "click bar:1",
-                         "wait-page 3", "click bar:1", "wait-box", "answer yes", "wait-page 4", "click bar:1",
-                         "wait-page 6", "uncheck page:1015", "click bar:1", "wait-page 10", "key enter",
+  DriverRun run = drive({"start \"" + built("demo/setup.exe") + "\"",
+                         "wait-page 0",
+                         "click bar:1",
+                         "wait-page 1",
+                         "click bar:1",
+                         "wait-page 2",
+                         "click page:1002",
+                         "click bar:1",
+                         "wait-page 3",
+                         "click bar:1",
+                         "wait-box",
+                         "answer yes",
+                         "wait-page 4",
+                         "click bar:1",
+                         "wait-page 6",
+                         "uncheck page:1015",
+                         "click bar:1",
+                         "wait-page 10",
+                         "key enter",
                          "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
 }
@@ -110,28 +130,31 @@ void remove_demo(Asked asked) {
   // puts the requests back before the registry is compared.
   PendingRenamesGuard restart_requests;
   // The demo registers for the user who installs it.
-  std::string command =
-      read_text(HKEY_CURRENT_USER, std::string(orvex::UNINSTALL_KEY) + "Orvex Demo", "UninstallString");
+  std::string command = read_text(
+      HKEY_CURRENT_USER, std::string(orvex::UNINSTALL_KEY) + "Orvex Demo", "UninstallString");
   ASSERT_NE(command, "<missing>");
   ASSERT_TRUE(exists(command));
   if (asked == Asked::quietly) {
     EXPECT_EQ(run_program("\"" + command + "\" /Q"), 0);
   } else {
-    DriverRun run = drive({"start \"" + command + "\"", "wait-box",
-                           "shot box " + gallery("uninstall-en-0-question"), "answer yes", "wait-box",
-                           "shot window OrvexUninstall " + gallery("uninstall-en-1-progress"),
-                           "shot box " + gallery("uninstall-en-2-closing"), "answer ok", "wait-exit"});
+    DriverRun run =
+        drive({"start \"" + command + "\"", "wait-box",
+               "shot box " + gallery("uninstall-en-0-question"), "answer yes", "wait-box",
+               "shot window OrvexUninstall " + gallery("uninstall-en-1-progress"),
+               "shot box " + gallery("uninstall-en-2-closing"), "answer ok", "wait-exit"});
     EXPECT_EQ(run.code, 0) << run.output;
     ASSERT_EQ(run.lines.size(), 9u) << run.output;
     const std::string box = "ok box \"Orvex Demo Uninstall\" ";
-    EXPECT_EQ(run.lines[1].rfind(box + "yes,no Do you want to remove Orvex Demo", 0), 0u) << run.lines[1];
+    EXPECT_EQ(run.lines[1].rfind(box + "yes,no Do you want to remove Orvex Demo", 0), 0u)
+        << run.lines[1];
     EXPECT_EQ(run.lines[4].rfind(box + "ok Orvex Demo has been removed", 0), 0u) << run.lines[4];
     EXPECT_EQ(run.lines[8], "ok exit 0");
   }
   wait_for_uninstaller_copies();
   std::vector<PendingRename> pending = pending_renames();
-  EXPECT_TRUE(std::any_of(pending.begin(), pending.end(),
-                          [](const PendingRename& p) { return p.source.find("_uninst") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(pending.begin(), pending.end(), [](const PendingRename& p) {
+    return p.source.find("_uninst") != std::string::npos;
+  }));
 }
 
 // Drive C and the registry, to compare before and after.
@@ -176,8 +199,9 @@ TEST_F(UninstallDemo, LeavesDriveCAndTheRegistryAsBeforeTheInstallation) {
 TEST_F(UninstallDemo, AnUpdateAppendedToTheUninstallerIsRemovedWithTheDemo) {
   install_demo();
   if (HasFatalFailure()) return;
-  DriverRun run = drive({"start \"" + built("demo-update/setup.exe") + "\"", "wait-page 3", "click bar:1",
-                         "wait-page 6", "click bar:1", "wait-page 10", "key enter", "wait-exit"});
+  DriverRun run =
+      drive({"start \"" + built("demo-update/setup.exe") + "\"", "wait-page 3", "click bar:1",
+             "wait-page 6", "click bar:1", "wait-page 10", "key enter", "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   ASSERT_TRUE(exists("C:\\Program Files\\Orvex Demo\\extras\\demo.exe"));
   remove_demo(Asked::quietly);

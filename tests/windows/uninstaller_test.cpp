@@ -1,8 +1,8 @@
 // orvex-uninstall.exe under Wine with chains made here: what it removes,
 // what it keeps (the user's files, shared files still counted), files in
 // use left for the restart, damaged chains that remove nothing.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -62,7 +62,9 @@ struct SharedCounts {
   // -1 when the file has no counter.
   long get(const std::string& path) {
     DWORD v = 0, size = 4;
-    return RegQueryValueExA(key, path.c_str(), nullptr, nullptr, (BYTE*)&v, &size) == ERROR_SUCCESS ? (long)v : -1;
+    return RegQueryValueExA(key, path.c_str(), nullptr, nullptr, (BYTE*)&v, &size) == ERROR_SUCCESS
+               ? (long)v
+               : -1;
   }
 };
 
@@ -92,13 +94,16 @@ TEST(Uninstaller, RemovesWhatTwoInstallationsListedAndNothingElse) {
     ASSERT_TRUE(write_bytes(app + "\\" + f, f));
   ASSERT_TRUE(write_bytes(app + "\\bin\\lib.dll", "lib"));
   SetFileAttributesA((app + "\\bin\\lib.dll").c_str(), FILE_ATTRIBUTE_READONLY);
-  ASSERT_TRUE(write_bytes(shared + "\\still-used.dll", "s") && write_bytes(shared + "\\last-user.dll", "s"));
-  ASSERT_TRUE(write_bytes(menu + "\\Demo\\Tools\\Tool.lnk", "l") && write_bytes(menu + "\\Other.lnk", "o"));
+  ASSERT_TRUE(write_bytes(shared + "\\still-used.dll", "s") &&
+              write_bytes(shared + "\\last-user.dll", "s"));
+  ASSERT_TRUE(write_bytes(menu + "\\Demo\\Tools\\Tool.lnk", "l") &&
+              write_bytes(menu + "\\Other.lnk", "o"));
   SharedCounts counts;
   counts.set(shared + "\\still-used.dll", 2);
   counts.set(shared + "\\last-user.dll", 1);
   TestKeys keys;
-  for (const char* k : {"\\Demo\\Sub", "\\Update", "\\Other"}) make_key(HKEY_CURRENT_USER, TEST_KEY + std::string(k));
+  for (const char* k : {"\\Demo\\Sub", "\\Update", "\\Other"})
+    make_key(HKEY_CURRENT_USER, TEST_KEY + std::string(k));
 
   Installed first;
   first.files = {{".", "Uninstall.exe", 0},
@@ -122,7 +127,8 @@ TEST(Uninstaller, RemovesWhatTwoInstallationsListedAndNothingElse) {
   EXPECT_EQ(counts.get(shared + "\\still-used.dll"), 1);
   EXPECT_FALSE(exists(shared + "\\last-user.dll"));
   EXPECT_EQ(counts.get(shared + "\\last-user.dll"), -1);
-  EXPECT_EQ(tree_below(menu, true), std::vector<std::string>{"Other.lnk"}) << "Tools and Demo: depth 1";
+  EXPECT_EQ(tree_below(menu, true), std::vector<std::string>{"Other.lnk"})
+      << "Tools and Demo: depth 1";
   EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, TEST_KEY + std::string("\\Demo")));
   EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, TEST_KEY + std::string("\\Update")));
   EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, TEST_KEY + std::string("\\Other")));
@@ -153,12 +159,14 @@ TEST(Uninstaller, AFileInUseIsRemovedAtTheRestart) {
   CreateDirectoryA(app.c_str(), nullptr);
   ASSERT_TRUE(write_bytes(app + "\\locked.dll", "l") && write_bytes(app + "\\free.txt", "f"));
   Installed in;
-  in.files = {{".", "Uninstall.exe", 0}, {".", "locked.dll", UNINSTALL_CHECK_IN_USE}, {".", "free.txt", 0}};
+  in.files = {
+      {".", "Uninstall.exe", 0}, {".", "locked.dll", UNINSTALL_CHECK_IN_USE}, {".", "free.txt", 0}};
   std::string exe = place_uninstaller(app, compose({in}));
   {
     HeldFile held(app + "\\locked.dll");
     ASSERT_TRUE(held.held());
-    EXPECT_EQ(uninstall(exe), EXIT_RESTART) << "/Q: the file in use goes at the restart, without asking";
+    EXPECT_EQ(uninstall(exe), EXIT_RESTART)
+        << "/Q: the file in use goes at the restart, without asking";
   }
   EXPECT_FALSE(exists(app + "\\free.txt"));
   EXPECT_FALSE(exists(exe));
@@ -215,11 +223,13 @@ TEST(Uninstaller, AsksFirstAndEndsWithWhatWasLeft) {
   ASSERT_TRUE(write_bytes(app + "\\app.dll", "a") && write_bytes(app + "\\mine.txt", "user"));
   Installed in;
   in.files = {{".", "Uninstall.exe", 0}, {".", "app.dll", UNINSTALL_CHECK_IN_USE}};
-  std::string exe = place_uninstaller(app, compose({in}, {"Produkt entfernen", "Wirklich entfernen?"}));
+  std::string exe =
+      place_uninstaller(app, compose({in}, {"Produkt entfernen", "Wirklich entfernen?"}));
   std::string start = "start \"" + exe + "\"";
 
   DriverRun no = drive({start, "wait-box", "answer no", "wait-exit"});
-  EXPECT_NE(no.output.find("ok box \"Produkt entfernen\" yes,no Wirklich entfernen?"), std::string::npos)
+  EXPECT_NE(no.output.find("ok box \"Produkt entfernen\" yes,no Wirklich entfernen?"),
+            std::string::npos)
       << no.output;
   EXPECT_EQ(no.lines.back(), "ok exit " + std::to_string(EXIT_CANCELLED));
   {

@@ -2,8 +2,8 @@
 // the installed tree compared with the payload, and the ways out (Cancel,
 // a folder that cannot be made). Each page kind is photographed into the
 // build tree's gallery.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <shlobj.h>
 
@@ -93,8 +93,9 @@ TEST(Wizard, TheDemoInstallsPageByPage) {
   EXPECT_EQ(last_line(run), "ok exit 0");
   std::vector<std::string> files = tree_below(folder, false);
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"Uninstall.exe", "bin\\orvex-demo-component.dll", "bin\\orvex-demo.exe",
-                                             "docs\\manual.txt", "readme.txt"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"Uninstall.exe", "bin\\orvex-demo-component.dll",
+                                      "bin\\orvex-demo.exe", "docs\\manual.txt", "readme.txt"}));
   // The uninstaller carries the uninstall data; the shortcuts are made.
   std::string uninstaller = read_bytes(folder + "\\Uninstall.exe");
   std::string image = read_bytes(built("orvex-uninstall.exe"));
@@ -115,40 +116,42 @@ TEST(Wizard, TheGermanDemoShowsItsPages) {
   DemoSystemChanges changes;
   TestFolder out("wizard-demo-de");
   DriverRun run = drive({"start \"" + built("demo/setup-de.exe") + "\"",
-                         "wait-page 0", "shot wizard " + gallery("de-0-welcome"), "click bar:1",
-                         "wait-page 1", "shot wizard " + gallery("de-1-information"), "click bar:1",
-                         "wait-page 2", "click page:1002", "shot wizard " + gallery("de-2-licence"),
+                         "wait-page 0",
+                         "shot wizard " + gallery("de-0-welcome"),
                          "click bar:1",
-                         "wait-page 3", "shot wizard " + gallery("de-3-directory"),
-                         "type page:1004 " + out / "Orvex Demo", "click bar:1",
-                         "wait-box", "answer yes",
-                         "wait-page 4", "shot wizard " + gallery("de-4-confirmation"), "click bar:1",
-                         "wait-page 6", "shot wizard " + gallery("de-6-finish"), "uncheck page:1015",
+                         "wait-page 1",
+                         "shot wizard " + gallery("de-1-information"),
                          "click bar:1",
-                         "wait-page 10", "shot wizard " + gallery("de-10-closing"), "click bar:2",
+                         "wait-page 2",
+                         "click page:1002",
+                         "shot wizard " + gallery("de-2-licence"),
+                         "click bar:1",
+                         "wait-page 3",
+                         "shot wizard " + gallery("de-3-directory"),
+                         "type page:1004 " + out / "Orvex Demo",
+                         "click bar:1",
+                         "wait-box",
+                         "answer yes",
+                         "wait-page 4",
+                         "shot wizard " + gallery("de-4-confirmation"),
+                         "click bar:1",
+                         "wait-page 6",
+                         "shot wizard " + gallery("de-6-finish"),
+                         "uncheck page:1015",
+                         "click bar:1",
+                         "wait-page 10",
+                         "shot wizard " + gallery("de-10-closing"),
+                         "click bar:2",
                          "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_TRUE(exists(out / "Orvex Demo\\docs\\handbuch.txt"));
 }
 
 TEST(Wizard, CancelAsksAndEndsOnTheClosingPage) {
-  DriverRun run = drive({start_demo(),
-                         "wait-page 0",
-                         "click bar:2",
-                         "wait-box",
-                         "answer no",
-                         "wait-page 0",
-                         "click bar:1",
-                         "wait-page 1",
-                         "key escape",
-                         "wait-box",
-                         "answer yes",
-                         "wait-box",
-                         "answer ok",
-                         "wait-page 10",
-                         "wait-state bar:1 hidden",
-                         "click bar:2",
-                         "wait-exit"});
+  DriverRun run =
+      drive({start_demo(), "wait-page 0", "click bar:2", "wait-box", "answer no", "wait-page 0",
+             "click bar:1", "wait-page 1", "key escape", "wait-box", "answer yes", "wait-box",
+             "answer ok", "wait-page 10", "wait-state bar:1 hidden", "click bar:2", "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(last_line(run), "ok exit 0") << "a cancelled run has no failure to report";
 }
@@ -157,30 +160,18 @@ TEST(Wizard, CancelAsksAndEndsOnTheClosingPage) {
 TEST(Wizard, AFolderThatCannotBeMadeKeepsThePage) {
   TestFolder out("wizard-bad-folder");
   ASSERT_TRUE(write_bytes(out / "a-file", "x"));
-  DriverRun run = drive({start_demo(),
-                         "wait-page 0",
-                         "click bar:1",
-                         "wait-page 1",
-                         "click bar:1",
-                         "wait-page 2",
-                         "click page:1002",
-                         "click bar:1",
-                         "wait-page 3",
-                         "type page:1004 " + out / "a-file\\below",
-                         "click bar:1",
-                         "wait-box",
-                         "answer yes",
-                         "wait-box",
-                         "answer ok",
-                         "wait-page 3",
-                         "click bar:2",
-                         "wait-box",
-                         "answer yes",
-                         "wait-box",
-                         "answer ok",
-                         "wait-page 10",
-                         "click bar:2",
-                         "wait-exit"});
+  DriverRun run = drive({start_demo(),      "wait-page 0",
+                         "click bar:1",     "wait-page 1",
+                         "click bar:1",     "wait-page 2",
+                         "click page:1002", "click bar:1",
+                         "wait-page 3",     "type page:1004 " + out / "a-file\\below",
+                         "click bar:1",     "wait-box",
+                         "answer yes",      "wait-box",
+                         "answer ok",       "wait-page 3",
+                         "click bar:2",     "wait-box",
+                         "answer yes",      "wait-box",
+                         "answer ok",       "wait-page 10",
+                         "click bar:2",     "wait-exit"});
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_FALSE(exists(out / "a-file\\below"));
 }
@@ -192,18 +183,26 @@ TEST(Wizard, AFailedInstallationIsReportedOnTheFinishPage) {
   TestFolder out("wizard-failure");
   ASSERT_TRUE(write_bytes(out / "bin", "a file, not a folder"));
   DriverRun run = drive({start_demo(),
-                         "wait-page 0", "click bar:1",
-                         "wait-page 1", "click bar:1",
-                         "wait-page 2", "click page:1002", "click bar:1",
-                         "wait-page 3", "type page:1004 " + out.path(), "click bar:1",
-                         "wait-page 4", "click bar:1",
+                         "wait-page 0",
+                         "click bar:1",
+                         "wait-page 1",
+                         "click bar:1",
+                         "wait-page 2",
+                         "click page:1002",
+                         "click bar:1",
+                         "wait-page 3",
+                         "type page:1004 " + out.path(),
+                         "click bar:1",
+                         "wait-page 4",
+                         "click bar:1",
                          "wait-page 6",
                          "wait-text page:1000 could not be installed",
                          "text page:1000",
                          "state page:1015",
                          "shot wizard " + gallery("en-6-finish-failure"),
                          "click bar:1",
-                         "wait-page 10", "click bar:2",
+                         "wait-page 10",
+                         "click bar:2",
                          "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("cannot be created"), std::string::npos) << run.output;
@@ -218,17 +217,15 @@ TEST(Wizard, AFailedInstallationIsReportedOnTheFinishPage) {
 // installs at once and shows the finish page.
 TEST(Wizard, WithoutAnInstallationPageNextInstalls) {
   TestFolder out("wizard-short");
-  DriverRun run = drive({"start \"" + built("short-wizard/setup.exe") + "\"",
-                         "wait-page 0", "click bar:1",
-                         "wait-page 3", "type page:1004 " + out.path(), "click bar:1",
-                         "wait-page 4", "click bar:1",
-                         "wait-page 6", "click bar:1",
-                         "wait-page 10", "click bar:2",
-                         "wait-exit"});
+  DriverRun run = drive({"start \"" + built("short-wizard/setup.exe") + "\"", "wait-page 0",
+                         "click bar:1", "wait-page 3", "type page:1004 " + out.path(),
+                         "click bar:1", "wait-page 4", "click bar:1", "wait-page 6", "click bar:1",
+                         "wait-page 10", "click bar:2", "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(last_line(run), "ok exit 0");
   EXPECT_EQ(run.output.find("ok page 5"), std::string::npos);
-  EXPECT_EQ(read_bytes(out / "bin\\demo.exe"), read_bytes(built("short-wizard/payload/bin/demo.exe")));
+  EXPECT_EQ(read_bytes(out / "bin\\demo.exe"),
+            read_bytes(built("short-wizard/payload/bin/demo.exe")));
 }
 
 // A damaged stream: the finish page names the file, the reason and the
@@ -246,22 +243,32 @@ TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
     uint32_t size;
     memcpy(&type, &bytes[p], 2);
     memcpy(&size, &bytes[p + 4], 4);
-    if (type == orvex::CHUNK_END && size == bytes.size() - p - 12)
-      data = p + 12;
+    if (type == orvex::CHUNK_END && size == bytes.size() - p - 12) data = p + 12;
   }
   ASSERT_NE(data, 0u);
   for (size_t i = data + 600; i < data + 630; ++i) bytes[i] ^= (char)0xA5;
   ASSERT_TRUE(write_bytes(setup, bytes));
   std::string folder = out / "Orvex Demo";
   DriverRun run = drive({"start \"" + setup + "\"",
-                         "wait-page 0", "click bar:1",
-                         "wait-page 1", "click bar:1",
-                         "wait-page 2", "click page:1002", "click bar:1",
-                         "wait-page 3", "type page:1004 " + folder, "click bar:1",
-                         "wait-box", "answer yes",
-                         "wait-page 4", "click bar:1",
-                         "wait-page 6", "text page:1000", "click bar:1",
-                         "wait-page 10", "click bar:2",
+                         "wait-page 0",
+                         "click bar:1",
+                         "wait-page 1",
+                         "click bar:1",
+                         "wait-page 2",
+                         "click page:1002",
+                         "click bar:1",
+                         "wait-page 3",
+                         "type page:1004 " + folder,
+                         "click bar:1",
+                         "wait-box",
+                         "answer yes",
+                         "wait-page 4",
+                         "click bar:1",
+                         "wait-page 6",
+                         "text page:1000",
+                         "click bar:1",
+                         "wait-page 10",
+                         "click bar:2",
                          "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("bin\\\\orvex-demo.exe: "), std::string::npos) << run.output;
@@ -313,15 +320,14 @@ TEST(Wizard, SinglePageModeShowsOnePageAndCancelsWithoutAsking) {
 // the restart question after the wizard, and -2 as the exit code whatever
 // the answer (Cancel here: the test must not restart the prefix).
 TEST(Wizard, ARunThatNeedsARestartAsksAfterTheWizard) {
-  DriverRun run = drive({"start \"" + built("restart-wizard/setup.exe") + "\"",
-                         "wait-page 0", "click bar:1",
-                         "wait-box", "answer yes",  // the installation page makes the folder
-                         "wait-page 6", "state page:1015", "click bar:1",
-                         "wait-page 10", "click bar:2",
-                         "wait-box", "answer cancel",
-                         "wait-exit"});
+  DriverRun run =
+      drive({"start \"" + built("restart-wizard/setup.exe") + "\"", "wait-page 0", "click bar:1",
+             "wait-box", "answer yes",  // the installation page makes the folder
+             "wait-page 6", "state page:1015", "click bar:1", "wait-page 10", "click bar:2",
+             "wait-box", "answer cancel", "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
-  EXPECT_NE(run.output.find("ok state page:1015 enabled=1 visible=0"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("ok state page:1015 enabled=1 visible=0"), std::string::npos)
+      << run.output;
   EXPECT_EQ(last_line(run), "ok exit -2");
   remove_tree("C:\\Program Files\\Orvex Restart");
 }
@@ -330,13 +336,12 @@ TEST(Wizard, ARunThatNeedsARestartAsksAfterTheWizard) {
 // yet Next still checks and makes the preset folder. A finish page without
 // its second text moves its third text up beside the launch option.
 TEST(Wizard, AFixedFolderAndAShortFinishPage) {
-  DriverRun run = drive({"start \"" + built("fixed-folder-wizard/setup.exe") + "\"",
-                         "wait-page 0", "click bar:1",
-                         "wait-page 3", "wait-state page:1005 disabled", "text page:1004",
-                         "click bar:1", "wait-box", "answer yes",
-                         "wait-page 6", "wait-state page:1015 visible", "text page:1001",
-                         "text page:1002", "uncheck page:1015", "click bar:1",
-                         "wait-page 10", "click bar:2", "wait-exit"});
+  DriverRun run =
+      drive({"start \"" + built("fixed-folder-wizard/setup.exe") + "\"", "wait-page 0",
+             "click bar:1", "wait-page 3", "wait-state page:1005 disabled", "text page:1004",
+             "click bar:1", "wait-box", "answer yes", "wait-page 6", "wait-state page:1015 visible",
+             "text page:1001", "text page:1002", "uncheck page:1015", "click bar:1", "wait-page 10",
+             "click bar:2", "wait-exit"});
   remove_tree("C:\\Program Files\\Orvex Fixed");
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_TRUE(has_line(run, "ok text page:1004 C:\\\\Program Files\\\\Orvex Fixed")) << run.output;

@@ -17,7 +17,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 HRESULT WINAPI DllRegisterServer(void) {
   HKEY key;
   if (RegCreateKeyA(HKEY_CURRENT_USER, COMPONENT_KEY, &key) != ERROR_SUCCESS) return E_FAIL;
-  LONG r = RegSetValueExA(key, "Path", 0, REG_SZ, (const BYTE*)own_path, (DWORD)strlen(own_path) + 1);
+  LONG r =
+      RegSetValueExA(key, "Path", 0, REG_SZ, (const BYTE*)own_path, (DWORD)strlen(own_path) + 1);
   RegCloseKey(key);
   return r == ERROR_SUCCESS ? S_OK : E_FAIL;
 }

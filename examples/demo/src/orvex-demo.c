@@ -6,7 +6,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   (void)previous;
   (void)command_line;
   (void)show;
-  MessageBoxA(NULL, "Hello from Orvex Demo 1.0.\n\nThis program was installed by a setup made with orvex-build.",
-              "Orvex Demo", MB_OK | MB_ICONINFORMATION);
+  MessageBoxA(
+      NULL,
+      "Hello from Orvex Demo 1.0.\n\nThis program was installed by a setup made with orvex-build.",
+      "Orvex Demo", MB_OK | MB_ICONINFORMATION);
   return 0;
 }

@@ -2,17 +2,17 @@
 // in a private prefix (scripts/private-prefix.sh): one started from the
 // CD-ROM drive D:, and one that needs a restart, where the restart is
 // Wine's own (pending file operations, then RunOnce).
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/run_state.h"
-#include "package/package_reader.h"
 #include "driver_support.h"
 #include "install_support.h"
+#include "package/package_reader.h"
 #include "test_support.h"
 
 namespace {
@@ -58,7 +58,8 @@ TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
   const std::string setup = "D:\\setup.exe";
   ASSERT_TRUE(copy_file(built("short-wizard/setup.exe"), setup));
   TestFolder temp("cd-temp");
-  ASSERT_TRUE(write_bytes(temp / "_inst1.exe", "taken") && write_bytes(temp / "_inst2.exe", "taken"));
+  ASSERT_TRUE(write_bytes(temp / "_inst1.exe", "taken") &&
+              write_bytes(temp / "_inst2.exe", "taken"));
   const std::string copy = temp / "_inst3.exe";
   TempFolderOverride use_temp(temp.path() + "\\");
 
@@ -69,8 +70,8 @@ TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
     if (line.empty()) Sleep(100);
   }
   EXPECT_EQ(line, "\"" + copy + "\" /S\"" + setup + "\" /DEL\r\n");
-  DriverRun run = drive({"wait-wizard", "wait-page 0", "click bar:2", "answer yes",
-                         "answer ok", "wait-page 10", "click bar:2", "wait-exit"});
+  DriverRun run = drive({"wait-wizard", "wait-page 0", "click bar:2", "answer yes", "answer ok",
+                         "wait-page 10", "click bar:2", "wait-exit"});
   EXPECT_EQ(last_line(run), "ok exit 0") << run.output;
   EXPECT_EQ(read_bytes(copy).size(), data_start_of(setup)) << "the engine and the chunks only";
   EXPECT_TRUE(is_pending_deletion(copy));
@@ -98,12 +99,10 @@ TEST(AfterRestart, TheCopyRunsTheProgramsLeftForIt) {
   const std::string copy = temp / "_inst1.exe";
   const std::string setup = built("resume-wizard/setup.exe");
 
-  DriverRun run = drive({"start \"" + setup + "\" /N", "wait-page 0", "click bar:1",
-                         "wait-box", "answer yes",  // the installation page makes the folder
-                         "wait-page 6", "state page:1015", "click bar:1",
-                         "wait-page 10", "click bar:2",
-                         "wait-box", "answer ok",
-                         "wait-exit"});
+  DriverRun run = drive({"start \"" + setup + "\" /N", "wait-page 0", "click bar:1", "wait-box",
+                         "answer yes",  // the installation page makes the folder
+                         "wait-page 6", "state page:1015", "click bar:1", "wait-page 10",
+                         "click bar:2", "wait-box", "answer ok", "wait-exit"});
   EXPECT_NE(run.output.find("ok state page:1015 enabled=1 visible=0 checked=0"), std::string::npos)
       << run.output;
   ASSERT_EQ(last_line(run), "ok exit -2") << run.output;
