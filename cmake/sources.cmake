@@ -10,6 +10,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/item_list.cpp
   src/package/message_table.cpp
   src/package/package_scan.cpp
+  src/package/page_checks.cpp
   src/package/stream_decode.cpp
   src/package/zlib_decoder.cpp
   src/engine/install_paths.cpp

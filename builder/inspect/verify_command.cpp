@@ -13,6 +13,7 @@
 #include "orvex/setup_header_format.h"
 #include "package/header_records.h"
 #include "package/item_list.h"
+#include "package/page_checks.h"
 
 namespace orvex::build {
 
@@ -30,6 +31,7 @@ class Verifier {
   }
 
   uint64_t records = 0, entries = 0, bytes = 0;
+  std::vector<std::string> warnings;
 
  private:
   void check_package() {
@@ -47,15 +49,7 @@ class Verifier {
     ParsedLanguage p = parse_language(v_.languages[li]);
     std::string lang = "language " + std::to_string(li);
     if (!p.table_ok) failures_.push_back(lang + ": the message table is malformed");
-    if (p.table_ok && p.table.page_sequence) {
-      for (uint32_t i = 0;
-           i < MT_PAGE_SEQUENCE_SIZE && p.table.page_sequence[i] != MT_PAGE_SEQUENCE_END; ++i) {
-        uint8_t k = p.table.page_sequence[i];
-        if (k >= PAGE_SLOTS || !pages_[k])
-          failures_.push_back(lang + ": the page sequence names page " + std::to_string(k) +
-                              ", which has no layout");
-      }
-    }
+    if (p.table_ok && p.table.page_sequence) check_sequence(lang, p.table.page_sequence);
     if (!v_.languages[li].has_items) return;
     if (!p.items_ok) {
       failures_.push_back(lang + ": the item list is malformed");
@@ -66,6 +60,23 @@ class Verifier {
       ++records;
       check_record(lang, r);
     }
+  }
+
+  // The engine refuses what the check calls damaged; one entry it passes
+  // over is a warning.
+  void check_sequence(const std::string& lang, const uint8_t* sequence) {
+    PageSequenceCheck c = check_page_sequence(sequence, pages_);
+    bool whole = page_sequence_whole(c);
+    for (uint32_t i = 0; i < c.missing_count; ++i) {
+      std::string what = lang + ": the page sequence names page " + std::to_string(c.missing[i]) +
+                         ", which has no layout";
+      if (whole)
+        warnings.push_back(what + " (the wizard passes over it)");
+      else
+        failures_.push_back(what);
+    }
+    if (!whole && c.missing_count == 1)
+      failures_.push_back(lang + ": the page sequence shows no page");
   }
 
   // A record's entry is decoded once for all records that describe it alike.
@@ -114,6 +125,7 @@ int verify_command(const std::string& path, bool quiet, Diagnostics& diag) {
   if (!open_package(path, &v, diag)) return 1;
   Verifier verifier(v);
   const std::vector<std::string>& failures = verifier.check();
+  for (const std::string& w : verifier.warnings) diag.warning(Where{}, path + ": " + w);
   for (const std::string& f : failures) diag.error(path + ": " + f);
   if (!failures.empty()) {
     diag.error(path + ": verification failed (" + std::to_string(failures.size()) + " problems)");

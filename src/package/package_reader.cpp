@@ -12,6 +12,7 @@
 #include "package/languages.h"
 #include "package/package_scan.h"
 #include "package/package_state.h"
+#include "package/page_checks.h"
 #include "package/setup_header.h"
 #include "package/stream_decode.h"
 
@@ -147,6 +148,16 @@ bool walk_chunks(PackageWalk& w, uint16_t* default_language) {
   }
 }
 
+// Every language's page sequence can be run as the builder's verify
+// accepts it.
+bool page_sequences_whole() {
+  const PackageState& s = package_state;
+  for (int i = 0; i < s.language_count; ++i)
+    if (!page_sequence_whole(check_page_sequence(s.languages[i].table.page_sequence, s.pages)))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool locate_package(HANDLE file) {
@@ -221,7 +232,7 @@ bool load_package() {
     return false;
   }
   select_language(default_language);
-  if (!w.complete) {
+  if (!w.complete || !page_sequences_whole()) {
     const char* text = message_text(MT_GROUP_GENERAL, MSG_INVALID_DATA);
     if (*text) message_box(text, MB_ICONINFORMATION);
     release_package();

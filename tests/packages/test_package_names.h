@@ -93,6 +93,11 @@ inline std::string install_damaged_pkg(const std::string& method) {
 constexpr const char* HOSTILE_INFLATES_PKG = "hostile-inflates.pkg";
 constexpr const char* HOSTILE_UNINSTALLER_PKG = "hostile-uninstaller.pkg";
 
+// One setup per case of page_sequences::CASES (page_sequence_cases.h).
+inline std::string page_sequence_exe(int index) {
+  return "pages-" + std::to_string(index) + ".exe";
+}
+
 // One package per case of hostile::CASES (hostile_cases.h).
 inline std::string hostile_case_pkg(int index) {
   return "hostile-" + std::to_string(index) + ".pkg";

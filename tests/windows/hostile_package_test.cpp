@@ -13,6 +13,7 @@
 #include "package/package_reader.h"
 #include "test_support.h"
 #include "tests/packages/hostile_cases.h"
+#include "tests/packages/page_sequence_cases.h"
 #include "tests/packages/test_package_names.h"
 #include "wizard/message_box.h"
 
@@ -95,4 +96,24 @@ TEST_F(HostilePackage, UninstallerDataWithoutEndIsInvalid) {
   EXPECT_EQ(install_loaded(out.path()), RESULT_INVALID_DATA);
   EXPECT_EQ(std::string(run_state.error_argument), "uninstall.exe");
   EXPECT_TRUE(tree(out.path()).empty()) << "neither the uninstaller nor its temporary file stays";
+}
+
+// What verify calls a damaged page sequence is invalid data, and the reader
+// says so (the run then ends with -1: RunSetup).
+TEST_F(HostilePackage, APageSequenceWithoutItsLayoutsIsInvalidData) {
+  for (int i = 0; i < page_sequences::CASE_COUNT; ++i) {
+    const page_sequences::Case& c = page_sequences::CASES[i];
+    ScriptedBoxes boxes;
+    EXPECT_EQ(load_package_file(test_package_path(page_sequence_exe(i).c_str())), c.loads)
+        << c.what;
+    if (c.loads) {
+      EXPECT_TRUE(boxes.shown.empty()) << c.what;
+    } else {
+      ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+      EXPECT_EQ(boxes.shown[0].text, "The setup file contains invalid data.") << c.what;
+      EXPECT_EQ(run_state.setup_header, nullptr) << c.what << ": nothing stays loaded";
+    }
+    release_package();
+    release_run_state();
+  }
 }
