@@ -101,3 +101,42 @@ TEST(RunSetup, ResumeTakesOnlyTheLanguagesOfThePackage) {
   DriverRun run = drive({"start \"" + demo + "\" /B1", "answer ok", "wait-exit"});
   EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit -1") << run.output;
 }
+
+// /S names the package file, and /B resumes from it: only a file on a disk
+// is read. Devices (a serial port's read never returns), pipes and folders
+// end the run at once with -1, before any window.
+TEST(RunSetup, ThePackageFileIsAFileOnADisk) {
+  std::string setup = "\"" + test_package_path(NO_PACKAGE_EXE) + "\"";
+  HANDLE pipe = CreateNamedPipeA("\\\\.\\pipe\\orvex-package", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE,
+                                 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const char* names[] = {"COM1",          "\\\\.\\COM1",
+                         "NUL",           "nul.txt",
+                         "C:\\dir\\CON",  "Z:\\dev\\ttyS0",
+                         "Z:\\dev\\zero", "C:\\windows",
+                         "C:\\windows\\", "\\\\.\\pipe\\orvex-package"};
+  for (const char* name : names) {
+    for (const char* resume : {"", "/B1 "}) {
+      DWORD start = GetTickCount();
+      EXPECT_EQ(run_program(setup + " " + resume + "/S\"" + name + "\"", 10000), -1)
+          << resume << name;
+      EXPECT_LT(GetTickCount() - start, 5000u) << resume << name << ": not at once";
+    }
+  }
+  CloseHandle(pipe);
+  // A package file on the disk is read as before: a stub without a package
+  // of its own runs the one /S names.
+  DriverRun run = drive({"start " + setup + " /S\"" + test_package_path(GOOD_EXE) + "\"",
+                         "wait-page 10", "key escape", "wait-exit"});
+  EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit 0") << run.output;
+}
+
+// A page sequence the builder's verify calls damaged ends the run with -1
+// after the invalid-data message, instead of an empty wizard and 0.
+TEST(RunSetup, ADamagedPageSequenceEndsWithMinusOne) {
+  for (int i : {0, 1}) {
+    DriverRun run = drive({"start \"" + test_package_path(page_sequence_exe(i).c_str()) + "\"",
+                           "answer ok", "wait-exit"});
+    EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit -1") << i << "\n" << run.output;
+  }
+}
