@@ -8,9 +8,17 @@ constexpr uint32_t LOCAL_MACHINE = 0x80000002u;
 constexpr uint32_t USERS = 0x80000003u;
 
 // Keys below the class registrations that hold everyone's entries.
-const char* const CLASS_CONTAINERS[] = {
-    "CLSID", "Interface", "TypeLib", "AppID", "*", "Directory", "Folder", "Drive",
-    "AllFilesystemObjects", "SystemFileAssociations", "Applications"};
+const char* const CLASS_CONTAINERS[] = {"CLSID",
+                                        "Interface",
+                                        "TypeLib",
+                                        "AppID",
+                                        "*",
+                                        "Directory",
+                                        "Folder",
+                                        "Drive",
+                                        "AllFilesystemObjects",
+                                        "SystemFileAssociations",
+                                        "Applications"};
 
 char folded(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
 

@@ -56,7 +56,8 @@ bool compared_form(const char* path, char* out) {
 }
 
 void add(const char* path, bool shortcut_base) {
-  if (compared_form(path, shell.paths[shell.count])) shell.shortcut_base[shell.count++] = shortcut_base;
+  if (compared_form(path, shell.paths[shell.count]))
+    shell.shortcut_base[shell.count++] = shortcut_base;
 }
 
 // Looked up once: a removal asks for every folder it tries.
