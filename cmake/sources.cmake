@@ -141,8 +141,10 @@ set(ORVEX_BUILDER_SOURCES
 # orvex-uninstall.exe: its portable part (also in the native tests), its
 # platform part, and the engine's files it shares.
 set(ORVEX_UNINSTALLER_PORTABLE_SOURCES
+  uninstaller/canonical_path.cpp
   uninstaller/chain_reader.cpp
   uninstaller/image_end.cpp
+  uninstaller/key_rules.cpp
   uninstaller/record_paths.cpp
   uninstaller/removal_order.cpp
   uninstaller/removal_report.cpp
@@ -157,6 +159,7 @@ set(ORVEX_UNINSTALLER_PLATFORM_SOURCES
   uninstaller/progress_window.cpp
   uninstaller/removal.cpp
   uninstaller/removal_basics.cpp
+  uninstaller/shell_folders.cpp
   uninstaller/shortcut_removal.cpp
   uninstaller/uninstall_main.cpp
   uninstaller/uninstall_run.cpp

@@ -5,6 +5,7 @@
 #include "base/byte_order.h"
 #include "orvex/format.h"
 #include "orvex/uninstall_format.h"
+#include "uninstaller/key_rules.h"
 #include "uninstaller/record_paths.h"
 
 using namespace orvex;
@@ -25,16 +26,6 @@ bool read_u32_at(const UninstallChain& chain, uint32_t end, uint32_t* offset, ui
   if (end - *offset < 4) return false;
   *out = read_u32(chain.data + *offset);
   *offset += 4;
-  return true;
-}
-
-bool known_root(uint32_t root) { return root >= 0x80000000u && root <= 0x80000003u; }
-
-// A key path the uninstaller may delete: never a whole root.
-bool key_path_ok(ChainText path) {
-  if (path.length == 0 || path.length >= 256 || path.text[0] == '\\') return false;
-  for (uint16_t i = 0; i < path.length; ++i)
-    if (path.text[i] == 0) return false;
   return true;
 }
 
@@ -67,7 +58,7 @@ ChainResult check_shortcut(const ShortcutRecord& r) {
 }
 
 ChainResult check_key(const KeyRecord& r) {
-  return known_root(r.root) && key_path_ok(r.path) ? CHAIN_OK : CHAIN_BAD_PATH;
+  return key_removable(r.root, r.path) ? CHAIN_OK : CHAIN_BAD_PATH;
 }
 
 ChainResult read_texts_body(UninstallChain* chain, uint32_t body, uint32_t size) {

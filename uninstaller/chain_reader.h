@@ -63,7 +63,7 @@ enum ChainResult : int {
   CHAIN_INCOMPLETE,      // no completed end chunk at the very end
   CHAIN_BAD_CHUNK,       // a compressed chunk, a chunk out of order, a second texts chunk
   CHAIN_BAD_RECORD,      // counts past a chunk's end, bytes left over, a wrong size
-  CHAIN_BAD_PATH,        // a record's folder or name that cannot be used safely
+  CHAIN_BAD_PATH,        // a folder, name or key a record may not name (record_paths, key_rules)
   CHAIN_TOO_MANY,        // more installations than the reader keeps
   CHAIN_NO_INSTALLATION  // completed, but without any file list
 };

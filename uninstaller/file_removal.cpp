@@ -11,6 +11,7 @@
 #include "uninstaller/record_paths.h"
 #include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"
+#include "uninstaller/shell_folders.h"
 #include "uninstaller/uninstall_run.h"
 
 using namespace orvex;
@@ -52,7 +53,7 @@ void remove_empty_parents(const char* path) {
     char* cut = strrchr(folder, '\\');
     if (!cut || (size_t)(cut - folder) <= base) return;
     *cut = 0;
-    if (system_folder(folder) || !RemoveDirectoryA(folder)) return;
+    if (protected_folder(folder) || !RemoveDirectoryA(folder)) return;
     note_removed(folder);
   }
 }

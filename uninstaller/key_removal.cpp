@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "orvex/uninstall_format.h"
+#include "uninstaller/key_rules.h"
 #include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"
 #include "uninstaller/uninstall_run.h"
@@ -52,19 +53,17 @@ bool empty_key(HKEY root, const char* path) {
 }
 
 // The keys above a removed one that the installation made for it (a
-// vendor's key) go when nothing is left in them; the first level
-// ("Software") and the system's uninstall list with the keys above it stay.
-void remove_empty_parents(HKEY root, char* path) {
-  size_t list = strlen(orvex::UNINSTALL_KEY) - 1;  // without its final backslash
+// vendor's key) go when nothing is left in them; those no record may name
+// (key_rules.h) stay.
+void remove_empty_parents(uint32_t root_value, char* path) {
+  HKEY root = (HKEY)(uintptr_t)root_value;
   for (;;) {
     char* cut = strrchr(path, '\\');
     if (!cut) return;
     *cut = 0;
-    size_t n = strlen(path);
-    if (!strchr(path, '\\') || (n <= list && _strnicmp(path, orvex::UNINSTALL_KEY, n) == 0 &&
-                                (orvex::UNINSTALL_KEY[n] == '\\')))
+    if (!key_removable(root_value, ChainText{path, (uint16_t)(cut - path)}) ||
+        !empty_key(root, path) || RegDeleteKeyA(root, path) != ERROR_SUCCESS)
       return;
-    if (!empty_key(root, path) || RegDeleteKeyA(root, path) != ERROR_SUCCESS) return;
   }
 }
 
@@ -84,5 +83,5 @@ void remove_key_record(const KeyRecord& record) {
     return;
   }
   note_removed(shown);
-  remove_empty_parents(root, path);
+  remove_empty_parents(record.root, path);
 }

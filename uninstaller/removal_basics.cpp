@@ -2,60 +2,14 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-#include <string.h>
-
 #include "base/message_format.h"
-#include "base/path_variables.h"
 #include "base/restart_replace.h"
 #include "orvex/uninstall_format.h"
 #include "uninstaller/progress_window.h"
+#include "uninstaller/shell_folders.h"
 #include "uninstaller/uninstall_run.h"
 
 using namespace orvex;
-
-namespace {
-
-constexpr int SYSTEM_FOLDERS = 18;
-char system_folders[SYSTEM_FOLDERS][PATH_SIZE];
-int system_folder_count = -1;
-
-// Looked up once: a removal asks for every folder it tries.
-void find_system_folders() {
-  static const int FOLDERS[SYSTEM_FOLDERS - 1] = {CSIDL_WINDOWS,
-                                                  CSIDL_SYSTEM,
-                                                  CSIDL_PROGRAM_FILES,
-                                                  CSIDL_PROGRAM_FILES_COMMON,
-                                                  CSIDL_PROFILE,
-                                                  CSIDL_PERSONAL,
-                                                  CSIDL_APPDATA,
-                                                  CSIDL_LOCAL_APPDATA,
-                                                  CSIDL_FONTS,
-                                                  CSIDL_PROGRAMS,
-                                                  CSIDL_STARTMENU,
-                                                  CSIDL_STARTUP,
-                                                  CSIDL_DESKTOPDIRECTORY,
-                                                  CSIDL_COMMON_PROGRAMS,
-                                                  CSIDL_COMMON_STARTMENU,
-                                                  CSIDL_COMMON_STARTUP,
-                                                  CSIDL_COMMON_DESKTOPDIRECTORY};
-  system_folder_count = 0;
-  for (int csidl : FOLDERS)
-    if (special_folder_path(system_folders[system_folder_count], csidl))
-      strip_backslash(system_folders[system_folder_count++]);
-  DWORD n = GetTempPathA(PATH_SIZE, system_folders[system_folder_count]);
-  if (n > 0 && n < PATH_SIZE) strip_backslash(system_folders[system_folder_count++]);
-}
-
-}  // namespace
-
-bool system_folder(const char* path) {
-  if (strlen(path) <= 3) return true;
-  if (system_folder_count < 0) find_system_folders();
-  for (int i = 0; i < system_folder_count; ++i)
-    if (lstrcmpiA(system_folders[i], path) == 0) return true;
-  return false;
-}
 
 void note_removed(const char* path) {
   ++uninstall_run.report.removed;
@@ -79,7 +33,7 @@ void delete_file_or_schedule(const char* path) {
 }
 
 void remove_folder_when_empty(const char* path) {
-  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES || system_folder(path)) return;
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES || protected_folder(path)) return;
   if (RemoveDirectoryA(path)) {
     note_removed(path);
     return;

@@ -2,10 +2,6 @@
 // empty folder, and telling what went or stayed.
 #pragma once
 
-// A folder no removal takes away, even when empty: a drive's root, the
-// system's and the shell's own folders, the temporary folder.
-bool system_folder(const char* path);
-
 // Counts and lists `path` as removed.
 void note_removed(const char* path);
 
@@ -13,7 +9,7 @@ void note_removed(const char* path);
 // restart. Absent: nothing to do.
 void delete_file_or_schedule(const char* path);
 
-// Removes an empty folder that is no system folder; one that is not empty
+// Removes an empty folder that is not protected (shell_folders.h); one that is not empty
 // is listed as left (and, when a restart is due anyway, removed then if it
 // is empty by then).
 void remove_folder_when_empty(const char* path);

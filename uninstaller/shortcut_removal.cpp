@@ -6,12 +6,15 @@
 #include "uninstaller/record_paths.h"
 #include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"
+#include "uninstaller/shell_folders.h"
 #include "uninstaller/uninstall_run.h"
 
 namespace {
 
 // The shortcut, then its folder and the ones above it, `depth` + 1 levels
-// at most, while they are empty and not the shell's own.
+// at most, while they are empty, below the Start menu or desktop folder
+// they are in and not the shell's own: a record never takes a folder
+// elsewhere, however deep it claims to be.
 void remove_shortcut_in(ChainText folder_text, ChainText name, uint8_t depth) {
   char path[PATH_SIZE], folder[PATH_SIZE];
   if (!compose_record_path(uninstall_run.base_dir, folder_text, name, path, sizeof path) ||
@@ -19,7 +22,8 @@ void remove_shortcut_in(ChainText folder_text, ChainText name, uint8_t depth) {
     return;
   delete_file_or_schedule(path);
   for (int level = 0; level <= depth; ++level) {
-    if (system_folder(folder) || !RemoveDirectoryA(folder)) return;
+    if (!inside_shortcut_base(folder) || protected_folder(folder) || !RemoveDirectoryA(folder))
+      return;
     note_removed(folder);
     char* cut = strrchr(folder, '\\');
     if (!cut) return;

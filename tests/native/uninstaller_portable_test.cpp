@@ -11,8 +11,10 @@
 
 #include "base/byte_order.h"
 #include "tests/support/chain_composer.h"
+#include "uninstaller/canonical_path.h"
 #include "uninstaller/chain_reader.h"
 #include "uninstaller/image_end.h"
+#include "uninstaller/key_rules.h"
 #include "uninstaller/record_paths.h"
 #include "uninstaller/removal_order.h"
 #include "uninstaller/removal_report.h"
@@ -292,6 +294,34 @@ TEST(RecordPaths, StayInsideTheirFolders) {
       {"C:\\a", "b\\c", nullptr},
       {"C:\\a", "file:stream", nullptr},
       {"C:\\a", "", nullptr},
+      // Spellings Windows shortens: the path removed is the one compared.
+      {"C:/Users/Me", "Desktop.", "C:\\Users\\Me\\Desktop"},
+      {"C:\\a. \\b", "c.txt ", "C:\\a\\b\\c.txt"},
+      {".\\Data..", "x", "C:\\Apps\\Demo\\Data\\x"},
+      {"C:\\a", "...", nullptr},
+      {"C:\\a\\...\\b", "x", nullptr},
+      {"C:\\a", " ", nullptr},
+      {"C:\\a", ". .", nullptr},
+      // Devices, in any component, any case, with any extension.
+      {"C:\\a", "NUL", nullptr},
+      {"C:\\a", "nul.txt", nullptr},
+      {"C:\\a", "Com1 .log", nullptr},
+      {"C:\\a", "lpt9.", nullptr},
+      {"C:\\a", "CONIN$", nullptr},
+      {"C:\\a", "conout$.txt", nullptr},
+      {"C:\\a", "Aux", nullptr},
+      {"C:\\a", "prn.tar.gz", nullptr},
+      {".\\con\\sub", "x", nullptr},
+      {"D:\\COM3", "x", nullptr},
+      {"C:\\a", "COM10", "C:\\a\\COM10"},
+      {"C:\\a", "console.txt", "C:\\a\\console.txt"},
+      {"C:\\a", "nullify", "C:\\a\\nullify"},
+      {"C:\\a", "LPT0", "C:\\a\\LPT0"},
+      // Characters no file name holds; "\\?\" paths skip Windows' shortening.
+      {"\\\\?\\UNC\\srv\\share", "x", nullptr},
+      {"C:\\a", "a*b", nullptr},
+      {"C:\\a", "a|b", nullptr},
+      {"C:\\a", "tab\tname", nullptr},
   };
   for (const Case& c : cases) {
     ChainText folder{c.folder, (uint16_t)strlen(c.folder)}, name{c.name, (uint16_t)strlen(c.name)};
@@ -302,6 +332,96 @@ TEST(RecordPaths, StayInsideTheirFolders) {
     ASSERT_TRUE(compose_record_path("C:\\Apps\\Demo", folder, name, path, sizeof path));
     EXPECT_STREQ(path, c.expected);
   }
+}
+
+TEST(CanonicalPath, OneSpellingComparedByWholeComponents) {
+  const std::pair<const char*, const char*> spellings[] = {
+      {"C:/Users/Me/Desktop.", "C:\\Users\\Me\\Desktop"},
+      {"C:\\Users\\Me \\Desktop. .\\", "C:\\Users\\Me\\Desktop"},
+      {"C:\\", "C:"},
+      {"\\\\server\\share\\", "\\\\server\\share"},
+      {"C:\\a.b\\c", "C:\\a.b\\c"},
+  };
+  for (const auto& s : spellings) {
+    char p[260];
+    strcpy(p, s.first);
+    canonicalise_path(p);
+    EXPECT_STREQ(p, s.second) << s.first;
+  }
+  EXPECT_TRUE(path_at_or_above("C:\\Users\\Me", "c:\\users\\me"));
+  EXPECT_TRUE(path_at_or_above("C:\\Users", "C:\\Users\\Me\\Desktop"));
+  EXPECT_TRUE(path_at_or_above("C:", "C:\\Users"));
+  EXPECT_FALSE(path_at_or_above("C:\\User", "C:\\Users\\Me"));
+  EXPECT_FALSE(path_at_or_above("C:\\Users\\Me\\Desktop", "C:\\Users\\Me"));
+  EXPECT_TRUE(path_below("C:\\Menu\\Programs\\Demo", "C:\\MENU"));
+  EXPECT_FALSE(path_below("C:\\Menu", "C:\\Menu"));
+  EXPECT_FALSE(path_below("C:\\Menus\\Demo", "C:\\Menu"));
+  EXPECT_TRUE(path_directly_below("C:\\Users\\Me\\Contacts", "C:\\Users\\Me"));
+  EXPECT_FALSE(path_directly_below("C:\\Users\\Me\\Apps\\Demo", "C:\\Users\\Me"));
+  for (const char* root : {"C:", "\\\\server", "\\\\server\\share"})
+    EXPECT_TRUE(volume_root(root)) << root;
+  for (const char* folder : {"C:\\a", "\\\\server\\share\\a"})
+    EXPECT_FALSE(volume_root(folder)) << folder;
+}
+
+TEST(KeyRules, NoHiveLevelNoSharedListNoLooseSpelling) {
+  constexpr uint32_t HKCR = 0x80000000u, HKU = 0x80000003u;
+  struct Case {
+    uint32_t root;
+    const char* path;
+    bool removable;
+  };
+  const Case cases[] = {
+      {ROOT_HKLM, "Software\\Orvex\\Demo", true},
+      {ROOT_HKCU, "Software\\Orvex", true},
+      {ROOT_HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo", true},
+      {ROOT_HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\demo.exe", true},
+      {ROOT_HKLM, "Software\\Wow6432Node\\Orvex", true},
+      {ROOT_HKCU, "Software\\Classes\\.orvexdemo", true},
+      {ROOT_HKLM, "SYSTEM\\CurrentControlSet\\Services\\OrvexDemo", true},
+      {HKCR, "OrvexDemo.Document", true},
+      {HKCR, "CLSID\\{01234567-89AB-CDEF-0123-456789ABCDEF}", true},
+      {HKU, "S-1-5-21-1\\Software\\Orvex", true},
+      // A whole root, the first level, loose spellings.
+      {ROOT_HKLM, "", false},
+      {ROOT_HKLM, "Software", false},
+      {ROOT_HKCU, "software", false},
+      {ROOT_HKCU, "Software\\", false},
+      {ROOT_HKCU, "\\Software\\Orvex", false},
+      {ROOT_HKCU, "Software\\\\Orvex", false},
+      {ROOT_HKLM, "SYSTEM", false},
+      {HKU, ".DEFAULT", false},
+      {HKU, "S-1-5-21-1", false},
+      {HKU, ".DEFAULT\\Software", false},
+      {0x80000005u, "Software\\Orvex", false},
+      // The Uninstall list and the keys above it; other shared lists.
+      {ROOT_HKCU, "Software\\Microsoft", false},
+      {ROOT_HKCU, "Software\\Microsoft\\Windows", false},
+      {ROOT_HKLM, "Software\\Microsoft\\Windows\\CurrentVersion", false},
+      {ROOT_HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", false},
+      {ROOT_HKLM, "SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL", false},
+      {ROOT_HKCU, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", false},
+      {ROOT_HKLM, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", false},
+      {ROOT_HKLM, "Software\\Wow6432Node", false},
+      {ROOT_HKLM, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall", false},
+      {HKU, ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", false},
+      {ROOT_HKLM, "SYSTEM\\CurrentControlSet", false},
+      {ROOT_HKLM, "SYSTEM\\CurrentControlSet\\Services", false},
+      // Class registrations: the root, everyone's containers.
+      {ROOT_HKLM, "Software\\Classes", false},
+      {ROOT_HKLM, "Software\\Classes\\CLSID", false},
+      {HKCR, "CLSID", false},
+      {HKCR, "*", false},
+      {HKCR, "Wow6432Node\\TypeLib", false},
+      {HKCR, "Interface", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(key_removable(c.root, ChainText{c.path, (uint16_t)strlen(c.path)}), c.removable)
+        << std::hex << c.root << " " << c.path;
+  Installed in;
+  in.keys = {{ROOT_HKCU, "Software\\Orvex"}, {ROOT_HKCU, "Software\\Microsoft"}};
+  UninstallChain chain;
+  EXPECT_EQ(read(compose({in}), &chain), CHAIN_BAD_PATH) << "the whole chain is refused";
 }
 
 TEST(RemovalOrder, APathTooLongForItsBufferRefusesThePlan) {

@@ -3,6 +3,7 @@
 // use left for the restart, damaged chains that remove nothing.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <string>
@@ -75,6 +76,20 @@ struct TestKeys {
   }
 };
 
+std::string shell_folder(int csidl) {
+  char path[MAX_PATH] = "";
+  SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE);
+  return path;
+}
+
+// A folder of the Start menu's programs for the test's shortcuts: their
+// folders go only below the shell's shortcut folders.
+struct MenuFolder {
+  std::string path = shell_folder(CSIDL_PROGRAMS) + "\\OrvexUninstallTest";
+  MenuFolder() { CreateDirectoryA(path.c_str(), nullptr); }
+  ~MenuFolder() { remove_tree(path); }
+};
+
 bool pending_deletion(const std::vector<PendingRename>& pending, const std::string& path) {
   return std::any_of(pending.begin(), pending.end(), [&](const PendingRename& p) {
     return _stricmp(p.source.c_str(), nt_path(path).c_str()) == 0 && p.target.empty();
@@ -86,7 +101,8 @@ bool pending_deletion(const std::vector<PendingRename>& pending, const std::stri
 TEST(Uninstaller, RemovesWhatTwoInstallationsListedAndNothingElse) {
   PendingRenamesGuard restart_requests;
   TestFolder root("uninstall-two");
-  std::string app = root / "App", shared = root / "Shared", menu = root / "Menu";
+  MenuFolder menu_folder;
+  std::string app = root / "App", shared = root / "Shared", menu = menu_folder.path;
   for (const std::string& d : {app, app + "\\bin", app + "\\data", app + "\\docs", shared, menu,
                                menu + "\\Demo", menu + "\\Demo\\Tools"})
     CreateDirectoryA(d.c_str(), nullptr);
@@ -246,4 +262,110 @@ TEST(Uninstaller, AsksFirstAndEndsWithWhatWasLeft) {
   EXPECT_EQ(yes.lines.back(), "ok exit 0") << yes.output;
   EXPECT_NE(yes.output.find("\\\\Product (folder not empty)"), std::string::npos) << yes.output;
   EXPECT_EQ(tree_below(app, true), std::vector<std::string>{"mine.txt"});
+}
+
+// Chains that name what no installation made: a hive's first level, the
+// Uninstall list or a key above it, a device, a folder spelled "...". They
+// are refused whole, like damaged ones.
+TEST(Uninstaller, HostileRecordsAreRefusedWithNothingRemoved) {
+  PendingRenamesGuard restart_requests;
+  TestFolder root("uninstall-hostile");
+  std::string app = root / "Product";
+  const std::string keep = std::string(TEST_KEY) + "\\Keep";
+  TestKeys keys;
+  make_key(HKEY_CURRENT_USER, keep);
+  const std::string favorites = shell_folder(CSIDL_FAVORITES);
+  ASSERT_TRUE(exists(favorites));
+  constexpr uint32_t HKU = 0x80000003u;
+  const std::string list = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+  const std::string entry = list + "\\OrvexHostileTest";
+  make_key(HKEY_CURRENT_USER, entry);
+  struct Case {
+    const char* what;
+    std::vector<File> files;
+    std::vector<Key> keys;
+  };
+  const std::vector<Case> cases = {
+      {"HKLM\\Software", {}, {{ROOT_HKLM, "Software"}}},
+      {"HKCU\\Software\\", {}, {{ROOT_HKCU, "Software\\"}}},
+      {"HKCU\\Software\\Microsoft", {}, {{ROOT_HKCU, "Software\\Microsoft"}}},
+      {"the Uninstall list", {}, {{ROOT_HKCU, list}}},
+      {"above the Uninstall list",
+       {},
+       {{ROOT_HKCU, "Software\\Microsoft\\Windows\\CurrentVersion"}}},
+      {"HKU\\.DEFAULT", {}, {{HKU, ".DEFAULT"}}},
+      {"NUL", {{".", "NUL", 0}}, {}},
+      {"nul.txt", {{".", "nul.txt", 0}}, {}},
+      {"COM1", {{".", "COM1", 0}}, {}},
+      {"CONIN$", {{".", "CONIN$", 0}}, {}},
+      {"a device as a folder", {{".\\con", "x.txt", 0}}, {}},
+      {"\"...\"", {{favorites, "...", 0}}, {}},
+  };
+  for (const Case& c : cases) {
+    CreateDirectoryA(app.c_str(), nullptr);
+    ASSERT_TRUE(write_bytes(app + "\\a.txt", "a"));
+    Installed in;
+    in.files = {{".", "Uninstall.exe", 0}, {".", "a.txt", 0}};
+    in.files.insert(in.files.end(), c.files.begin(), c.files.end());
+    in.keys = c.keys;
+    std::string exe = place_uninstaller(app, compose({in}));
+    EXPECT_EQ(uninstall(exe), EXIT_REFUSED) << c.what;
+    EXPECT_TRUE(exists(app + "\\a.txt") && exists(exe)) << c.what;
+    EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, keep)) << c.what;
+    EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, entry)) << c.what;
+    EXPECT_TRUE(exists(favorites)) << c.what;
+    EXPECT_TRUE(pending_renames().empty()) << c.what;
+  }
+  RegDeleteKeyA(HKEY_CURRENT_USER, entry.c_str());
+}
+
+// The shell's folders stay however a record spells them, even those the
+// shell names without a CSIDL, and so do the folders a shortcut record
+// climbs to outside the Start menu; the rest of the chain is removed as
+// usual.
+TEST(Uninstaller, ShellFoldersStayHoweverSpelled) {
+  PendingRenamesGuard restart_requests;
+  TestFolder root("uninstall-shell");
+  std::string app = root / "Product", outer = root / "Outer";
+  for (const std::string& d : {app, outer, outer + "\\Menu", outer + "\\Menu\\Demo"})
+    CreateDirectoryA(d.c_str(), nullptr);
+  const std::string profile = shell_folder(CSIDL_PROFILE);
+  std::string slashed = profile;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  const std::string favorites = profile + "\\Favorites", contacts = profile + "\\Contacts",
+                    common_music = shell_folder(CSIDL_COMMON_MUSIC);
+  ASSERT_EQ(shell_folder(CSIDL_FAVORITES), favorites);
+  for (const std::string& f : {favorites, contacts, common_music})
+    ASSERT_TRUE(exists(f) && tree_below(f, true).empty()) << f << ": empty, real folders";
+  const std::string music_parent = common_music.substr(0, common_music.rfind('\\'));
+  struct Case {
+    const char* what;
+    File file;
+    Shortcut shortcut;
+    std::string stays;
+  };
+  const std::vector<Case> cases = {
+      {"a trailing dot", {profile, "Favorites.", 0}, {}, favorites},
+      {"a trailing space", {profile, "Favorites ", 0}, {}, favorites},
+      {"forward slashes", {slashed, "Favorites", 0}, {}, favorites},
+      {"Favorites", {profile, "Favorites", 0}, {}, favorites},
+      {"the common Music", {music_parent, "Music", 0}, {}, common_music},
+      {"Contacts, which has no CSIDL", {profile, "Contacts", 0}, {}, contacts},
+      {"a shortcut climbing outside any shell folder",
+       {".", "b.txt", 0},
+       {3, outer + "\\Menu\\Demo", "", "x.lnk"},
+       outer + "\\Menu"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(write_bytes(app + "\\a.txt", "a"));
+    Installed in;
+    in.files = {{".", "Uninstall.exe", 0}, {".", "a.txt", 0}, c.file};
+    if (!c.shortcut.name.empty()) in.shortcuts = {c.shortcut};
+    std::string exe = place_uninstaller(app, compose({in}));
+    EXPECT_EQ(uninstall(exe), EXIT_REMOVED) << c.what;
+    EXPECT_TRUE(exists(c.stays)) << c.what;
+    EXPECT_FALSE(exists(app + "\\a.txt")) << c.what << ": the rest goes";
+    CreateDirectoryA(app.c_str(), nullptr);
+  }
+  EXPECT_TRUE(exists(outer + "\\Menu\\Demo")) << "outside the Start menu no folder goes";
 }
