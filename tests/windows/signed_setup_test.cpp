@@ -65,16 +65,17 @@ TEST(SignedSetup, SlashSReadsOnlyItsOwnPackage) {
   const std::string setup = folder / "setup.exe", twin = folder / "setup-twin.exe";
   const std::string copy = folder / "_inst1.exe", unsigned_copy = folder / "_inst2.exe";
   const std::string bare = folder / "bare.exe";
-  ASSERT_TRUE(write_bytes(setup, signed_demo) && write_bytes(twin, signed_demo) &&
-              write_bytes(copy, signed_demo.substr(0, data_start)) &&
-              write_bytes(unsigned_copy, read_bytes(demo).substr(0, data_start)) &&
-              write_bytes(bare, with_certificate_table(read_bytes(test_package_path(NO_PACKAGE_EXE)))));
+  ASSERT_TRUE(
+      write_bytes(setup, signed_demo) && write_bytes(twin, signed_demo) &&
+      write_bytes(copy, signed_demo.substr(0, data_start)) &&
+      write_bytes(unsigned_copy, read_bytes(demo).substr(0, data_start)) &&
+      write_bytes(bare, with_certificate_table(read_bytes(test_package_path(NO_PACKAGE_EXE)))));
   struct Case {
     std::string program, source;
     bool accepted;
   } cases[] = {
-      {copy, setup, true},   {setup, twin, true},  {copy, good, false},
-      {setup, good, false},  {copy, demo, false},  {bare, demo, false},
+      {copy, setup, true},  {setup, twin, true}, {copy, good, false},
+      {setup, good, false}, {copy, demo, false}, {bare, demo, false},
   };
   for (const Case& c : cases) {
     std::string start = "start \"" + c.program + "\" /S\"" + c.source + "\"";
