@@ -5,6 +5,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/base/message_format.cpp
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
+  src/base/sha256.cpp
   src/package/bzip2_decoder.cpp
   src/package/header_records.cpp
   src/package/item_list.cpp
@@ -80,6 +81,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/wizard/strips.cpp
   src/wizard/window_hooks.cpp
   src/wizard/wizard_frame.cpp
+  src/app/package_source.cpp
   src/app/relaunch.cpp
   src/app/resume.cpp
   src/app/run_setup.cpp
@@ -100,6 +102,7 @@ set(ORVEX_WRITER_SOURCES
 
 # orvex-build: project file, texts, layouts, payload, inspection.
 set(ORVEX_BUILDER_SOURCES
+  builder/assemble/area_runs.cpp
   builder/assemble/build.cpp
   builder/assemble/chunk_pass.cpp
   builder/assemble/entry_pass.cpp
@@ -114,6 +117,7 @@ set(ORVEX_BUILDER_SOURCES
   builder/assemble/setup_file.cpp
   builder/assemble/text_encoder.cpp
   builder/assemble/uninstall_records.cpp
+  builder/assemble/volume_digests.cpp
   builder/assemble/volume_pass.cpp
   builder/inspect/commands.cpp
   builder/inspect/extract_command.cpp

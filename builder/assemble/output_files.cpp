@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "assemble/area_runs.h"
 #include "assemble/own_files.h"
 #include "writer/package_writer.h"
 
@@ -84,25 +85,11 @@ bool write_bytes(int fd, const Bytes& bytes, std::string* error) {
 }
 
 // Copies `length` bytes of the data area from offset `from` out of the
-// spool; entries that lie one after the other there are copied at once.
+// spool.
 bool write_area(const Plan& plan, uint64_t from, uint64_t length, int fd, std::string* error) {
-  uint64_t at = 0, run_start = 0, run_length = 0;
-  for (int entry : plan.area.order) {
-    const StoredContent& s = plan.stored[entry];
-    const uint64_t begin = std::max(from, at), end = std::min(from + length, at + s.packed_size);
-    if (begin < end) {
-      const uint64_t spool_at = s.offset + (begin - at);
-      if (run_length && run_start + run_length != spool_at) {
-        if (!plan.spool.copy_to(fd, run_start, run_length, error)) return false;
-        run_length = 0;
-      }
-      if (!run_length) run_start = spool_at;
-      run_length += end - begin;
-    }
-    at += s.packed_size;
-    if (at >= from + length) break;
-  }
-  return !run_length || plan.spool.copy_to(fd, run_start, run_length, error);
+  return for_each_area_run(plan, from, length, [&](uint64_t spool_at, uint64_t size) {
+    return plan.spool.copy_to(fd, spool_at, size, error);
+  });
 }
 
 std::string file_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }

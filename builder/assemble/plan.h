@@ -105,6 +105,7 @@ struct Plan {
   DataAreaPlan area;
   Bytes setup_head;
   std::vector<uint64_t> part_lengths;
+  Bytes volume_digests;  // CHUNK_VOLUME_DIGESTS's body once hashed; empty before
 };
 
 }  // namespace orvex::build

@@ -1,5 +1,6 @@
 #include "assemble/setup_file.h"
 
+#include "assemble/volume_digests.h"
 #include "orvex/format.h"
 
 namespace orvex::build {
@@ -40,6 +41,11 @@ void add_common_chunks(writer::PackageWriter& w, const Plan& plan,
   }
   if (project.uninstaller.enabled)
     w.add_chunk(CHUNK_UNINSTALLER, plan.uninstaller_image, compression);
+  // Stored as it is: digests do not compress, and the chunk keeps its size
+  // from the layout rounds (zeros) to the final digests.
+  if (plan.part_lengths.size() > 1)
+    w.add_chunk(CHUNK_VOLUME_DIGESTS, plan.volume_digests.empty() ? volume_digests_placeholder(plan)
+                                                                  : plan.volume_digests);
 }
 
 // Per language: its message table, item list and uninstall registry block.

@@ -8,6 +8,7 @@
 #include "assemble/passes.h"
 #include "assemble/payload_files.h"
 #include "assemble/setup_file.h"
+#include "assemble/volume_digests.h"
 #include "orvex/format.h"
 
 namespace orvex::build {
@@ -118,6 +119,17 @@ void plan_volumes(Plan& plan, Diagnostics& diag) {
                                        " bytes; a part holds at most 2 GiB: set build.volume_max "
                                        "to spread the payload over volume files");
       return;
+    }
+    // The layout holds: the volume files' digests fill the chunk kept for
+    // them, which does not change the package's size.
+    if (plan.part_lengths.size() > 1) {
+      std::string error;
+      if (!volume_digests(plan, &plan.volume_digests, &error)) {
+        diag.error("cannot read the compressed data back: " + error);
+        return;
+      }
+      plan.setup_head.clear();
+      write_setup_file(plan, plan.area, plan.part_lengths[0], &plan.setup_head, diag);
     }
     return;
   }

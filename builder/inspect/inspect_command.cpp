@@ -29,6 +29,15 @@ void print_chunks(const PackageView& v) {
     std::printf(", %s of %zu bytes", fs::path(vol.path).filename().string().c_str(),
                 vol.data.size());
   std::printf("\n");
+  if (!v.has_volume_digests) return;
+  std::printf("\nVolume digests (SHA-256 of each volume file):\n");
+  for (size_t k = 0; k < v.volume_digests.size(); ++k) {
+    const char* state = k >= v.volumes.size()                        ? "missing"
+                        : v.volumes[k].sha256 == v.volume_digests[k] ? "matches"
+                                                                     : "DIFFERS";
+    std::string name = fs::path(writer::volume_file_name(v.path, (int)k + 1)).filename().string();
+    std::printf("  %s  %s  %s\n", name.c_str(), hex_bytes(v.volume_digests[k]).c_str(), state);
+  }
 }
 
 void print_wizard(const json& header) {

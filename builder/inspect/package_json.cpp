@@ -172,9 +172,14 @@ json package_json(PackageView& v) {
   json languages = json::array();
   for (LanguageView& l : v.languages) languages.push_back(language_json(l));
   json volumes = json::array();
-  for (const VolumeView& vol : v.volumes)
-    volumes.push_back(
-        {{"name", fs::path(vol.path).filename().string()}, {"length", vol.data.size()}});
+  for (size_t k = 0; k < v.volumes.size(); ++k) {
+    const VolumeView& vol = v.volumes[k];
+    json listed = k < v.volume_digests.size() ? json(hex_bytes(v.volume_digests[k])) : json();
+    volumes.push_back({{"name", fs::path(vol.path).filename().string()},
+                       {"length", vol.data.size()},
+                       {"sha256", hex_bytes(vol.sha256)},
+                       {"listed_sha256", listed}});
+  }
   json out = {{"chunks", chunks},           {"header", header_json(v)},
               {"data_start", v.data_start}, {"data_length", v.data_length},
               {"volumes", volumes},         {"languages", languages}};

@@ -30,6 +30,16 @@ std::string hex(uint32_t v, int digits) {
   return b;
 }
 
+std::string hex_bytes(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char b[3];
+  for (uint8_t x : bytes) {
+    std::snprintf(b, sizeof b, "%02x", x);
+    out += b;
+  }
+  return out;
+}
+
 const char* chunk_name(uint16_t type) {
   switch (type) {
     case CHUNK_SETUP_HEADER:
@@ -54,6 +64,8 @@ const char* chunk_name(uint16_t type) {
       return "screen sizes";
     case CHUNK_UNINSTALL_REGISTRY:
       return "uninstall registry";
+    case CHUNK_VOLUME_DIGESTS:
+      return "volume digests";
     case CHUNK_END:
       return "end";
   }

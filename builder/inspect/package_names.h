@@ -15,6 +15,8 @@ std::string latin1(const char* s, size_t n);
 std::string latin1(const char* s);
 
 std::string hex(uint32_t v, int digits = 4);
+// Bytes as lower-case hex digits (a digest).
+std::string hex_bytes(const std::vector<uint8_t>& bytes);
 
 const char* chunk_name(uint16_t type);
 const char* dest_name(uint32_t kind);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/sha256.h"
 #include "orvex/format.h"
 #include "package/package_scan.h"
 #include "package/stream_decode.h"
@@ -61,6 +62,32 @@ bool decode_body(const uint8_t* body, uint32_t size, writer::Bytes* out, std::st
     return false;
   }
   return true;
+}
+
+// The digests of CHUNK_VOLUME_DIGESTS; a body of any other size is a problem.
+void read_volume_digests(const writer::Bytes& body, PackageView* v) {
+  const size_t count = body.size() >= 4 ? u32(body.data()) : 0;
+  if (body.size() < 4 || body.size() - 4 != count * VOLUME_DIGEST_SIZE) {
+    v->problems.push_back("the volume digests chunk is malformed (" + std::to_string(body.size()) +
+                          " bytes)");
+    return;
+  }
+  v->has_volume_digests = true;
+  for (size_t k = 0; k < count; ++k) {
+    const auto at = body.begin() + 4 + (ptrdiff_t)(k * VOLUME_DIGEST_SIZE);
+    v->volume_digests.emplace_back(at, at + VOLUME_DIGEST_SIZE);
+  }
+}
+
+writer::Bytes sha256_of(const writer::Bytes& bytes) {
+  constexpr size_t PIECE = 1u << 30;
+  Sha256 h;
+  sha256_start(&h);
+  for (size_t at = 0; at < bytes.size(); at += PIECE)
+    sha256_add(&h, bytes.data() + at, (uint32_t)std::min(bytes.size() - at, PIECE));
+  writer::Bytes digest(SHA256_DIGEST_SIZE);
+  sha256_finish(&h, digest.data());
+  return digest;
 }
 
 }  // namespace
@@ -211,6 +238,9 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
           v.uninstaller = c.content;
           v.has_uninstaller = true;
           break;
+        case CHUNK_VOLUME_DIGESTS:
+          read_volume_digests(c.content, &v);
+          break;
         case CHUNK_MESSAGE_TABLE:
           ++language;
           if (language >= MAX_LANGUAGES) {
@@ -259,6 +289,7 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
       break;
     }
     vol.declared = u32(bytes.data());
+    vol.sha256 = sha256_of(bytes);
     if ((uint64_t)vol.declared + 4 > bytes.size()) {
       v.problems.push_back(vp + " holds " + std::to_string(bytes.size() - 4) +
                            " bytes but declares " + std::to_string(vol.declared));

@@ -34,6 +34,7 @@ struct VolumeView {
   std::string path;
   writer::Bytes data;  // the bytes after the u32 length
   uint32_t declared = 0;
+  writer::Bytes sha256;  // of the whole file
 };
 
 struct PackageView {
@@ -50,6 +51,9 @@ struct PackageView {
   bool has_uninstaller = false;
   std::vector<LanguageView> languages;
   std::vector<VolumeView> volumes;
+  // CHUNK_VOLUME_DIGESTS: the digest of each volume file the package lists.
+  std::vector<writer::Bytes> volume_digests;
+  bool has_volume_digests = false;
   std::vector<std::string> problems;  // found while reading; the file is damaged
 
   // Total bytes of the data area over the parts that are present.

@@ -43,6 +43,18 @@ class Verifier {
     if (v_.languages.empty()) failures_.push_back("the package has no message table");
     if (v_.data_start + v_.data_length > v_.file.size())
       failures_.push_back("the setup file is cut off");
+    check_volume_digests();
+  }
+
+  // Each volume file the package lists a digest for is there and matches it.
+  void check_volume_digests() {
+    for (size_t k = 0; k < v_.volume_digests.size(); ++k) {
+      std::string name = writer::volume_file_name(v_.path, (int)k + 1);
+      if (k >= v_.volumes.size())
+        failures_.push_back(name + " is missing (the package lists its digest)");
+      else if (v_.volumes[k].sha256 != v_.volume_digests[k])
+        failures_.push_back(name + " does not match its SHA-256 digest in the package");
+    }
   }
 
   void check_language(size_t li) {

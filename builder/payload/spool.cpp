@@ -64,6 +64,21 @@ bool Spool::append(const uint8_t* data, size_t size, std::string* error) {
   return true;
 }
 
+bool Spool::read(uint64_t offset, uint8_t* out, size_t size, std::string* error) const {
+  while (size > 0) {
+    ssize_t n = ::pread(fd_, out, size, (off_t)offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = std::strerror(n < 0 ? errno : EIO);
+      return false;
+    }
+    out += n;
+    size -= (size_t)n;
+    offset += (uint64_t)n;
+  }
+  return true;
+}
+
 bool Spool::copy_to(int out_fd, uint64_t offset, uint64_t length, std::string* error) const {
   loff_t from = (loff_t)offset;
   while (length > 0) {

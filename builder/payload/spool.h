@@ -22,6 +22,8 @@ class Spool {
   // Appends; false with a reason.
   bool append(const uint8_t* data, size_t size, std::string* error);
   uint64_t size() const { return size_; }
+  // Reads `size` bytes at `offset` into `out`; false with a reason.
+  bool read(uint64_t offset, uint8_t* out, size_t size, std::string* error) const;
   // Copies `length` bytes from `offset` to the end of the file `out_fd`.
   bool copy_to(int out_fd, uint64_t offset, uint64_t length, std::string* error) const;
 

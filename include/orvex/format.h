@@ -34,7 +34,15 @@ constexpr uint16_t CHUNK_MESSAGE_TABLE = 0x143E;
 constexpr uint16_t CHUNK_UNINSTALLER = 0x143F;
 constexpr uint16_t CHUNK_SCREEN_SIZES = 0x1444;
 constexpr uint16_t CHUNK_UNINSTALL_REGISTRY = 0x1445;
+constexpr uint16_t CHUNK_VOLUME_DIGESTS = 0x1446;
 constexpr uint16_t CHUNK_END = 0x7F7F;
+
+// CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
+// digests of VOLUME_DIGEST_SIZE bytes; digest n - 1 is that of the whole
+// volume file n (its u32 length and its data). Inside the setup file, so a
+// signature over setup.exe covers the volumes too. A package without it
+// reads its volumes unchecked.
+constexpr uint32_t VOLUME_DIGEST_SIZE = 32;
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

@@ -4,7 +4,6 @@
 
 #include "app/command_line.h"
 #include "app/run_state.h"
-#include "base/byte_order.h"
 #include "base/file_layer.h"
 #include "engine/run_once.h"
 #include "orvex/format.h"
@@ -15,34 +14,6 @@ using namespace orvex;
 namespace {
 
 constexpr int LAST_COPY_NUMBER = 998;
-
-// Length of the engine and the package's chunks in a setup file: up to the
-// end chunk's header and the length that follows it. 0 when the file holds
-// no readable package.
-uint32_t chunks_length(HANDLE file) {
-  RunState& s = run_state;
-  uint32_t length = 0, size = file_size(file);
-  if (locate_package(file)) {
-    file_seek_set(file, s.first_chunk_offset);
-    uint8_t raw[CHUNK_HEADER_SIZE];
-    while (read_exact(file, raw, CHUNK_HEADER_SIZE)) {
-      uint16_t type = read_u16(raw);
-      if (type == CHUNK_END) {
-        length = file_tell(file) + 4;
-        break;
-      }
-      // Bodies are passed over by absolute positions: a body that runs past
-      // the end of the file ends the walk.
-      uint32_t here = file_tell(file), body = read_u32(raw + 4);
-      if (body > size - here) break;
-      file_seek_set(file, here + body);
-    }
-  }
-  // The search buffer belongs to a loaded package; none is loaded yet.
-  free_buffer(&s.search_buffer);
-  s.search_buffer_size = 0;
-  return length;
-}
 
 // Copies the first `length` bytes of `from` into `to` in one piece.
 bool copy_start(HANDLE from, HANDLE to, uint32_t length) {
@@ -62,7 +33,7 @@ bool make_copy(RelaunchMode mode) {
   HANDLE source = open_file(s.source_path, READ_MODE);
   bool ok = source != INVALID_HANDLE_VALUE;
   if (ok) {
-    uint32_t length = mode == RELAUNCH_AFTER_RESTART ? s.data_start : chunks_length(source);
+    uint32_t length = mode == RELAUNCH_AFTER_RESTART ? s.data_start : package_chunks_length(source);
     ok = length != 0 && copy_start(source, copy, length);
   }
   close_file(source);

@@ -1,6 +1,7 @@
 #include "app/run_setup.h"
 
 #include "app/command_line.h"
+#include "app/package_source.h"
 #include "app/relaunch.h"
 #include "app/resume.h"
 #include "app/run_state.h"
@@ -155,7 +156,7 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
     GetModuleFileNameA(nullptr, own, ITEM_PATH_SIZE - 1);
     replace_at_restart(nullptr, own);
   }
-  bool ran = source_is_disk_file() &&
+  bool ran = source_is_disk_file() && package_source_accepted() &&
              (s.resume_language_number ? resume_after_restart() : run_phases(show_command));
   if (s.package_loaded) release_package();
   release_run_state();

@@ -22,6 +22,7 @@ void reset_run_state() {
   run_state.current_page = -1;
   run_state.single_page = 0xFFFF;
   run_state.data_handle = INVALID_HANDLE_VALUE;
+  run_state.source_guard = INVALID_HANDLE_VALUE;
 }
 
 void release_run_state() {
@@ -29,6 +30,8 @@ void release_run_state() {
   char** paths[] = {&s.source_path,  &s.package_path,   &s.destination_dir,  &s.item_path,
                     &s.scratch_path, &s.error_argument, &s.uninstaller_path, &s.uninstaller_dir};
   for (char** p : paths) free_buffer((void**)p);
+  close_file(s.source_guard);
+  s.source_guard = INVALID_HANDLE_VALUE;
   release_links();
   if (s.rich_edit_module) FreeLibrary(s.rich_edit_module);
   s.rich_edit_module = nullptr;

@@ -9,6 +9,7 @@
 
 struct RunState : WizardState {
   bool another_instance;  // start_up found the same file running
+  HANDLE source_guard;    // package_source_accepted: the file /S named, held open
 };
 
 extern RunState run_state;

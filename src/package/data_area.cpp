@@ -5,12 +5,14 @@
 #include "base/byte_order.h"
 #include "base/file_layer.h"
 #include "base/path_ops.h"
+#include "base/sha256.h"
 #include "package/package_state.h"
 #include "package/stream_decode.h"
 
 namespace {
 
 constexpr uint32_t VOLUME_HEADER_SIZE = 4;
+constexpr uint32_t DIGEST_READ_SIZE = 32768;
 
 // Opens the package file at the first byte of part 0 as data_handle.
 bool open_first_part() {
@@ -28,8 +30,39 @@ bool open_first_part() {
   return true;
 }
 
+const DataAreaHooks* hooks;
+
+// The volume file matches the digest the package gives for it, or the
+// package gives none. The whole file is read once for it; the windows are
+// kept answering meanwhile (the file is not the data area yet, so a Cancel
+// cannot close it).
+bool matches_digest(HANDLE file, uint32_t size) {
+  PackageState& s = package_state;
+  if (!s.volume_digests) return true;
+  uint32_t number = (uint32_t)s.volume_number;
+  if (number > read_u32(s.volume_digests)) return false;  // a volume the package does not list
+  uint8_t* buffer = nullptr;
+  if (!alloc_buffer(DIGEST_READ_SIZE, &buffer)) return false;
+  Sha256 h;
+  sha256_start(&h);
+  file_seek_set(file, 0);
+  bool read = true;
+  for (uint32_t at = 0; read && at < size; at += DIGEST_READ_SIZE) {
+    uint32_t n = size - at < DIGEST_READ_SIZE ? size - at : DIGEST_READ_SIZE;
+    read = read_exact(file, buffer, n);
+    if (read) sha256_add(&h, buffer, n);
+    if (hooks) hooks->keep_alive();
+  }
+  free_buffer(&buffer);
+  uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_finish(&h, digest);
+  const uint8_t* expected = s.volume_digests + 4 + (number - 1) * orvex::VOLUME_DIGEST_SIZE;
+  return read && memcmp(digest, expected, SHA256_DIGEST_SIZE) == 0;
+}
+
 // Opens the volume file named by package_path. A file that is shorter than
-// the length it states counts as missing: it cannot hold its part.
+// the length it states, or that does not match its digest, counts as
+// missing: it cannot hold its part.
 HANDLE open_volume_file() {
   PackageState& s = package_state;
   WIN32_FIND_DATAA found;
@@ -40,16 +73,15 @@ HANDLE open_volume_file() {
   uint8_t raw[VOLUME_HEADER_SIZE];
   uint32_t size = file_size(file);
   if (!read_exact(file, raw, VOLUME_HEADER_SIZE) ||
-      (uint64_t)read_u32(raw) + VOLUME_HEADER_SIZE > size) {
+      (uint64_t)read_u32(raw) + VOLUME_HEADER_SIZE > size || !matches_digest(file, size)) {
     close_file(file);
     return INVALID_HANDLE_VALUE;
   }
+  file_seek_set(file, VOLUME_HEADER_SIZE);
   s.volume_length = read_u32(raw);
   s.remaining = s.volume_length;
   return file;
 }
-
-const DataAreaHooks* hooks;
 
 // Input of a decoder. A decode that reads the data area fails once the data
 // area is closed under it (a Cancel confirmed while it pumped messages):

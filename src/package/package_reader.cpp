@@ -58,6 +58,15 @@ bool handle_background_picture(PackageWalk& w, const ChunkHeader& h) {
                          &package_state.background_picture_size);
 }
 
+// The digests of the volume files: a count and that many digests, nothing else.
+bool handle_volume_digests(PackageWalk& w, const ChunkHeader& h) {
+  PackageState& s = package_state;
+  if (!read_kept_chunk(w, h, &s.volume_digests, &s.volume_digests_size)) return false;
+  uint32_t size = s.volume_digests_size;
+  return size >= 4 && (size - 4) % VOLUME_DIGEST_SIZE == 0 &&
+         read_u32(s.volume_digests) == (size - 4) / VOLUME_DIGEST_SIZE;
+}
+
 bool handle_message_table(PackageWalk& w, const ChunkHeader& h) {
   int index = package_state.language_count;
   if (index >= MAX_LANGUAGES) return false;
@@ -120,6 +129,8 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
       return read_kept_chunk(w, h, &s.uninstaller_image, &s.uninstaller_length);
     case CHUNK_SCREEN_SIZES:
       return w.resume || handle_screen_sizes(w, h);
+    case CHUNK_VOLUME_DIGESTS:
+      return w.resume || handle_volume_digests(w, h);
     case CHUNK_MESSAGE_TABLE:
       return handle_message_table(w, h);
     case CHUNK_ITEM_LIST:
@@ -177,6 +188,31 @@ bool locate_package(HANDLE file) {
   if (pos < 0) return false;
   s.first_chunk_offset = WINDOW_START + (uint32_t)pos + MAGIC_SIZE;
   return true;
+}
+
+uint32_t package_chunks_length(HANDLE file) {
+  PackageState& s = package_state;
+  uint32_t length = 0, size = file_size(file);
+  if (locate_package(file)) {
+    file_seek_set(file, s.first_chunk_offset);
+    uint8_t raw[CHUNK_HEADER_SIZE];
+    while (read_exact(file, raw, CHUNK_HEADER_SIZE)) {
+      uint16_t type = read_u16(raw);
+      if (type == CHUNK_END) {
+        length = file_tell(file) + 4;
+        break;
+      }
+      // Bodies are passed over by absolute positions: a body that runs past
+      // the end of the file ends the walk.
+      uint32_t here = file_tell(file), body = read_u32(raw + 4);
+      if (body > size - here) break;
+      file_seek_set(file, here + body);
+    }
+  }
+  // The search buffer belongs to a loaded package; none is loaded yet.
+  free_buffer(&s.search_buffer);
+  s.search_buffer_size = 0;
+  return length;
 }
 
 ChunkResult read_chunk_body(HANDLE file, const ChunkHeader* header, uint8_t** result,
@@ -246,7 +282,7 @@ void release_package() {
   PackageState& s = package_state;
   uint8_t** chunks[] = {&s.setup_header,    &s.page_pictures,         &s.background_picture,
                         &s.background_text, &s.background_text_style, &s.uninstaller_image,
-                        &s.search_buffer};
+                        &s.volume_digests,  &s.search_buffer};
   for (uint8_t** p : chunks) free_buffer(p);
   for (int i = 0; i < MAX_LANGUAGES; ++i) {
     LanguageSlot& slot = s.languages[i];

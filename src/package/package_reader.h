@@ -20,6 +20,12 @@ enum ChunkResult : int {
 // found (first_chunk_offset then follows it).
 bool locate_package(HANDLE file);
 
+// Length of the engine and the package's chunks in a setup file: up to the
+// end chunk's header and the length that follows it. 0 when the file holds
+// no readable package. For a file other than a loaded package's: it frees
+// the search buffer.
+uint32_t package_chunks_length(HANDLE file);
+
 // Loads the package of source_path into the package's part of RunState and
 // makes its default language active. False when the file holds no valid
 // package (nothing stays loaded).

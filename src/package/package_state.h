@@ -44,6 +44,8 @@ struct PackageState : BaseState {
   uint32_t background_text_style_size;
   uint8_t* uninstaller_image;
   uint32_t uninstaller_length;
+  uint8_t* volume_digests;  // the digest chunk, checked by handle_volume_digests
+  uint32_t volume_digests_size;
   bool single_page_mode;  // single_page_mode, single_page: handle_single_page
   uint16_t single_page;
   // locate_package; the relaunch's own search of the chunks frees it too.

@@ -1,0 +1,59 @@
+#include "app/package_source.h"
+
+#include <string.h>
+
+#include "app/run_state.h"
+#include "base/file_layer.h"
+#include "package/package_reader.h"
+
+namespace {
+
+constexpr uint32_t COMPARE_PIECE = 4096;
+
+// The certificate table of the running image's own header (the loader maps
+// the headers as the file holds them).
+bool carries_certificate_table() {
+  const uint8_t* image = (const uint8_t*)GetModuleHandleA(nullptr);
+  const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)image;
+  const IMAGE_NT_HEADERS32* nt = (const IMAGE_NT_HEADERS32*)(image + dos->e_lfanew);
+  const IMAGE_OPTIONAL_HEADER32& optional = nt->OptionalHeader;
+  return optional.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_SECURITY &&
+         optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY].Size != 0;
+}
+
+// `file` begins with the first `length` bytes of `own`.
+bool begins_with(HANDLE file, HANDLE own, uint32_t length) {
+  uint8_t* buffer = nullptr;
+  if (!alloc_buffer(2 * COMPARE_PIECE, &buffer)) return false;
+  file_seek_set(file, 0);
+  file_seek_set(own, 0);
+  bool same = true;
+  for (uint32_t at = 0; same && at < length; at += COMPARE_PIECE) {
+    uint32_t n = length - at < COMPARE_PIECE ? length - at : COMPARE_PIECE;
+    same = read_exact(own, buffer, n) && read_exact(file, buffer + COMPARE_PIECE, n) &&
+           memcmp(buffer, buffer + COMPARE_PIECE, n) == 0;
+  }
+  free_buffer(&buffer);
+  return same;
+}
+
+}  // namespace
+
+bool package_source_accepted() {
+  RunState& s = run_state;
+  char own_path[PATH_SIZE] = {};
+  GetModuleFileNameA(nullptr, own_path, PATH_SIZE - 1);
+  if (lstrcmpiA(own_path, s.source_path) == 0 || !carries_certificate_table()) return true;
+  HANDLE own = open_file(own_path, READ_MODE);
+  HANDLE named = open_file(s.source_path, READ_MODE);
+  uint32_t own_size = file_size(own), chunks = package_chunks_length(own);
+  // The engine's own file must hold a package: a bare engine begins every setup file.
+  bool accepted = own != INVALID_HANDLE_VALUE && named != INVALID_HANDLE_VALUE && chunks != 0 &&
+                  chunks <= own_size && begins_with(named, own, own_size);
+  close_file(own);
+  if (accepted && own_size > chunks)
+    s.source_guard = named;
+  else
+    close_file(named);
+  return accepted;
+}
