@@ -5,7 +5,7 @@
 #include "app/resume.h"
 #include "app/run_state.h"
 #include "app/start_up.h"
-#include "base/restart_replace.h"
+#include "base/copy_folder.h"
 #include "engine/destination.h"
 #include "engine/programs.h"
 #include "package/package_reader.h"
@@ -129,10 +129,11 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   s.screen_height = GetSystemMetrics(SM_CYSCREEN);
   parse_command_line(command_line, s);
   if (s.is_temp_copy) {
-    // A copy in the temporary folder goes at the next restart.
+    // A copy in the temporary folder goes at the next restart, with its
+    // folder when it has one of its own.
     char own[ITEM_PATH_SIZE] = {};
     GetModuleFileNameA(nullptr, own, ITEM_PATH_SIZE - 1);
-    replace_at_restart(nullptr, own);
+    remove_copy(own, false);
   }
   bool ran = s.resume_language_number ? resume_after_restart() : run_phases(show_command);
   if (s.package_loaded) release_package();
