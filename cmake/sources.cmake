@@ -30,6 +30,7 @@ set(ORVEX_PORTABLE_SOURCES
 # In the order of the folders, from the floor up.
 set(ORVEX_PLATFORM_SOURCES
   src/base/base_state.cpp
+  src/base/copy_folder.cpp
   src/base/file_layer.cpp
   src/base/files_in_folder.cpp
   src/base/path_variables.cpp
@@ -169,6 +170,7 @@ set(ORVEX_UNINSTALLER_PLATFORM_SOURCES
   uninstaller/uninstall_run.cpp
 )
 set(ORVEX_UNINSTALLER_SHARED_SOURCES
+  src/base/copy_folder.cpp
   src/base/file_layer.cpp
   src/base/message_format.cpp
   src/base/path_expansion.cpp

@@ -70,13 +70,13 @@ endforeach()
 # away).
 foreach(case IN LISTS ORVEX_WINE_CASES)
   set(locks "")
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo)\\.")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks keyboard-focus)
   endif()
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo)\\.|^windows\\.ComponentsSetup\\.AComponentInUse")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks restart-requests)
   endif()
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo)\\.")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks main-window)
   endif()
   if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo)\\.")
@@ -227,3 +227,10 @@ add_custom_command(OUTPUT ${ORVEX_COMPONENTS_DIR}/setup.exe
   COMMENT "Building the components setup with orvex-build")
 add_custom_target(components-setup ALL DEPENDS ${ORVEX_COMPONENTS_DIR}/setup.exe)
 add_dependencies(orvex-windows-tests components-setup)
+
+# A program that tests plant where a command must not find it; it leaves
+# C:\orvex-planted.txt when it runs.
+add_executable(planted-program WIN32 ${PROJECT_SOURCE_DIR}/tests/windows/data/planted_program.c)
+set_target_properties(planted-program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_DATA})
+target_link_options(planted-program PRIVATE -static)
+add_dependencies(orvex-windows-tests planted-program)

@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
-#include "base/restart_replace.h"
+#include <string.h>
+
+#include "base/copy_folder.h"
+#include "base/file_layer.h"
 #include "uninstaller/uninstall_run.h"
 
 namespace {
-
-constexpr int COPY_NAMES = 998;
 
 bool temp_folder(char* out) {
   DWORD n = GetTempPathA(PATH_SIZE, out);
@@ -16,15 +17,28 @@ bool temp_folder(char* out) {
   return true;
 }
 
-// "_uninst<n>.exe" in the temporary folder, the first free name.
-bool make_copy(char* copy) {
-  char folder[PATH_SIZE];
-  if (!temp_folder(folder)) return false;
-  for (int n = 1; n <= COPY_NAMES; ++n) {
-    wsprintfA(copy, "%s_uninst%d.exe", folder, n);
-    if (CopyFileA(uninstall_run.own_path, copy, TRUE)) return true;
+// "_uninst<n>.exe", the first free name (see base/copy_folder.h): the whole
+// of the program's own file, held against writing once read back.
+HANDLE make_copy(char* copy) {
+  HANDLE own = open_file(uninstall_run.own_path, READ_MODE);
+  if (own == INVALID_HANDLE_VALUE) return own;
+  uint32_t length = file_size(own);
+  uint8_t* bytes = nullptr;
+  bool ok = length != 0 && length != INVALID_FILE_SIZE && alloc_buffer(length, &bytes) &&
+            read_exact(own, bytes, length);
+  close_file(own);
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (ok) {
+    HANDLE file = create_temp_copy_file(copy, "_uninst%d.exe");
+    if (file != INVALID_HANDLE_VALUE) {
+      ok = write_exact(file, bytes, length);
+      close_file(file);
+      if (ok) held = hold_copy(copy, bytes, length);
+      if (held == INVALID_HANDLE_VALUE) remove_copy(copy, true);
+    }
   }
-  return false;
+  free_buffer(&bytes);
+  return held;
 }
 
 HANDLE inheritable(HANDLE h, DWORD access, DWORD options) {
@@ -33,12 +47,25 @@ HANDLE inheritable(HANDLE h, DWORD access, DWORD options) {
   return DuplicateHandle(self, h, self, &out, access, TRUE, options) ? out : nullptr;
 }
 
-bool start_copy(const char* copy, HANDLE wait, HANDLE pipe) {
-  char folder[PATH_SIZE], command[3 * PATH_SIZE];
+// The uninstaller's own path, zero-terminated, for the copy to read from
+// the inherited read end; false when the pipe cannot be made.
+bool make_handover(HANDLE* read_end) {
+  HANDLE from = nullptr, to = nullptr;
+  if (!CreatePipe(&from, &to, nullptr, PATH_SIZE + 1)) return false;
+  const char* own = uninstall_run.own_path;
+  bool ok = write_exact(to, own, (uint32_t)strlen(own) + 1);
+  CloseHandle(to);
+  *read_end = ok ? inheritable(from, 0, DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE) : nullptr;
+  if (!*read_end) CloseHandle(from);
+  return *read_end != nullptr;
+}
+
+bool start_copy(const char* copy, HANDLE wait, HANDLE pipe, HANDLE handover) {
+  char folder[PATH_SIZE], command[2 * PATH_SIZE];
   if (!temp_folder(folder)) return false;
-  wsprintfA(command, "\"%s\"%s /W%lu /R%lu /O\"%s\"", copy,
-            uninstall_run.switches.quiet ? " /Q" : "", (unsigned long)(uintptr_t)wait,
-            (unsigned long)(uintptr_t)pipe, uninstall_run.own_path);
+  wsprintfA(command, "\"%s\"%s /W%lu /R%lu /H%lu", copy, uninstall_run.switches.quiet ? " /Q" : "",
+            (unsigned long)(uintptr_t)wait, (unsigned long)(uintptr_t)pipe,
+            (unsigned long)(uintptr_t)handover);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -52,25 +79,32 @@ bool start_copy(const char* copy, HANDLE wait, HANDLE pipe) {
   return true;
 }
 
+void close_if(HANDLE h) {
+  if (h) CloseHandle(h);
+}
+
 }  // namespace
 
 bool hand_over(int* exit_code) {
   char copy[PATH_SIZE];
-  if (!make_copy(copy)) return false;
-  HANDLE read_end = nullptr, write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, nullptr, 0)) {
-    DeleteFileA(copy);
-    return false;
+  HANDLE held = make_copy(copy);
+  if (held == INVALID_HANDLE_VALUE) return false;
+  HANDLE read_end = nullptr, write_end = nullptr, handover = nullptr;
+  bool started = false;
+  if (CreatePipe(&read_end, &write_end, nullptr, 0)) {
+    HANDLE wait = inheritable(GetCurrentProcess(), SYNCHRONIZE, 0);
+    HANDLE pipe = inheritable(write_end, 0, DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE);
+    started = wait && pipe && make_handover(&handover) && start_copy(copy, wait, pipe, handover);
+    // Only the copy holds the write end now: its end breaks the pipe.
+    close_if(wait);
+    close_if(pipe);
+    close_if(handover);
   }
-  HANDLE wait = inheritable(GetCurrentProcess(), SYNCHRONIZE, 0);
-  HANDLE pipe = inheritable(write_end, 0, DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE);
-  bool started = wait && pipe && start_copy(copy, wait, pipe);
-  // Only the copy holds the write end now: its end breaks the pipe.
-  if (wait) CloseHandle(wait);
-  if (pipe) CloseHandle(pipe);
+  // Started from its path while this handle kept it from being changed.
+  CloseHandle(held);
   if (!started) {
-    CloseHandle(read_end);
-    DeleteFileA(copy);
+    close_if(read_end);
+    remove_copy(copy, true);
     return false;
   }
   uint8_t code = 0;
@@ -79,6 +113,19 @@ bool hand_over(int* exit_code) {
   CloseHandle(read_end);
   *exit_code = reported ? (int)code : (int)EXIT_NO_RESULT;
   return true;
+}
+
+bool receive_hand_over(char* original) {
+  HANDLE pipe = (HANDLE)(uintptr_t)uninstall_run.switches.handover;
+  // A number typed by hand names no pipe of this process.
+  if (GetFileType(pipe) != FILE_TYPE_PIPE) return false;
+  uint32_t used = 0;
+  char c = 1;
+  while (used < PATH_SIZE && read_exact(pipe, &c, 1) && c) original[used++] = c;
+  CloseHandle(pipe);
+  if (c || used < 3) return false;
+  original[used] = 0;
+  return original[1] == ':' || (original[0] == '\\' && original[1] == '\\');
 }
 
 void report_to_first_process(int exit_code) {
@@ -90,4 +137,4 @@ void report_to_first_process(int exit_code) {
   CloseHandle(pipe);
 }
 
-void schedule_own_deletion() { replace_at_restart(nullptr, uninstall_run.own_path); }
+void schedule_own_deletion() { remove_copy(uninstall_run.own_path, false); }

@@ -27,14 +27,16 @@ void read_windows_version() {
 }
 
 // The uninstaller's file and folder: the first process's own, or the one
-// the copy was given.
+// the copy received from it.
 bool find_paths() {
   UninstallRun& u = uninstall_run;
-  DWORD n = GetModuleFileNameA(nullptr, u.own_path, PATH_SIZE);
-  if (n == 0 || n >= PATH_SIZE) return false;
-  const char* original = u.switches.copy ? u.switches.original : u.own_path;
-  if (!copy_whole(u.original, PATH_SIZE, original) || !copy_whole(u.base_dir, PATH_SIZE, original))
+  if (u.switches.copy && !receive_hand_over(u.original)) {
+    // Typed by hand: no first process waits, and no file is the copy's to delete.
+    u.switches.copy = false;
     return false;
+  }
+  if (!u.switches.copy && !copy_whole(u.original, PATH_SIZE, u.own_path)) return false;
+  if (!copy_whole(u.base_dir, PATH_SIZE, u.original)) return false;
   char* cut = strrchr(u.base_dir, '\\');
   if (!cut) return false;
   *cut = 0;
@@ -89,7 +91,11 @@ int remove_everything(const RemovalStep* steps) {
 
 int run() {
   UninstallRun& u = uninstall_run;
-  if (!parse_switches(GetCommandLineA(), &u.switches)) u.switches = UninstallSwitches{};
+  DWORD n = GetModuleFileNameA(nullptr, u.own_path, PATH_SIZE);
+  if (n == 0 || n >= PATH_SIZE) return EXIT_REFUSED;
+  // A line it cannot read in full may mean anything: nothing is done, and
+  // nothing is asked of a caller who may have meant /Q.
+  if (!parse_switches(GetCommandLineA(), u.own_path, &u.switches)) return EXIT_REFUSED;
   RemovalStep* steps = nullptr;
   if (!find_paths() || !read_chain(&steps)) {
     if (!u.switches.quiet) ask(utext(UTEXT_DAMAGED), MB_OK | MB_ICONSTOP);

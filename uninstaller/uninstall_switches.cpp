@@ -9,15 +9,35 @@ const char* skip_spaces(const char* p) {
   return p;
 }
 
-// The program's name, quoted or up to the first space.
-const char* skip_program(const char* p) {
+char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + 32) : c; }
+
+bool same_ignoring_case(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+bool ends_word(char c) { return c == 0 || c == ' ' || c == '\t'; }
+
+// The program's name: quoted; or unquoted, as Windows runs an entry
+// written without quotes, the program's own path when the line starts
+// with it, else up to the first space before a switch or the end.
+const char* skip_program(const char* p, const char* own_path) {
   p = skip_spaces(p);
   if (*p == '"') {
     const char* q = strchr(p + 1, '"');
     return q ? q + 1 : p + strlen(p);
   }
-  while (*p && *p != ' ' && *p != '\t') ++p;
-  return p;
+  size_t own = own_path ? strlen(own_path) : 0;
+  if (own && same_ignoring_case(p, own_path, own) && ends_word(p[own])) return p + own;
+  const char* q = p;
+  while (!ends_word(*q)) ++q;
+  for (;;) {
+    const char* next = skip_spaces(q);
+    if (!*next || *next == '/' || *next == '-') return q;
+    for (q = next; !ends_word(*q); ++q) {
+    }
+  }
 }
 
 bool read_number(const char** p, uint32_t* out) {
@@ -33,22 +53,11 @@ bool read_number(const char** p, uint32_t* out) {
   return true;
 }
 
-bool read_path(const char** p, char* out) {
-  const char* s = *p;
-  if (*s != '"') return false;
-  const char* end = strchr(s + 1, '"');
-  if (!end || end == s + 1 || (uint32_t)(end - s - 1) >= PATH_SIZE) return false;
-  memcpy(out, s + 1, end - s - 1);
-  out[end - s - 1] = 0;
-  *p = end + 1;
-  return true;
-}
-
 }  // namespace
 
-bool parse_switches(const char* command_line, UninstallSwitches* out) {
+bool parse_switches(const char* command_line, const char* own_path, UninstallSwitches* out) {
   memset(out, 0, sizeof *out);
-  const char* p = skip_spaces(skip_program(command_line));
+  const char* p = skip_spaces(skip_program(command_line, own_path));
   while (*p) {
     if ((*p != '/' && *p != '-') || !p[1]) return false;
     char c = p[1] & ~0x20;
@@ -60,8 +69,8 @@ bool parse_switches(const char* command_line, UninstallSwitches* out) {
       ok = read_number(&p, &out->wait_handle);
     else if (c == 'R')
       ok = read_number(&p, &out->result_pipe);
-    else if (c == 'O')
-      ok = out->copy = read_path(&p, out->original);
+    else if (c == 'H')
+      ok = out->copy = read_number(&p, &out->handover);
     else
       ok = false;
     if (!ok || (*p && *p != ' ' && *p != '\t')) return false;

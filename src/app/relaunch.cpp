@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/run_state.h"
+#include "base/copy_folder.h"
 #include "base/file_layer.h"
 #include "engine/run_once.h"
 #include "orvex/format.h"
@@ -13,70 +14,66 @@ using namespace orvex;
 
 namespace {
 
-constexpr int LAST_COPY_NUMBER = 998;
-
-// Copies the first `length` bytes of `from` into `to` in one piece.
-bool copy_start(HANDLE from, HANDLE to, uint32_t length) {
-  uint8_t* buffer = nullptr;
-  if (!alloc_buffer(length, &buffer)) return false;
-  file_seek_set(from, 0);
-  bool ok = read_exact(from, buffer, length) && write_exact(to, buffer, length);
-  free_buffer(&buffer);
-  return ok;
-}
-
-// The copy of the engine and the chunks of source_path, in scratch_path.
-bool make_copy(RelaunchMode mode) {
+// The copy of the engine and the chunks of source_path, in scratch_path,
+// held against writing once its bytes were read back (*held).
+bool make_copy(RelaunchMode mode, HANDLE* held) {
   RunState& s = run_state;
+  *held = INVALID_HANDLE_VALUE;
   HANDLE copy = create_temp_copy_file(s.scratch_path, "_inst%d.exe");
   if (copy == INVALID_HANDLE_VALUE) return false;
   HANDLE source = open_file(s.source_path, READ_MODE);
+  uint8_t* buffer = nullptr;
+  uint32_t length = 0;
   bool ok = source != INVALID_HANDLE_VALUE;
   if (ok) {
-    uint32_t length = mode == RELAUNCH_AFTER_RESTART ? s.data_start : package_chunks_length(source);
-    ok = length != 0 && copy_start(source, copy, length);
+    length = mode == RELAUNCH_AFTER_RESTART ? s.data_start : package_chunks_length(source);
+    ok = length != 0 && alloc_buffer(length, &buffer) && file_seek_set(source, 0) == 0 &&
+         read_exact(source, buffer, length) && write_exact(copy, buffer, length);
   }
   close_file(source);
   close_file(copy);
-  // A copy that is not whole would only be a stray file in the folder.
-  if (!ok) DeleteFileA(s.scratch_path);
-  return ok;
+  if (ok) *held = hold_copy(s.scratch_path, buffer, length);
+  free_buffer(&buffer);
+  // A copy that is not whole, or not what was written, is not started.
+  if (*held == INVALID_HANDLE_VALUE) remove_copy(s.scratch_path, true);
+  return *held != INVALID_HANDLE_VALUE;
+}
+
+// Started from the held file's path while the handle denies writing it.
+bool start_copy(char* command, int show_command) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = (WORD)show_command;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(run_state.scratch_path, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
 }
 
 }  // namespace
 
-HANDLE create_temp_copy_file(char* path, const char* pattern) {
-  for (int n = 1; n <= LAST_COPY_NUMBER; ++n) {
-    DWORD folder = GetTempPathA(PATH_SIZE, path);
-    if (folder == 0 || folder >= PATH_SIZE) return INVALID_HANDLE_VALUE;
-    add_backslash(path, PATH_SIZE);
-    char name[32];
-    wsprintfA(name, pattern, n);
-    size_t used = strlen(path);
-    if (!copy_whole(path + used, PATH_SIZE - used, name)) return INVALID_HANDLE_VALUE;
-    if (file_exists(path)) continue;
-    // CREATE_NEW: a name that another setup took meanwhile is not overwritten.
-    HANDLE file =
-        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
-  }
-  return INVALID_HANDLE_VALUE;
-}
-
 bool relaunch(int show_command, RelaunchMode mode) {
   RunState& s = run_state;
-  if (!make_copy(mode)) return false;
+  HANDLE held;
+  if (!make_copy(mode, &held)) return false;
   char command[COPY_COMMAND_SIZE];
+  bool done = true;
   if (mode == RELAUNCH_NOW) {
-    if (!compose_relaunch_command(command, sizeof command, s.scratch_path, s.source_path))
-      return false;
-    // Whether the copy really starts is not known here; the run ends anyway.
-    WinExec(command, show_command);
-    return true;
+    done = compose_relaunch_command(command, sizeof command, s.scratch_path, s.source_path) &&
+           start_copy(command, show_command);
+    // A copy that did not start is of no use; the run goes on in place.
+    close_file(held);
+    if (!done) remove_copy(s.scratch_path, true);
+    return done;
   }
   if (compose_resume_command(command, sizeof command, s.scratch_path, s.current_language + 1,
                              s.launch_at_end))
     store_run_once_command(command);
+  close_file(held);
   return true;
 }
 

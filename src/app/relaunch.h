@@ -10,15 +10,9 @@ enum RelaunchMode : int {
   RELAUNCH_AFTER_RESTART = 1,  // register the copy under RunOnce to resume after the restart
 };
 
-// Creates a new, empty file in the temporary folder for writing, named by
-// `pattern` (with one %d) and the first number from 1 to 998 whose name is
-// free; its path goes to `path` (PATH_SIZE bytes). INVALID_HANDLE_VALUE
-// when no name could be created.
-HANDLE create_temp_copy_file(char* path, const char* pattern);
-
-// Makes the copy (its path in scratch_path) and starts it with
-// `show_command` or registers it. False when no copy was started or
-// registered: the run goes on as before. In RELAUNCH_AFTER_RESTART a copy
+// Makes the copy (its path in scratch_path, see base/copy_folder.h) and
+// starts it with `show_command` or registers it. False when no copy was
+// started or registered: the run goes on as before. In RELAUNCH_AFTER_RESTART a copy
 // that no RunOnce name could take still counts as done.
 bool relaunch(int show_command, RelaunchMode mode);
 

@@ -6,6 +6,7 @@
 #include "app/resume.h"
 #include "app/run_state.h"
 #include "app/start_up.h"
+#include "base/copy_folder.h"
 #include "base/file_layer.h"
 #include "base/path_ops.h"
 #include "base/restart_replace.h"
@@ -151,10 +152,11 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   s.screen_height = GetSystemMetrics(SM_CYSCREEN);
   parse_command_line(command_line, s);
   if (s.is_temp_copy) {
-    // A copy in the temporary folder goes at the next restart.
+    // A copy in the temporary folder goes at the next restart, with its
+    // folder when it has one of its own.
     char own[ITEM_PATH_SIZE] = {};
     GetModuleFileNameA(nullptr, own, ITEM_PATH_SIZE - 1);
-    replace_at_restart(nullptr, own);
+    remove_copy(own, false);
   }
   bool ran = source_is_disk_file() && package_source_accepted() &&
              (s.resume_language_number ? resume_after_restart() : run_phases(show_command));

@@ -27,6 +27,19 @@ void remove_machine_entry_values(const char* path) {
   RegCloseKey(key);
 }
 
+// The uninstaller's path as a command: in double quotes when it holds a
+// space, so that Windows never runs a program named by its first words
+// ("C:\Program Files\Orvex.exe" for "C:\Program Files\Orvex Demo\...").
+void uninstall_command(const char* path, char* out) {
+  if (!strchr(path, ' ')) {
+    lstrcpynA(out, path, PATH_SIZE + 2);
+    return;
+  }
+  out[0] = '"';
+  lstrcpynA(out + 1, path, PATH_SIZE);
+  lstrcatA(out, "\"");
+}
+
 }  // namespace
 
 void register_uninstall_entry() {
@@ -48,7 +61,9 @@ void register_uninstall_entry() {
                       &key, nullptr) == ERROR_SUCCESS ||
       RegCreateKeyA(HKEY_CURRENT_USER, path, &key) == ERROR_SUCCESS) {
     set_text(key, "DisplayName", t->product_name);
-    set_text(key, "UninstallString", s.uninstaller_path);
+    char command[PATH_SIZE + 2];
+    uninstall_command(s.uninstaller_path, command);
+    set_text(key, "UninstallString", command);
     RegCloseKey(key);
   }
   free_buffer(&path);

@@ -509,22 +509,46 @@ TEST(ImageEnd, IsTheEndOfTheLastSection) {
 
 TEST(UninstallSwitches, ParsedOrRefused) {
   UninstallSwitches s;
-  ASSERT_TRUE(parse_switches("\"C:\\Demo\\Uninstall.exe\"", &s));
+  ASSERT_TRUE(parse_switches("\"C:\\Demo\\Uninstall.exe\"", nullptr, &s));
   EXPECT_FALSE(s.quiet);
   EXPECT_FALSE(s.copy);
-  ASSERT_TRUE(parse_switches("Uninstall.exe /q", &s));
+  ASSERT_TRUE(parse_switches("Uninstall.exe /q", nullptr, &s));
   EXPECT_TRUE(s.quiet);
-  ASSERT_TRUE(parse_switches(
-      "\"C:\\T\\_uninst1.exe\" /Q /W124 /R88 /O\"C:\\Demo Dir\\Uninstall.exe\"", &s));
+  ASSERT_TRUE(parse_switches("\"C:\\T\\_uninst1.exe\" /Q /W124 /R88 /H96", nullptr, &s));
   EXPECT_TRUE(s.quiet && s.copy);
   EXPECT_EQ(s.wait_handle, 124u);
   EXPECT_EQ(s.result_pipe, 88u);
-  EXPECT_STREQ(s.original, "C:\\Demo Dir\\Uninstall.exe");
-  for (const char* bad : {"u.exe /X", "u.exe /", "u.exe /W", "u.exe /O\"\"", "u.exe /O\"open",
+  EXPECT_EQ(s.handover, 96u);
+  // The old hand-over by path is no switch any more.
+  for (const char* bad : {"u.exe /X", "u.exe /", "u.exe /W", "u.exe /H", "u.exe /O\"C:\\a.txt\"",
                           "u.exe /Qx", "u.exe /W99999999999"})
-    EXPECT_FALSE(parse_switches(bad, &s)) << bad;
-  std::string long_path = "u.exe /O\"" + std::string(300, 'p') + "\"";
-  EXPECT_FALSE(parse_switches(long_path.c_str(), &s));
+    EXPECT_FALSE(parse_switches(bad, nullptr, &s)) << bad;
+}
+
+// An entry written without quotes, as Windows runs it: the program is the
+// whole path up to the switches, or the program's own path.
+TEST(UninstallSwitches, AnUnquotedProgramPathWithSpaces) {
+  const char* own = "C:\\Program Files\\Orvex - Demo\\Uninstall.exe";
+  struct Case {
+    const char* line;
+    const char* own;
+    bool parsed, quiet;
+  } cases[] = {
+      {"C:\\Program Files\\Orvex Demo\\Uninstall.exe", nullptr, true, false},
+      {"C:\\Program Files\\Orvex Demo\\Uninstall.exe /Q", nullptr, true, true},
+      {"c:\\program files\\orvex - demo\\uninstall.exe /Q", own, true, true},
+      {"C:\\Program Files\\Orvex - Demo\\Uninstall.exe", own, true, false},
+      {"C:\\Program Files\\Orvex - Demo\\Uninstall.exe /Q", nullptr, false, false},
+      {"C:\\Program Files\\Orvex Demo\\Uninstall.exe /Q /O\"C:\\any\\file.txt\"", nullptr, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    UninstallSwitches s;
+    EXPECT_EQ(parse_switches(c.line, c.own, &s), c.parsed) << c.line;
+    if (c.parsed) {
+      EXPECT_EQ(s.quiet, c.quiet) << c.line;
+    }
+  }
 }
 
 TEST(RemovalReport, ClosingMessageNamesWhatWasLeft) {

@@ -129,17 +129,21 @@ void remove_demo(Asked asked) {
   // The temporary copy's own deletion waits for the restart; the guard
   // puts the requests back before the registry is compared.
   PendingRenamesGuard restart_requests;
-  // The demo registers for the user who installs it.
+  // The demo registers for the user who installs it, quoted: a program
+  // planted at the first words of its path does not run.
   std::string command = read_text(
       HKEY_CURRENT_USER, std::string(orvex::UNINSTALL_KEY) + "Orvex Demo", "UninstallString");
-  ASSERT_NE(command, "<missing>");
-  ASSERT_TRUE(exists(command));
+  ASSERT_EQ(command, "\"C:\\Program Files\\Orvex Demo\\Uninstall.exe\"");
+  const std::string planted = "C:\\Program Files\\Orvex.exe", marker = "C:\\orvex-planted.txt";
+  ASSERT_TRUE(copy_file(build_path(ORVEX_TEST_DATA) + "\\planted-program.exe", planted));
+  DeleteFileA(marker.c_str());
+  // The command as the list of programs starts it: no program name apart.
   if (asked == Asked::quietly) {
-    EXPECT_EQ(run_program("\"" + command + "\" /Q"), 0);
+    EXPECT_EQ(run_program(command + " /Q"), 0);
   } else {
     DriverRun run =
-        drive({"start \"" + command + "\"", "wait-box",
-               "shot box " + gallery("uninstall-en-0-question"), "answer yes", "wait-box",
+        drive({"start " + command, "wait-box", "shot box " + gallery("uninstall-en-0-question"),
+               "answer yes", "wait-box",
                "shot window OrvexUninstall " + gallery("uninstall-en-1-progress"),
                "shot box " + gallery("uninstall-en-2-closing"), "answer ok", "wait-exit"});
     EXPECT_EQ(run.code, 0) << run.output;
@@ -151,6 +155,9 @@ void remove_demo(Asked asked) {
     EXPECT_EQ(run.lines[8], "ok exit 0");
   }
   wait_for_uninstaller_copies();
+  EXPECT_FALSE(exists(marker)) << read_bytes(marker);
+  DeleteFileA(planted.c_str());
+  DeleteFileA(marker.c_str());
   std::vector<PendingRename> pending = pending_renames();
   EXPECT_TRUE(std::any_of(pending.begin(), pending.end(), [](const PendingRename& p) {
     return p.source.find("_uninst") != std::string::npos;

@@ -369,3 +369,30 @@ TEST(Uninstaller, ShellFoldersStayHoweverSpelled) {
   }
   EXPECT_TRUE(exists(outer + "\\Menu\\Demo")) << "outside the Start menu no folder goes";
 }
+
+// The hand-over to the temporary copy goes through handles the copy
+// inherits: switches typed by hand name no file to delete and no folder to
+// resolve the records in, and the run is refused with nothing removed.
+TEST(Uninstaller, HandOverSwitchesTypedByHandRemoveNothing) {
+  PendingRenamesGuard restart_requests;
+  TestFolder root("uninstall-typed");
+  std::string app = root / "Product", any = root / "any";
+  CreateDirectoryA(app.c_str(), nullptr);
+  CreateDirectoryA(any.c_str(), nullptr);
+  for (const std::string& f : {app + "\\a.txt", any + "\\a.txt", any + "\\file.txt"})
+    ASSERT_TRUE(write_bytes(f, "keep"));
+  Installed in;
+  in.files = {{".", "Uninstall.exe", 0}, {".", "a.txt", 0}};
+  std::string exe = place_uninstaller(app, compose({in}));
+  const std::string typed[] = {" /Q /O\"" + any + "\\file.txt\"", " /Q /H4", " /Q /W4 /R8 /H12",
+                               " /Q /H4000000000"};
+  for (const std::string& switches : typed) {
+    EXPECT_EQ(uninstall(exe, switches.c_str()), EXIT_REFUSED) << switches;
+    for (const std::string& f : {exe, app + "\\a.txt", any + "\\a.txt", any + "\\file.txt"})
+      EXPECT_TRUE(exists(f)) << switches << ": " << f;
+    EXPECT_FALSE(pending_deletion(pending_renames(), exe)) << switches;
+  }
+  EXPECT_EQ(uninstall(exe), EXIT_REMOVED) << "the same uninstaller, started as it should be";
+  EXPECT_FALSE(exists(app + "\\a.txt"));
+  EXPECT_TRUE(exists(any + "\\a.txt") && exists(any + "\\file.txt"));
+}

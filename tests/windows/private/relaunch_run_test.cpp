@@ -38,6 +38,24 @@ bool wait_for_file(const std::string& path) {
   return exists(path);
 }
 
+// The quoted program at the start of a command line.
+std::string quoted_program(const std::string& command) {
+  size_t end = command.find('"', 1);
+  return command.size() > 1 && command[0] == '"' && end != std::string::npos
+             ? command.substr(1, end - 1)
+             : "";
+}
+
+// The setup's copy lies in a new folder of its own in the temporary folder
+// (every process is elevated under Wine).
+void expect_own_folder(const std::string& copy, const TestFolder& temp) {
+  EXPECT_EQ(copy.rfind(temp / "~ox", 0), 0u) << copy;
+  EXPECT_EQ(copy.size(), temp.path().size() + 1 + 3 + 16 + 11) << copy;
+  EXPECT_EQ(copy.substr(copy.size() - 11), "\\_inst1.exe") << copy;
+}
+
+std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
 // Wine's restart of the prefix: the pending file operations, then the
 // RunOnce commands, each awaited. (The restart a setup asks for starts the
 // same; the UI driver ends it with the setup it started.)
@@ -45,10 +63,10 @@ void restart_prefix() { EXPECT_EQ(run_program("wineboot.exe -r"), 0); }
 
 }  // namespace
 
-// From the CD-ROM the first process makes the copy (the first free
-// number), starts it with the setup file as its source and ends with 0 at
-// once; the copy shows the wizard, and goes at the next restart. With /H
-// the setup runs from the CD itself.
+// From the CD-ROM the first process makes the copy (in a folder of its
+// own, elevated), starts it with the setup file as its source and ends
+// with 0 at once; the copy shows the wizard, and goes with its folder at
+// the next restart. With /H the setup runs from the CD itself.
 TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
   // The mount manager answers for D: once the prefix's services are up,
   // which on a busy machine may be a while after the prefix started.
@@ -58,31 +76,32 @@ TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
   const std::string setup = "D:\\setup.exe";
   ASSERT_TRUE(copy_file(built("short-wizard/setup.exe"), setup));
   TestFolder temp("cd-temp");
-  ASSERT_TRUE(write_bytes(temp / "_inst1.exe", "taken") &&
-              write_bytes(temp / "_inst2.exe", "taken"));
-  const std::string copy = temp / "_inst3.exe";
   TempFolderOverride use_temp(temp.path() + "\\");
 
   EXPECT_EQ(run_program("\"" + setup + "\""), 0);
   std::string line;
   for (int i = 0; i < 100 && line.empty(); ++i) {
-    run_capture("\"" + probe_path() + "\" command-line _inst3.exe", &line);
+    run_capture("\"" + probe_path() + "\" command-line _inst1.exe", &line);
     if (line.empty()) Sleep(100);
   }
+  const std::string copy = quoted_program(line);
+  expect_own_folder(copy, temp);
   EXPECT_EQ(line, "\"" + copy + "\" /S\"" + setup + "\" /DEL\r\n");
   DriverRun run = drive({"wait-wizard", "wait-page 0", "click bar:2", "answer yes", "answer ok",
                          "wait-page 10", "click bar:2", "wait-exit"});
   EXPECT_EQ(last_line(run), "ok exit 0") << run.output;
   EXPECT_EQ(read_bytes(copy).size(), data_start_of(setup)) << "the engine and the chunks only";
   EXPECT_TRUE(is_pending_deletion(copy));
+  EXPECT_TRUE(is_pending_deletion(folder_of(copy)));
 
   run = drive({"start \"" + setup + "\" /H", "wait-page 0", "click bar:2", "answer yes",
                "answer ok", "wait-page 10", "click bar:2", "wait-exit"});
   EXPECT_EQ(last_line(run), "ok exit 0") << run.output;
-  EXPECT_FALSE(exists(temp / "_inst4.exe")) << "/H makes no copy";
+  EXPECT_EQ(matching(temp.path(), "~ox*").size(), 1u) << "/H makes no copy";
 
   restart_prefix();
   EXPECT_FALSE(exists(copy)) << "the copy goes at the restart";
+  EXPECT_FALSE(exists(folder_of(copy))) << "and its folder";
   DeleteFileA(setup.c_str());
 }
 
@@ -96,7 +115,6 @@ TEST(AfterRestart, TheCopyRunsTheProgramsLeftForIt) {
   DeleteFileA(marker.c_str());
   TestFolder temp("resume-temp");
   TempFolderOverride use_temp(temp.path() + "\\");
-  const std::string copy = temp / "_inst1.exe";
   const std::string setup = built("resume-wizard/setup.exe");
 
   DriverRun run = drive({"start \"" + setup + "\" /N", "wait-page 0", "click bar:1", "wait-box",
@@ -107,6 +125,8 @@ TEST(AfterRestart, TheCopyRunsTheProgramsLeftForIt) {
       << run.output;
   ASSERT_EQ(last_line(run), "ok exit -2") << run.output;
   EXPECT_FALSE(exists(marker)) << "the program waits for the restart";
+  const std::string copy = quoted_program(run_once_value("OXLaunch000"));
+  expect_own_folder(copy, temp);
   EXPECT_EQ(run_once_value("OXLaunch000"), "\"" + copy + "\" /B1 /DEL /N");
 
   restart_prefix();
@@ -119,6 +139,7 @@ TEST(AfterRestart, TheCopyRunsTheProgramsLeftForIt) {
 
   restart_prefix();
   EXPECT_FALSE(exists(copy)) << "the copy goes at the restart after its run";
+  EXPECT_FALSE(exists(folder_of(copy)));
   DeleteFileA(marker.c_str());
   remove_tree("C:\\Program Files\\Orvex Resume");
 }
