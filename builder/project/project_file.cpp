@@ -844,7 +844,8 @@ void check_removable_key(Reader& k, const RegistryKey& key) {
     case KEY_UNKNOWN_ROOT:  // the four roots are the only choices
       return;
     case KEY_MALFORMED:
-      return k.error("key", "has an empty name (a leading, trailing or double backslash)");
+      return k.error(
+          "key", "has an empty name (a leading, trailing or double backslash) or a zero character");
     case KEY_HIVE_LEVEL:
       return k.error("key", key.root == 0x80000003
                                 ? "is a user's hive or its first level; name your own key "
@@ -1008,6 +1009,7 @@ Project parse_project(const std::string& text, const std::string& path, const st
     }
   };
   for (const FileRule& f : p.files) check_languages(f.options, f.where);
+  for (const FolderRule& f : p.folders) check_languages(f.options, f.where);
   size_t menu_folders = 0;
   for (const FileRule& f : p.files) {
     menu_folders += f.options.shortcuts.menu_folders.size();
@@ -1018,7 +1020,6 @@ Project parse_project(const std::string& text, const std::string& path, const st
       break;
     }
   }
-  for (const FolderRule& f : p.folders) check_languages(f.options, f.where);
   return p;
 }
 
