@@ -18,6 +18,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/engine/program_lines.cpp
   src/system/font_name.cpp
   src/system/menu_folders.cpp
+  src/system/removable_keys.cpp
   src/system/uninstall_records.cpp
   src/render/background_layout.cpp
   src/render/dib_layout.cpp

@@ -62,7 +62,7 @@ void plan_background_title(Plan& plan, Diagnostics& diag) {
 void read_stub(Plan& plan, Diagnostics& diag) {
   plan.stub_path = plan.options.stub.empty() ? default_stub_path() : plan.options.stub;
   std::string error;
-  if (!read_whole_file(plan.stub_path, &plan.stub, &error))
+  if (!read_whole_file(plan.stub_path, PROGRAM_FILE_LIMIT, &plan.stub, &error))
     diag.error("cannot read the engine " + plan.stub_path + ": " + error +
                " (give its place with --stub)");
 }

@@ -177,15 +177,17 @@ void read_uninstaller(Plan& plan, Diagnostics& diag) {
   std::string error;
   if (!plan.options.uninstaller.empty()) {
     plan.uninstaller_path = plan.options.uninstaller;
-    if (!read_whole_file(plan.uninstaller_path, &plan.uninstaller_image, &error))
+    if (!read_whole_file(plan.uninstaller_path, PROGRAM_FILE_LIMIT, &plan.uninstaller_image,
+                         &error))
       diag.error("cannot read the uninstaller " + plan.uninstaller_path + ": " + error);
   } else if (!u.program.path.empty()) {
     plan.uninstaller_path = u.program.path;
-    if (!read_whole_file(u.program.path, &plan.uninstaller_image, &error))
+    if (!read_whole_file(u.program.path, PROGRAM_FILE_LIMIT, &plan.uninstaller_image, &error))
       diag.error(u.program.where, "cannot read " + u.program.path + ": " + error);
   } else {
     plan.uninstaller_path = default_uninstaller_path();
-    if (!read_whole_file(plan.uninstaller_path, &plan.uninstaller_image, &error))
+    if (!read_whole_file(plan.uninstaller_path, PROGRAM_FILE_LIMIT, &plan.uninstaller_image,
+                         &error))
       diag.error("cannot read the uninstaller " + plan.uninstaller_path + ": " + error +
                  " (give its place with --uninstaller, or set enabled = false in [uninstaller])");
   }

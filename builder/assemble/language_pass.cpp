@@ -24,7 +24,7 @@ using TextOrigins = std::map<std::pair<int, int>, Where>;
 std::string read_text_file(const Picture& file, Diagnostics& diag) {
   Bytes b;
   std::string error;
-  if (!read_whole_file(file.path, &b, &error)) {
+  if (!read_whole_file(file.path, TEXT_FILE_LIMIT, &b, &error)) {
     diag.error(file.where, "cannot read " + file.path + ": " + error);
     return {};
   }

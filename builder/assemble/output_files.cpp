@@ -1,6 +1,7 @@
 #include "assemble/output_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +34,9 @@ class OutputFiles {
   template <typename Fill>
   bool add(const std::string& path, Fill fill, std::string* error) {
     std::string temp = path + PARTIAL_SUFFIX;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (!remove_leftover(temp, error)) return false;
+    // Created new, never through a link someone put in its place.
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       *error = "cannot create " + temp + ": " + std::strerror(errno);
       return false;
@@ -68,6 +71,21 @@ class OutputFiles {
   }
 
  private:
+  // A regular file under the temporary name is left from a build that was
+  // stopped; anything else there (a link above all) is not ours to remove
+  // or write through.
+  static bool remove_leftover(const std::string& temp, std::string* error) {
+    struct stat st;
+    if (::lstat(temp.c_str(), &st) != 0) return true;
+    if (S_ISREG(st.st_mode) && ::unlink(temp.c_str()) == 0) return true;
+    *error = "cannot create " + temp + ": " +
+             (S_ISREG(st.st_mode) ? std::string(std::strerror(errno))
+              : S_ISLNK(st.st_mode)
+                  ? std::string("a symbolic link is in its place (remove it)")
+                  : std::string("something that is not a file is in its place (remove it)"));
+    return false;
+  }
+
   std::vector<std::pair<std::string, std::string>> files_;
 };
 

@@ -11,6 +11,21 @@ namespace orvex::build {
 
 namespace {
 
+// A picture file read and decoded; errors name the file.
+bool load_picture(const Picture& pic, uint32_t matte, Dib* d, Diagnostics& diag) {
+  Bytes file;
+  std::string error;
+  if (!read_whole_file(pic.path, PICTURE_FILE_LIMIT, &file, &error)) {
+    diag.error(pic.where, "cannot read " + pic.path + ": " + error);
+    return false;
+  }
+  if (!decode_picture(file, matte, d, &error)) {
+    diag.error(pic.where, pic.path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
 // Numbers each picture once per matte colour, in order of first use.
 class PagePictures {
  public:
@@ -25,11 +40,7 @@ class PagePictures {
       return found->second;
     }
     Dib d;
-    std::string error;
-    if (!load_picture(pic.path, matte, &d, &error)) {
-      diag_.error(pic.where, pic.path + ": " + error);
-      return 0;
-    }
+    if (!load_picture(pic, matte, &d, diag_)) return 0;
     plan_.page_pictures.push_back(d);
     uint32_t n = (uint32_t)plan_.page_pictures.size();
     numbers_[key] = n;
@@ -79,11 +90,7 @@ void plan_background_pictures(Plan& plan, Diagnostics& diag) {
   for (const BackgroundPicture& variant : bg.pictures) {
     const Picture& pic = variant.picture;
     Dib d;
-    std::string error;
-    if (!load_picture(pic.path, bg.top_color, &d, &error)) {
-      diag.error(pic.where, pic.path + ": " + error);
-      continue;
-    }
+    if (!load_picture(pic, bg.top_color, &d, diag)) continue;
     // The engine keeps the variant whose screen size suits the screen best.
     writer::put_u32(plan.screen_sizes,
                     (uint32_t)(variant.screen_width ? variant.screen_width : d.width));

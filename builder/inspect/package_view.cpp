@@ -160,7 +160,7 @@ bool PackageView::decode_entry(uint32_t offset, uint32_t packed, uint32_t size, 
 bool open_package(const std::string& path, PackageView* view, std::string* error) {
   PackageView& v = *view;
   v.path = path;
-  if (!read_whole_file(path, &v.file, error)) {
+  if (!read_whole_file(path, PACKAGE_FILE_LIMIT, &v.file, error)) {
     *error = "cannot read " + path + ": " + *error;
     return false;
   }
@@ -280,7 +280,7 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
     vol.path = vp;
     writer::Bytes bytes;
     std::string why;
-    if (!read_whole_file(vp, &bytes, &why)) {
+    if (!read_whole_file(vp, PACKAGE_FILE_LIMIT, &bytes, &why)) {
       v.problems.push_back("cannot read " + vp + ": " + why);
       break;
     }

@@ -164,15 +164,6 @@ bool decode_picture(const std::vector<uint8_t>& file, uint32_t matte, Dib* out,
   return true;
 }
 
-bool load_picture(const std::string& path, uint32_t matte, Dib* out, std::string* error) {
-  std::vector<uint8_t> file;
-  if (!writer::read_file(path, &file)) {
-    *error = "cannot read the file";
-    return false;
-  }
-  return decode_picture(file, matte, out, error);
-}
-
 std::vector<uint8_t> bitmap_file(const Dib& dib) {
   std::vector<uint8_t> b;
   b.push_back('B');

@@ -14,9 +14,8 @@ struct Dib {
   std::vector<uint8_t> bytes;  // header and pixels
 };
 
-// Reads a PNG or BMP file (by its signature). Transparent pixels are mixed
-// with `matte` (a COLORREF). False with a reason on any problem.
-bool load_picture(const std::string& path, uint32_t matte, Dib* out, std::string* error);
+// Decodes a PNG or BMP file (by its signature). Transparent pixels are
+// mixed with `matte` (a COLORREF). False with a reason on any problem.
 bool decode_picture(const std::vector<uint8_t>& file, uint32_t matte, Dib* out, std::string* error);
 
 // A 24-bit DIB from top-down RGBA pixels.

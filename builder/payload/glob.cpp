@@ -189,12 +189,27 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
     result.paths.push_back(rel);
   };
 
+  // The folders a pattern names are followed, also where they are links,
+  // but only as long as they stay inside the payload folder.
+  auto outside = [&](const fs::path& folder, const std::string& rel) {
+    std::error_code e;
+    fs::path real = fs::canonical(folder, e);
+    if (e || inside(root, real)) return false;
+    const std::string where = real.string() + ", outside the payload folder";
+    if (named)
+      result.problems.push_back(rel + " lies in " + where + " (through a symbolic link)");
+    else
+      result.skipped.push_back(pattern + ": its folder " + rel + " is a symbolic link to " + where);
+    return true;
+  };
   std::string prefix = static_prefix(pattern);
-  if (!has_wildcards(pattern)) {
+  if (named) {
     std::string rel;
     for (const std::string& part : split(pattern)) rel += (rel.empty() ? "" : "/") + part;
     fs::path full = root / rel;
+    if (outside(full.parent_path(), rel)) return result;
     if (fs::exists(full, ec) && fs::is_directory(full, ec)) {
+      if (outside(full, rel)) return result;
       // A folder stands for everything below it.
       return expand_glob(root_dir, rel + "/**", exclude);
     }
@@ -202,7 +217,7 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
     return result;
   }
   fs::path start = root / prefix;
-  if (!fs::is_directory(start, ec)) return result;
+  if (!fs::is_directory(start, ec) || outside(start, prefix)) return result;
   const std::vector<std::string> parts = split(pattern);
   // The iterator's paths continue the start folder's: what follows it is
   // the path below, without taking each path apart.

@@ -22,7 +22,10 @@ struct GlobResult {
 };
 
 // Regular files below `root` that match. Symbolic links to files count when
-// they lead to a file inside the root; links to folders are not followed.
+// they lead to a file inside the root; links to folders met below the
+// pattern's literal folders are not followed. Those literal folders may be
+// links, as long as they lead to a folder inside the root: a pattern that
+// names one file there is a problem otherwise, a wildcard is skipped.
 // What a wildcard matches that is no regular file goes to `skipped`; a
 // pattern without wildcards that names one is a problem.
 GlobResult expand_glob(const std::string& root, const std::string& pattern,

@@ -62,7 +62,10 @@ class ContentHash {
 
 class FileHandle {
  public:
-  explicit FileHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Not blocking: opening a FIFO returns at once, to be refused as no
+  // regular file.
+  explicit FileHandle(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
   ~FileHandle() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -165,10 +168,16 @@ bool read_file_range(const std::string& path, uint64_t file_size, uint64_t offse
   return true;
 }
 
-bool read_whole_file(const std::string& path, writer::Bytes* out, std::string* error) {
+bool read_whole_file(const std::string& path, uint64_t limit, writer::Bytes* out,
+                     std::string* error) {
   FileHandle f(path);
   struct stat st;
   if (!open_regular(path, &f, &st, error)) return false;
+  if ((uint64_t)st.st_size > limit) {
+    *error = "it is " + std::to_string(st.st_size) + " bytes, more than the " +
+             std::to_string(limit >> 20) + " MiB read for it";
+    return false;
+  }
   out->resize((size_t)st.st_size);
   ssize_t n = read_at(f.fd(), out->data(), out->size(), 0);
   if (n < 0 || (size_t)n != out->size()) {

@@ -57,7 +57,18 @@ std::vector<size_t> find_duplicates(const std::vector<SourceInfo>& sources);
 bool read_file_range(const std::string& path, uint64_t file_size, uint64_t offset, size_t size,
                      writer::Bytes* out, std::string* error);
 
-// Reads a whole file with plain reads; false with errno text on failure.
-bool read_whole_file(const std::string& path, writer::Bytes* out, std::string* error);
+// What the builder reads besides the payload: each must be a regular file
+// of at most this size, far above what a wizard shows, well below what the
+// package's 32-bit sizes hold.
+constexpr uint64_t PICTURE_FILE_LIMIT = 64u << 20;   // PNG and BMP pictures
+constexpr uint64_t TEXT_FILE_LIMIT = 16u << 20;      // the project file, licence and information
+constexpr uint64_t PROGRAM_FILE_LIMIT = 64u << 20;   // the engine and the uninstaller
+constexpr uint64_t PACKAGE_FILE_LIMIT = 4ull << 30;  // a setup file or volume read back
+
+// Reads a whole regular file of at most `limit` bytes with plain reads
+// (a FIFO or a device is refused at once, before anything is read); false
+// with a reason on failure.
+bool read_whole_file(const std::string& path, uint64_t limit, writer::Bytes* out,
+                     std::string* error);
 
 }  // namespace orvex::build

@@ -47,6 +47,10 @@ struct Font {
 // One control record of a layout.
 using Control = writer::ControlRecord;
 
+// Far above what a page shows; each control is a window the engine makes
+// whenever the page is shown.
+constexpr size_t CONTROL_LIST_LIMIT = 256;
+
 struct ControlList {
   bool given = false;  // the project gives its own list
   std::vector<Control> controls;
@@ -128,6 +132,11 @@ struct Background {
   bool align_right = false;
   Font title_font{"Times New Roman", -32, 700, true, false, 1};
 };
+
+// Far above what a menu holds; each folder is made and given its shortcut
+// one after the other during the installation.
+constexpr size_t MENU_FOLDER_LIMIT = 64;            // of one shortcut
+constexpr size_t PROJECT_MENU_FOLDER_LIMIT = 1024;  // of all shortcuts
 
 struct Shortcuts {
   std::vector<std::string> menu_folders;

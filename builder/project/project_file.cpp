@@ -7,15 +7,15 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "orvex/controls.h"
 #include "orvex/setup_header_format.h"
+#include "payload/store.h"
 #include "project/path_fit.h"
 #include "project/project.h"
 #include "system/menu_folders.h"
+#include "system/removable_keys.h"
 #include "texts/encoding.h"
 #include "texts/messages.h"
 
@@ -283,6 +283,24 @@ std::optional<Picture> input_file(Reader& r, const std::string& key, const std::
   return Picture{absolute(dir, *s), r.where(key)};
 }
 
+constexpr const char* DOT_FOLDERS = "may not contain \".\" or \"..\" folders";
+
+// "." and "..", also as Windows reads them with trailing dots and spaces
+// (".. ", "...").
+bool dot_folder(const std::string& part) {
+  return !part.empty() && part[0] == '.' && part.find_first_not_of(". ") == std::string::npos;
+}
+
+// True when a folder of the path (split at "\" or "/") is a dot folder.
+bool has_dot_folder(const std::string& p) {
+  for (size_t start = 0; start <= p.size();) {
+    size_t end = std::min(p.find_first_of("\\/", start), p.size());
+    if (dot_folder(p.substr(start, end - start))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // A path below some destination: relative, no "..", no characters that
 // Windows does not allow in names.
 std::string destination_problem(const std::string& p) {
@@ -297,7 +315,7 @@ std::string destination_problem(const std::string& p) {
     if (end == std::string::npos) end = p.size();
     std::string part = p.substr(start, end - start);
     if (part.empty() && end != p.size()) return "has an empty folder name";
-    if (part == "." || part == "..") return "may not contain \".\" or \"..\" folders";
+    if (dot_folder(part)) return DOT_FOLDERS;
     if (!part.empty()) {
       std::string why = windows_name_problem(part);
       if (!why.empty()) return "\"" + part + "\" " + why;
@@ -337,7 +355,11 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
         {"documents", DestKind::documents}, {"appdata", DestKind::appdata}};
     o.kind = kinds.at(*k);
   }
-  if (auto s = r.string("custom_folder")) o.custom_folder = *s;
+  if (auto s = r.string("custom_folder")) {
+    o.custom_folder = *s;
+    // The folder is what the uninstaller removes from: it may not climb.
+    if (has_dot_folder(*s)) r.error("custom_folder", DOT_FOLDERS);
+  }
   if (o.kind == DestKind::custom && o.custom_folder.empty())
     r.diag().error(r.here(), "kind \"custom\" needs custom_folder");
   if (o.kind != DestKind::custom && !o.custom_folder.empty())
@@ -379,6 +401,10 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
   if (auto sc = r.table("shortcut")) {
     Shortcuts& s = o.shortcuts;
     if (auto v = sc->strings("menu_folders")) s.menu_folders = *v;
+    if (s.menu_folders.size() > MENU_FOLDER_LIMIT)
+      sc->error("menu_folders", "names " + std::to_string(s.menu_folders.size()) +
+                                    " folders; a shortcut goes into at most " +
+                                    std::to_string(MENU_FOLDER_LIMIT));
     for (const std::string& f : s.menu_folders) {
       if (f.find(MENU_FOLDER_SEPARATOR) != std::string::npos) {
         sc->error("menu_folders",
@@ -467,6 +493,9 @@ ControlList read_controls(Reader& parent, const std::string& key) {
     list.controls.push_back(ctl);
     c.finish();
   }
+  if (list.controls.size() > CONTROL_LIST_LIMIT)
+    parent.error(key, "holds " + std::to_string(list.controls.size()) +
+                          " controls; a list holds at most " + std::to_string(CONTROL_LIST_LIMIT));
   return list;
 }
 
@@ -807,6 +836,29 @@ void read_files(Reader& root, Project& p) {
   }
 }
 
+// The uninstaller removes the key with all below it: a key that holds
+// the keys of others is refused.
+void check_removable_key(Reader& k, const RegistryKey& key) {
+  switch (removable_key(key.root, key.key.data(), key.key.size())) {
+    case KEY_REMOVABLE:
+    case KEY_UNKNOWN_ROOT:  // the four roots are the only choices
+      return;
+    case KEY_MALFORMED:
+      return k.error(
+          "key", "has an empty name (a leading, trailing or double backslash) or a zero character");
+    case KEY_HIVE_LEVEL:
+      return k.error("key", key.root == 0x80000003
+                                ? "is a user's hive or its first level; name your own key "
+                                  "below it (\"<user>\\Software\\<Vendor>\\...\")"
+                                : "is the first level of a hive, which holds every program's "
+                                  "keys; name your own key below it (\"Software\\<Vendor>\")");
+    case KEY_PROGRAM_LIST:
+      return k.error("key",
+                     "is the list of installed programs or a key above it; the uninstaller "
+                     "removes the product's own entry");
+  }
+}
+
 void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir) {
   r.flag("enabled", u.enabled);
   if (auto p = input_file(r, "program", dir)) u.program = *p;
@@ -826,7 +878,10 @@ void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir) {
       key.root = roots.at(*s);
     }
     if (auto s = k.string("key")) key.key = *s;
-    if (key.key.empty()) k.diag().error(k.here(), "a registry key needs a key path");
+    if (key.key.empty())
+      k.diag().error(k.here(), "a registry key needs a key path");
+    else
+      check_removable_key(k, key);
     k.finish();
     u.registry_keys.push_back(key);
   }
@@ -955,21 +1010,30 @@ Project parse_project(const std::string& text, const std::string& path, const st
   };
   for (const FileRule& f : p.files) check_languages(f.options, f.where);
   for (const FolderRule& f : p.folders) check_languages(f.options, f.where);
+  size_t menu_folders = 0;
+  for (const FileRule& f : p.files) {
+    menu_folders += f.options.shortcuts.menu_folders.size();
+    if (menu_folders > PROJECT_MENU_FOLDER_LIMIT) {
+      diag.error(f.where, "the shortcuts go into " + std::to_string(menu_folders) +
+                              " menu folders up to here; a project makes at most " +
+                              std::to_string(PROJECT_MENU_FOLDER_LIMIT));
+      break;
+    }
+  }
   return p;
 }
 
 Project load_project(const std::string& path, Diagnostics& diag) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    diag.error("cannot read the project file " + path);
+  writer::Bytes text;
+  std::string error;
+  if (!read_whole_file(path, TEXT_FILE_LIMIT, &text, &error)) {
+    diag.error("cannot read the project file " + path + ": " + error);
     return Project{};
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::error_code ec;
   fs::path abs = fs::absolute(path, ec);
   std::string dir = abs.parent_path().lexically_normal().string();
-  return parse_project(ss.str(), path, dir, diag);
+  return parse_project(std::string(text.begin(), text.end()), path, dir, diag);
 }
 
 }  // namespace orvex::build

@@ -1,9 +1,14 @@
 // Each kind of project error names the file, the line and the key, fails the
 // build, and leaves nothing on disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "builder_support.h"
 
@@ -20,6 +25,52 @@ std::string languages(int n) {
 }
 
 const std::string FILES = "[[files]]\nsource = \"app.exe\"\n";
+
+// `n` texts "<stem>0", "<stem>1", ... as a TOML list.
+std::string names(const std::string& stem, int n) {
+  std::string s = "[";
+  for (int i = 0; i < n; ++i) s += (i ? ", \"" : "\"") + stem + std::to_string(i) + "\"";
+  return s + "]";
+}
+
+// `n` rules that each give app.exe a shortcut in `folders` menu folders.
+std::string shortcut_rules(int n, int folders) {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += "[[files]]\nsource = \"app.exe\"\ndestination = \"d" + std::to_string(i) +
+         "\"\n[files.shortcut]\nname = \"A.lnk\"\nmenu_folders = " + names("F", folders) + "\n";
+  return s;
+}
+
+std::string controls(int n) {
+  std::string s = "[";
+  for (int i = 0; i < n; ++i)
+    s += std::string(i ? ", " : "") + "{ kind = \"static\", id = " + std::to_string(i) + " }";
+  return s + "]";
+}
+
+// Opens the FIFO for writing after a while, so that a build waiting on it
+// ends (and fails the test) instead of blocking forever.
+class FifoRelease {
+ public:
+  explicit FifoRelease(const std::string& path)
+      : thread_([this, path] {
+          for (int tick = 0; !done_; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (tick < 30) continue;
+            int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+          }
+        }) {}
+  ~FifoRelease() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -126,6 +177,26 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "build.first_part_max: a part of 0 bytes holds nothing; leave the key out for no limit", 5},
       {"volumes of 0 bytes", "[product]\nname = \"X\"\n[build]\nvolume_max = \"0KiB\"\n" + FILES,
        "build.volume_max: a part of 0 bytes holds nothing", 4},
+      {"custom folder climbing out",
+       "[product]\nname = \"X\"\n" + FILES +
+           "kind = \"custom\"\ncustom_folder = \"#Windows#\\\\..\\\\..\"\n",
+       "files[0].custom_folder: may not contain \".\" or \"..\" folders", 6},
+      {"custom folder climbing with slashes and dots",
+       "[product]\nname = \"X\"\n" + FILES +
+           "kind = \"custom\"\ncustom_folder = \"C:/Tools/.. \"\n",
+       "files[0].custom_folder: may not contain", 6},
+      {"65 menu folders of one shortcut",
+       "[product]\nname = \"X\"\n" + FILES +
+           "[files.shortcut]\nname = \"A.lnk\"\nmenu_folders = " + names("F", 65) + "\n",
+       "files[0].shortcut.menu_folders: names 65 folders; a shortcut goes into at most 64", 7},
+      {"1088 menu folders of the project", "[product]\nname = \"X\"\n" + shortcut_rules(17, 64),
+       "files[16]: the shortcuts go into 1088 menu folders up to here; a project makes at most "
+       "1024",
+       99},
+      {"257 controls on a page",
+       "[product]\nname = \"X\"\n" + FILES + "[wizard.pages.welcome]\ncontrols = " + controls(257) +
+           "\n",
+       "wizard.pages.welcome.controls: holds 257 controls; a list holds at most 256", 6},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -184,4 +255,56 @@ TEST(BuilderErrors, FailedBuildLeavesThePreviousSetupAlone) {
   EXPECT_EQ(read_bytes(dir / "setup.exe"), before);
   for (const auto& e : fs::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().string().find("partial"), std::string::npos) << e.path();
+}
+
+// Pictures and texts are regular files of a bounded size: a device, a FIFO
+// or a folder is refused at once, with the message of any unreadable file.
+TEST(BuilderErrors, InputFilesAreRegularFilesOfBoundedSize) {
+  struct Case {
+    const char* what;
+    std::string toml;  // after the product and its files
+    std::string expected;
+    int line;
+  } cases[] = {
+      {"/dev/zero as the banner picture", "[wizard.banner]\npicture = \"/dev/zero\"\n",
+       "wizard.banner.picture: cannot read /dev/zero: not a regular file", 6},
+      {"a FIFO as the banner picture", "[wizard.banner]\npicture = \"pipe\"\n",
+       "wizard.banner.picture: cannot read {dir}/pipe: not a regular file", 6},
+      {"a folder as the panel picture", "[wizard.panel]\npicture = \"sub\"\n",
+       "wizard.panel.picture: cannot read {dir}/sub: not a regular file", 6},
+      {"a FIFO as the licence", "[[language]]\ncode = \"en\"\nlicence_file = \"pipe\"\n",
+       "language[0].licence_file: cannot read {dir}/pipe: not a regular file", 7},
+      {"a background picture over 64 MiB", "[background]\npicture = \"huge.png\"\n",
+       "background.picture: cannot read {dir}/huge.png: it is 67108865 bytes, more than the 64 "
+       "MiB read for it",
+       6},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "app.exe", std::string("MZ program"));
+    write_file(dir / "sub/a.txt", std::string("a"));
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    {
+      FILE* f = std::fopen((dir / "huge.png").c_str(), "wb");
+      ASSERT_TRUE(f);
+      std::fseek(f, 64l << 20, SEEK_SET);  // sparse
+      std::fputc(0, f);
+      std::fclose(f);
+    }
+    FifoRelease release(dir / "pipe");
+    auto start = std::chrono::steady_clock::now();
+    Built b = build_project(dir, "[product]\nname = \"X\"\n" + FILES + c.toml);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(b.ok) << c.what;
+    EXPECT_LT(took, std::chrono::seconds(2)) << c.what << ": refused at once";
+    std::string expected = c.expected;
+    if (size_t at = expected.find("{dir}"); at != std::string::npos)
+      expected.replace(at, 5, dir.path());
+    std::string prefix = dir / "project.toml:" + std::to_string(c.line) + ":";
+    bool found = false;
+    for (const std::string& e : b.errors)
+      found = found || (e.rfind(prefix, 0) == 0 && e.find(expected) != std::string::npos);
+    EXPECT_TRUE(found) << c.what << ": expected \"" << prefix << "... " << expected << "\", got:\n"
+                       << b.all_errors();
+  }
 }

@@ -153,3 +153,87 @@ TEST(BuilderPayload, WarningsNameFileAndLine) {
     EXPECT_EQ(b.summary.files, c.files.empty() ? 0u : 1u) << c.what;
   }
 }
+
+// A folder link the pattern names is followed while it stays inside the
+// payload; one that leads out of it packs nothing from there.
+TEST(BuilderPayload, FolderLinksOutOfThePayloadPackNothing) {
+  struct Case {
+    const char* what;
+    std::string rule;
+    bool ok;
+    std::string expected;  // after "project.toml:7:10: files[0].source: "
+    unsigned files;
+  } cases[] = {
+      {"a file named through the link", "source = \"outdir/secret.txt\"\n", false,
+       "outdir/secret.txt lies in {dir}/outside, outside the payload folder", 0},
+      {"the link named as a folder", "source = \"outdir\"\n", false,
+       "outdir lies in {dir}/outside, outside the payload folder", 0},
+      {"a wildcard through the link", "source = \"outdir/*\"\noptional = true\n", true,
+       "skipped outdir/*: its folder outdir/ is a symbolic link to {dir}/outside, outside the "
+       "payload folder",
+       0},
+      {"a link inside the payload", "source = \"inner/*\"\n", true, "", 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "outside/secret.txt", std::string("not the publisher's to pack"));
+    write_file(dir / "payload/sub/inner.txt", std::string("packed"));
+    fs::create_symlink("../outside", dir / "payload/outdir");
+    fs::create_symlink("sub", dir / "payload/inner");
+    Built b = build_project(
+        dir, "[product]\nname = \"X\"\n[build]\npayload = \"payload\"\n\n[[files]]\n" + c.rule);
+    EXPECT_EQ(b.ok, c.ok) << c.what << ": " << b.all_errors();
+    std::string expected = c.expected;
+    if (size_t at = expected.find("{dir}"); at != std::string::npos)
+      expected.replace(at, 5, dir.path());
+    if (!expected.empty()) {
+      EXPECT_TRUE(has_message(c.ok ? b.warnings : b.errors,
+                              dir / "project.toml:7:10: files[0].source: " + expected, ""))
+          << c.what << ":\n"
+          << b.all_errors() << listing(b.warnings);
+    }
+    if (c.ok) {
+      EXPECT_EQ(b.summary.files, c.files) << c.what;
+    }
+  }
+}
+
+// A link planted under the name of a partial output is never written
+// through, nor is the file it leads to created; a partial file left by an
+// earlier build is replaced.
+TEST(BuilderPayload, APlantedPartialFileIsNotWrittenThrough) {
+  struct Case {
+    const char* what;
+    std::string build;
+    const char* partial;
+    const char* target;  // the link's target, relative to the project folder
+    bool exists;         // the target is there before the build
+  } cases[] = {
+      {"setup file over a file", "", "setup.exe.orvex-partial", "victim.txt", true},
+      {"setup file over nothing", "", "setup.exe.orvex-partial", "created.txt", false},
+      {"volume file", "first_part_max = 30000\nvolume_max = 20000\n", "setup.D01.orvex-partial",
+       "victim.txt", true},
+  };
+  const std::string own = "the user's own file";
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "payload/big.bin", noise(60000, 3));
+    if (c.exists) write_file(dir / c.target, own);
+    fs::create_symlink(dir / c.target, dir / c.partial);
+    Built b = build_project(dir, "[product]\nname = \"X\"\n[build]\npayload = \"payload\"\n" +
+                                     c.build + "[[files]]\nsource = \"*\"\n");
+    EXPECT_FALSE(b.ok) << c.what;
+    EXPECT_TRUE(has_message(
+        b.errors, "", "cannot create " + dir / c.partial + ": a symbolic link is in its place"))
+        << c.what << ":\n"
+        << b.all_errors();
+    if (c.exists) {
+      Bytes after = read_bytes(dir / c.target);
+      EXPECT_EQ(std::string(after.begin(), after.end()), own) << c.what;
+    } else {
+      EXPECT_FALSE(fs::exists(dir / c.target)) << c.what;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / c.partial)) << c.what;
+    EXPECT_FALSE(fs::exists(dir / "setup.exe")) << c.what;
+  }
+}

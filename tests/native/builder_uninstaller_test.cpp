@@ -95,3 +95,42 @@ TEST(BuilderUninstaller, AProjectRenamesOverridesOrTurnsItOff) {
   EXPECT_TRUE(none.item_name.empty());
   EXPECT_TRUE(none.view.languages[0].uninstall_registry.empty());
 }
+
+// The uninstaller removes a key with all below it: a project may name its
+// own keys, never a hive's first level, the list of installed programs or a
+// key above it.
+TEST(BuilderUninstaller, RegistryKeysHoldingOthersAreRefused) {
+  struct Case {
+    const char* root;
+    const char* key;
+    const char* expected;  // empty: builds
+  } cases[] = {
+      {"HKLM", "Software", "is the first level of a hive"},
+      {"HKCR", "CLSID", "is the first level of a hive"},
+      {"HKCU", "Software\\", "has an empty name"},
+      {"HKCU", "Software\\\\Gadget", "has an empty name"},
+      {"HKCU", "Software\\Microsoft", "is the list of installed programs or a key above it"},
+      {"HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+       "is the list of installed programs"},
+      {"HKLM", "Software\\Wow6432Node\\Microsoft\\Windows", "is the list of installed programs"},
+      {"HKU", ".DEFAULT", "is a user's hive or its first level"},
+      {"HKU", ".DEFAULT\\Software", "is a user's hive or its first level"},
+      {"HKU", "S-1-5-18\\Software\\Microsoft\\Windows", "is the list of installed programs"},
+      {"HKCU", "Software\\Gadget", ""},
+      {"HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gadget", ""},
+      {"HKU", ".DEFAULT\\Software\\Gadget", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "payload/a.txt", std::string("a"));
+    Built b = build_project(dir, BASE + "[uninstaller]\nregistry_keys = [{ root = \"" + c.root +
+                                     "\", key = '" + c.key + "' }]\n");
+    const std::string shown = std::string(c.root) + "\\" + c.key;
+    EXPECT_EQ(b.ok, !*c.expected) << shown << ": " << b.all_errors();
+    if (!*c.expected) continue;
+    EXPECT_NE(b.all_errors().find(dir / "project.toml:8:"), std::string::npos) << shown;
+    EXPECT_NE(b.all_errors().find("uninstaller.registry_keys[0].key: " + std::string(c.expected)),
+              std::string::npos)
+        << shown << ": " << b.all_errors();
+  }
+}
