@@ -137,7 +137,7 @@ if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
   # The uninstaller's chain reader, on any bytes behind its image.
   orvex_fuzz_target(uninstall_chain 1024 uninstaller/chain_reader.cpp uninstaller/chain_reader.h
                     uninstaller/canonical_path.cpp uninstaller/canonical_path.h
-                    uninstaller/key_rules.cpp uninstaller/key_rules.h
+                    src/system/removable_keys.cpp src/system/removable_keys.h
                     uninstaller/record_paths.cpp uninstaller/record_paths.h
                     uninstaller/removal_order.cpp uninstaller/removal_order.h
                     tests/fuzz/uninstall_chain_fuzz.cpp)

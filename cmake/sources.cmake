@@ -150,7 +150,6 @@ set(ORVEX_UNINSTALLER_PORTABLE_SOURCES
   uninstaller/canonical_path.cpp
   uninstaller/chain_reader.cpp
   uninstaller/image_end.cpp
-  uninstaller/key_rules.cpp
   uninstaller/record_paths.cpp
   uninstaller/removal_order.cpp
   uninstaller/removal_report.cpp
@@ -182,5 +181,6 @@ set(ORVEX_UNINSTALLER_SHARED_SOURCES
   src/system/font_name.cpp
   src/system/fonts.cpp
   src/system/guarded_call.cpp
+  src/system/removable_keys.cpp
   src/system/self_register.cpp
 )

@@ -5,7 +5,7 @@
 #include "base/byte_order.h"
 #include "orvex/format.h"
 #include "orvex/uninstall_format.h"
-#include "uninstaller/key_rules.h"
+#include "system/removable_keys.h"
 #include "uninstaller/record_paths.h"
 
 using namespace orvex;
@@ -58,7 +58,8 @@ ChainResult check_shortcut(const ShortcutRecord& r) {
 }
 
 ChainResult check_key(const KeyRecord& r) {
-  return key_removable(r.root, r.path) ? CHAIN_OK : CHAIN_BAD_PATH;
+  return removable_key(r.root, r.path.text, r.path.length) == KEY_REMOVABLE ? CHAIN_OK
+                                                                            : CHAIN_BAD_PATH;
 }
 
 ChainResult read_texts_body(UninstallChain* chain, uint32_t body, uint32_t size) {

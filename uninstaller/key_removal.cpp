@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "orvex/uninstall_format.h"
-#include "uninstaller/key_rules.h"
+#include "system/removable_keys.h"
 #include "uninstaller/removal_basics.h"
 #include "uninstaller/removal_steps.h"
 #include "uninstaller/uninstall_run.h"
@@ -54,14 +54,14 @@ bool empty_key(HKEY root, const char* path) {
 
 // The keys above a removed one that the installation made for it (a
 // vendor's key) go when nothing is left in them; those no record may name
-// (key_rules.h) stay.
+// (system/removable_keys.h) stay.
 void remove_empty_parents(uint32_t root_value, char* path) {
   HKEY root = (HKEY)(uintptr_t)root_value;
   for (;;) {
     char* cut = strrchr(path, '\\');
     if (!cut) return;
     *cut = 0;
-    if (!key_removable(root_value, ChainText{path, (uint16_t)(cut - path)}) ||
+    if (removable_key(root_value, path, (size_t)(cut - path)) != KEY_REMOVABLE ||
         !empty_key(root, path) || RegDeleteKeyA(root, path) != ERROR_SUCCESS)
       return;
   }

@@ -856,6 +856,11 @@ void check_removable_key(Reader& k, const RegistryKey& key) {
       return k.error("key",
                      "is the list of installed programs or a key above it; the uninstaller "
                      "removes the product's own entry");
+    case KEY_SHARED_LIST:
+      return k.error("key",
+                     "is a list that Windows and other programs write into (Microsoft's keys, "
+                     "CurrentVersion's lists such as Run, the class containers such as CLSID, "
+                     "System's control sets); name the product's own entry below it");
   }
 }
 

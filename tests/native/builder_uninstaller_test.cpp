@@ -106,7 +106,9 @@ TEST(BuilderUninstaller, RegistryKeysHoldingOthersAreRefused) {
     const char* expected;  // empty: builds
   } cases[] = {
       {"HKLM", "Software", "is the first level of a hive"},
-      {"HKCR", "CLSID", "is the first level of a hive"},
+      {"HKCR", "CLSID", "is a list that Windows and other programs write into"},
+      {"HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+       "is a list that Windows and other programs write into"},
       {"HKCU", "Software\\", "has an empty name"},
       {"HKCU", "Software\\\\Gadget", "has an empty name"},
       {"HKCU", "Software\\Microsoft", "is the list of installed programs or a key above it"},
@@ -119,6 +121,8 @@ TEST(BuilderUninstaller, RegistryKeysHoldingOthersAreRefused) {
       {"HKCU", "Software\\Gadget", ""},
       {"HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Gadget", ""},
       {"HKU", ".DEFAULT\\Software\\Gadget", ""},
+      {"HKCR", "Gadget.Document", ""},
+      {"HKCR", "CLSID\\{{00000000-0000-0000-0000-00000000000A}}", ""},
   };
   for (const Case& c : cases) {
     TempDir dir;

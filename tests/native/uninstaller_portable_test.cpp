@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "system/removable_keys.h"
 #include "tests/support/chain_composer.h"
 #include "uninstaller/canonical_path.h"
 #include "uninstaller/chain_reader.h"
 #include "uninstaller/image_end.h"
-#include "uninstaller/key_rules.h"
 #include "uninstaller/record_paths.h"
 #include "uninstaller/removal_order.h"
 #include "uninstaller/removal_report.h"
@@ -416,7 +416,7 @@ TEST(KeyRules, NoHiveLevelNoSharedListNoLooseSpelling) {
       {HKCR, "Interface", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(key_removable(c.root, ChainText{c.path, (uint16_t)strlen(c.path)}), c.removable)
+    EXPECT_EQ(removable_key(c.root, c.path, strlen(c.path)) == KEY_REMOVABLE, c.removable)
         << std::hex << c.root << " " << c.path;
   Installed in;
   in.keys = {{ROOT_HKCU, "Software\\Orvex"}, {ROOT_HKCU, "Software\\Microsoft"}};
