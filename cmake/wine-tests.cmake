@@ -145,15 +145,16 @@ add_dependencies(orvex-windows-tests orvex-probe)
 # The UI driver that end-to-end scenarios script, and the stand-in wizard
 # its own tests drive.
 add_executable(orvex-uidriver tests/uidriver/uidriver.cpp tests/uidriver/windows.cpp
-                              tests/uidriver/shot.cpp)
-target_include_directories(orvex-uidriver PRIVATE ${PROJECT_SOURCE_DIR}/include ${ORVEX_ZLIB_INCLUDE})
-target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra)
+                              tests/uidriver/shot.cpp src/base/safe_loading.cpp)
+target_include_directories(orvex-uidriver PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
+                                                  ${ORVEX_ZLIB_INCLUDE})
+target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra ${ORVEX_HARDENING_FLAGS})
 target_compile_definitions(orvex-uidriver PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
 target_link_libraries(orvex-uidriver PRIVATE ${ORVEX_ZLIB_STATIC} user32 gdi32 kernel32)
-target_link_options(orvex-uidriver PRIVATE -static)
+target_link_options(orvex-uidriver PRIVATE -static ${ORVEX_HARDENING_LINK_FLAGS})
 add_executable(orvex-uidriver-target WIN32 tests/uidriver/driver_target.cpp
-                                           tests/uidriver/driver_target.rc)
-target_include_directories(orvex-uidriver-target PRIVATE ${PROJECT_SOURCE_DIR}/include)
+                                           tests/uidriver/driver_target.rc src/base/safe_loading.cpp)
+target_include_directories(orvex-uidriver-target PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(orvex-uidriver-target PRIVATE -O2 -Wall)
 target_link_options(orvex-uidriver-target PRIVATE -static -mwindows)
 add_dependencies(orvex-windows-tests orvex-uidriver orvex-uidriver-target)
