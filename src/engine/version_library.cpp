@@ -13,8 +13,8 @@ const VersionLibrary* version_library() {
   if (!looked_up) {
     looked_up = true;
     if (HMODULE module = load_system_library("version.dll")) {
-      functions.info_size = (decltype(functions.info_size))(void*)GetProcAddress(
-          module, "GetFileVersionInfoSizeA");
+      functions.info_size =
+          (decltype(functions.info_size))(void*)GetProcAddress(module, "GetFileVersionInfoSizeA");
       functions.info =
           (decltype(functions.info))(void*)GetProcAddress(module, "GetFileVersionInfoA");
       functions.query = (decltype(functions.query))(void*)GetProcAddress(module, "VerQueryValueA");

@@ -6,8 +6,8 @@
 #include <windows.h>
 
 struct VersionLibrary {
-  DWORD(WINAPI* info_size)(LPCSTR, LPDWORD);              // GetFileVersionInfoSizeA
-  BOOL(WINAPI* info)(LPCSTR, DWORD, DWORD, LPVOID);       // GetFileVersionInfoA
+  DWORD(WINAPI* info_size)(LPCSTR, LPDWORD);             // GetFileVersionInfoSizeA
+  BOOL(WINAPI* info)(LPCSTR, DWORD, DWORD, LPVOID);      // GetFileVersionInfoA
   BOOL(WINAPI* query)(LPCVOID, LPCSTR, LPVOID*, PUINT);  // VerQueryValueA
   DWORD(WINAPI* find_file)(DWORD, LPSTR, LPSTR, LPSTR, LPSTR, PUINT, LPSTR, PUINT);  // VerFindFileA
 };
