@@ -36,6 +36,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/base/files_in_folder.cpp
   src/base/path_variables.cpp
   src/base/restart_replace.cpp
+  src/base/safe_loading.cpp
   src/base/user_prompt.cpp
   src/package/data_area.cpp
   src/package/languages.cpp
@@ -50,6 +51,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/item_folder.cpp
   src/engine/programs.cpp
   src/engine/run_once.cpp
+  src/engine/version_library.cpp
   src/system/components.cpp
   src/system/default_folder.cpp
   src/system/finish_installation.cpp
@@ -177,6 +179,7 @@ set(ORVEX_UNINSTALLER_SHARED_SOURCES
   src/base/path_ops.cpp
   src/base/path_variables.cpp
   src/base/restart_replace.cpp
+  src/base/safe_loading.cpp
   src/engine/program_lines.cpp
   src/system/font_name.cpp
   src/system/fonts.cpp

@@ -11,15 +11,27 @@ enable_language(RC)
 # GCC puts a zero-initialised object given a section of its own into the
 # file's .data (RunState alone would add 3 KB), and the engine has no unused
 # data to collect.
+# The programs that run with administrator rights (and the driver that starts
+# them in the tests) check their stack frames' guard values (libssp, linked
+# statically), and load at a random address with no executable data (the
+# linker's default, said here so that it stays).
+set(ORVEX_HARDENING_FLAGS -fstack-protector-strong)
+set(ORVEX_HARDENING_LINK_FLAGS -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat)
 set(ORVEX_ENGINE_FLAGS -Os -ffunction-sections -fno-exceptions -fno-rtti
-    -fno-asynchronous-unwind-tables -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
-set(ORVEX_WIN_LIBS comctl32 ole32 oleaut32 shell32 advapi32 user32 gdi32 version kernel32)
+    -fno-asynchronous-unwind-tables ${ORVEX_HARDENING_FLAGS} -Wall -Wextra -Wno-unused-parameter
+    -Wno-cast-function-type)
+# Only libraries Windows loads from its system folder whatever the search
+# order (its known libraries): the others (comctl32, version) are loaded at
+# run time, after src/base/safe_loading.h has set where libraries come from,
+# since what an imported library needs is looked for beside the program.
+set(ORVEX_WIN_LIBS ole32 oleaut32 shell32 advapi32 user32 gdi32 kernel32)
 
 add_library(orvex_engine STATIC ${ORVEX_PORTABLE_SOURCES} ${ORVEX_PLATFORM_SOURCES})
 target_include_directories(orvex_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(orvex_engine PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_compile_definitions(orvex_engine PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
 target_link_libraries(orvex_engine PUBLIC zlib_inflate bz2_static ${ORVEX_WIN_LIBS})
+target_link_options(orvex_engine INTERFACE ${ORVEX_HARDENING_LINK_FLAGS})
 
 add_executable(orvex-stub WIN32 src/app/entry.cpp src/app/process_entry.cpp
                                 src/resources/orvex-stub.rc)
@@ -45,7 +57,8 @@ target_compile_options(orvex-uninstall PRIVATE ${ORVEX_ENGINE_FLAGS} -fno-data-s
 target_compile_definitions(orvex-uninstall PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501
                            __USE_MINGW_ANSI_STDIO=0)
 target_link_libraries(orvex-uninstall PRIVATE ole32 shell32 advapi32 user32 gdi32 kernel32)
-target_link_options(orvex-uninstall PRIVATE -static -s -Wl,--gc-sections -mwindows)
+target_link_options(orvex-uninstall PRIVATE -static -s -Wl,--gc-sections -mwindows
+                    ${ORVEX_HARDENING_LINK_FLAGS})
 set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
@@ -153,6 +166,18 @@ target_link_options(orvex-bench-inflate PRIVATE -static)
 add_test(NAME windows.uninstaller.budget
          COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-uninstall> -DLIMIT=65536
                  -P ${PROJECT_SOURCE_DIR}/cmake/check-stub.cmake)
+
+# The programs that run with administrator rights, and the driver that starts
+# them: random load address, no executable data, imports from the system's
+# known libraries only.
+set(ORVEX_KNOWN_LIBRARIES kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll
+    oleaut32.dll comdlg32.dll shlwapi.dll rpcrt4.dll msvcrt.dll)
+foreach(program orvex-stub orvex-uninstall orvex-uidriver)
+  add_test(NAME windows.${program}.hardening
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOBJDUMP=${CMAKE_OBJDUMP}
+                   "-DALLOWED=${ORVEX_KNOWN_LIBRARIES}"
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check-pe-hardening.cmake)
+endforeach()
 
 add_test(NAME windows.stub.budget
          COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=163840

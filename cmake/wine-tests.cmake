@@ -70,19 +70,19 @@ endforeach()
 # away).
 foreach(case IN LISTS ORVEX_WINE_CASES)
   set(locks "")
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo)\\.|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks keyboard-focus)
   endif()
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks restart-requests)
   endif()
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo)\\.|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks main-window)
   endif()
   if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo)\\.")
     list(APPEND locks shell-folders)
   endif()
-  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls|Uninstaller|UninstallDemo)\\.|^windows\\.BuiltSetup\\.DemoInstalls|^windows\\.Wizard\\.TheDemoInstalls")
+  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls|Uninstaller|UninstallDemo|PlantedFiles)\\.|^windows\\.BuiltSetup\\.DemoInstalls|^windows\\.Wizard\\.TheDemoInstalls")
     list(APPEND locks registration)
   endif()
   if(locks)
@@ -145,15 +145,16 @@ add_dependencies(orvex-windows-tests orvex-probe)
 # The UI driver that end-to-end scenarios script, and the stand-in wizard
 # its own tests drive.
 add_executable(orvex-uidriver tests/uidriver/uidriver.cpp tests/uidriver/windows.cpp
-                              tests/uidriver/shot.cpp)
-target_include_directories(orvex-uidriver PRIVATE ${PROJECT_SOURCE_DIR}/include ${ORVEX_ZLIB_INCLUDE})
-target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra)
+                              tests/uidriver/shot.cpp src/base/safe_loading.cpp)
+target_include_directories(orvex-uidriver PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
+                                                  ${ORVEX_ZLIB_INCLUDE})
+target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra ${ORVEX_HARDENING_FLAGS})
 target_compile_definitions(orvex-uidriver PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
 target_link_libraries(orvex-uidriver PRIVATE ${ORVEX_ZLIB_STATIC} user32 gdi32 kernel32)
-target_link_options(orvex-uidriver PRIVATE -static)
+target_link_options(orvex-uidriver PRIVATE -static ${ORVEX_HARDENING_LINK_FLAGS})
 add_executable(orvex-uidriver-target WIN32 tests/uidriver/driver_target.cpp
-                                           tests/uidriver/driver_target.rc)
-target_include_directories(orvex-uidriver-target PRIVATE ${PROJECT_SOURCE_DIR}/include)
+                                           tests/uidriver/driver_target.rc src/base/safe_loading.cpp)
+target_include_directories(orvex-uidriver-target PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(orvex-uidriver-target PRIVATE -O2 -Wall)
 target_link_options(orvex-uidriver-target PRIVATE -static -mwindows)
 add_dependencies(orvex-windows-tests orvex-uidriver orvex-uidriver-target)
@@ -174,6 +175,25 @@ orvex_version_dll(version-1.2.0.9 1 2 0 9 0x0409)
 orvex_version_dll(version-2.0.0.0 2 0 0 0 0x0409)
 orvex_version_dll(language-0409 1 0 0 0 0x0409)
 target_compile_definitions(orvex-windows-tests PRIVATE ORVEX_TEST_DATA="${ORVEX_TEST_DATA}")
+
+# Libraries and programs planted under system names beside a setup: each
+# leaves NAME.loaded or NAME.ran beside itself when it runs.
+set(ORVEX_MARKERS ${ORVEX_TEST_DATA}/markers)
+foreach(name uxtheme riched20 riched32 msimg32 usp10 comctl32 oleaut32)
+  add_library(marker-${name} SHARED ${PROJECT_SOURCE_DIR}/tests/windows/data/marker_dll.c)
+  set_target_properties(marker-${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+                        RUNTIME_OUTPUT_DIRECTORY ${ORVEX_MARKERS}
+                        ARCHIVE_OUTPUT_DIRECTORY ${ORVEX_MARKERS}/lib)
+  target_link_options(marker-${name} PRIVATE -static -s)
+  add_dependencies(orvex-windows-tests marker-${name})
+endforeach()
+foreach(name msiexec regedit regtlib regsvr32 rundll32)
+  add_executable(marker-${name} WIN32 ${PROJECT_SOURCE_DIR}/tests/windows/data/marker_program.c)
+  set_target_properties(marker-${name} PROPERTIES OUTPUT_NAME ${name}
+                        RUNTIME_OUTPUT_DIRECTORY ${ORVEX_MARKERS})
+  target_link_options(marker-${name} PRIVATE -static -s -mwindows)
+  add_dependencies(orvex-windows-tests marker-${name})
+endforeach()
 
 # A small Windows Installer package for the msiexec test, made with wixl.
 find_program(ORVEX_WIXL wixl REQUIRED)

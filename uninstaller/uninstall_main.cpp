@@ -9,6 +9,7 @@
 
 #include "base/base_state.h"
 #include "base/file_layer.h"
+#include "base/safe_loading.h"
 #include "orvex/uninstall_format.h"
 #include "uninstaller/handover.h"
 #include "uninstaller/own_chain.h"
@@ -116,6 +117,7 @@ int run() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  set_safe_search_order();
   read_windows_version();
   CoInitialize(nullptr);
   int code = run();

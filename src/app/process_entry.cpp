@@ -9,6 +9,8 @@
 
 #include <stddef.h>
 
+#include "base/safe_loading.h"
+
 // The linker's list of static constructors: -1, the functions, a null.
 extern "C" void (*__CTOR_LIST__[])();
 
@@ -23,6 +25,8 @@ void run_constructors() {
 }  // namespace
 
 extern "C" void WINAPI orvex_process_entry() {
+  // Before anything can load a library by name.
+  set_safe_search_order();
   run_constructors();
   const char* line = GetCommandLineA();
   bool quoted = false;

@@ -10,6 +10,7 @@
 #include "base/file_layer.h"
 #include "base/path_ops.h"
 #include "base/restart_replace.h"
+#include "base/safe_loading.h"
 #include "engine/destination.h"
 #include "engine/programs.h"
 #include "package/package_reader.h"
@@ -27,7 +28,8 @@ namespace {
 
 constexpr DWORD STAP_ALLOW_NONCLIENT = 1;
 constexpr int RESTART_ACCEPTED = 16;
-constexpr uint32_t SCREEN_SAVER_COMMAND_SIZE = 600;
+// rundll32's full path, its switches and an item path.
+constexpr uint32_t SCREEN_SAVER_COMMAND_SIZE = PATH_SIZE + ITEM_PATH_SIZE + 48;
 
 // Only window frames are themed unless the package asks for themed controls.
 void apply_visual_styles() {
@@ -41,9 +43,12 @@ void install_screen_saver() {
   if (s.single_page_mode || s.result_code != RESULT_OK || !s.screen_saver_item) return;
   resolve_destination((ItemRecord)s.screen_saver_item);
   if (!s.item_path[0]) return;
+  char rundll32[PATH_SIZE];
+  if (!system_program_path(rundll32, sizeof rundll32, "rundll32.exe")) return;
   char command[SCREEN_SAVER_COMMAND_SIZE];
-  // rundll32 hands the rest of the line to the control panel whole: no quotes.
-  wsprintfA(command, "rundll32 desk.cpl,InstallScreenSaver %s", s.item_path);
+  // rundll32 hands the rest of the line to the control panel whole: no
+  // quotes around the screen saver's path; its own path is quoted.
+  wsprintfA(command, "\"%s\" desk.cpl,InstallScreenSaver %s", rundll32, s.item_path);
   WinExec(command, SW_SHOWNORMAL);
 }
 

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
 #include <ole2.h>
 #include <string.h>
 
 #include "app/run_state.h"
 #include "app/version_class.h"
 #include "base/file_layer.h"
+#include "base/safe_loading.h"
 #include "render/main_window.h"
 #include "system/integration_hooks.h"
 #include "wizard/window_hooks.h"
@@ -47,14 +47,17 @@ void classify_version() {
 void load_libraries() {
   RunState& s = run_state;
   OleInitialize(nullptr);
-  s.theme_module = LoadLibraryA("uxtheme.dll");
+  s.theme_module = load_system_library("uxtheme.dll");
   if (s.theme_module)
     s.set_theme_app_properties =
         (HRESULT(WINAPI*)(DWORD))(void*)GetProcAddress(s.theme_module, "SetThemeAppProperties");
-  InitCommonControls();
-  s.rich_edit_module = LoadLibraryA("RICHED20.DLL");
+  // Loaded here, after the safe search order, not imported: the libraries
+  // it needs would be looked for beside setup.exe before any code ran.
+  if (HMODULE controls = load_bound_library("comctl32.dll"))
+    if (auto init = (void(WINAPI*)())(void*)GetProcAddress(controls, "InitCommonControls")) init();
+  s.rich_edit_module = load_system_library("RICHED20.DLL");
   s.rich_edit_v2 = s.rich_edit_module != nullptr;
-  if (!s.rich_edit_module) s.rich_edit_module = LoadLibraryA("RICHED32.DLL");
+  if (!s.rich_edit_module) s.rich_edit_module = load_system_library("RICHED32.DLL");
 }
 
 bool allocate_paths() {

@@ -11,6 +11,7 @@
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
 #include "engine/install_paths.h"
+#include "engine/version_library.h"
 
 using namespace orvex;
 
@@ -69,8 +70,12 @@ SharedFile shared_folder(char* folder, const char* name) {
   strip_backslash(folder);
   GetWindowsDirectoryA(windows, PATH_SIZE);
   UINT current_size = PATH_SIZE, destination_size = PATH_SIZE;
-  DWORD found = VerFindFileA(VFFF_ISSHAREDFILE, const_cast<char*>(name), windows, folder, current,
-                             &current_size, destination, &destination_size);
+  // Without the library nothing is known: the System folder.
+  const VersionLibrary* library = version_library();
+  DWORD found =
+      library ? library->find_file(VFFF_ISSHAREDFILE, const_cast<char*>(name), windows, folder,
+                                   current, &current_size, destination, &destination_size)
+              : 0;
   SharedFile result = (found & VFF_FILEINUSE) ? SharedFile::in_use : SharedFile::not_asked;
   if (found & VFF_BUFFTOOSMALL) {
     result = SharedFile::too_long;

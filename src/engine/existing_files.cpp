@@ -9,6 +9,7 @@
 #include "base/restart_replace.h"
 #include "base/user_prompt.h"
 #include "engine/engine_state.h"
+#include "engine/version_library.h"
 #include "package/languages.h"
 
 using namespace orvex;
@@ -31,11 +32,12 @@ bool existing_is_newer(const VS_FIXEDFILEINFO* info, ItemRecord record) {
 }
 
 // The answer of check_versions once the resource is read.
-bool compare_versions(void* resource, ItemRecord record, char* text) {
+bool compare_versions(const VersionLibrary& library, void* resource, ItemRecord record,
+                      char* text) {
   uint32_t flags = item_flags(record);
   void* value = nullptr;
   UINT length = 0;
-  if ((flags & ITEM_HAS_VERSION) && VerQueryValueA(resource, "\\", &value, &length) && value &&
+  if ((flags & ITEM_HAS_VERSION) && library.query(resource, "\\", &value, &length) && value &&
       length >= sizeof(VS_FIXEDFILEINFO) &&
       existing_is_newer((const VS_FIXEDFILEINFO*)value, record)) {
     // An empty question means that newer files stay without asking.
@@ -45,7 +47,7 @@ bool compare_versions(void* resource, ItemRecord record, char* text) {
   value = nullptr;
   length = 0;
   if ((flags & ITEM_HAS_LANGUAGE) &&
-      VerQueryValueA(resource, "\\VarFileInfo\\Translation", &value, &length) && value &&
+      library.query(resource, "\\VarFileInfo\\Translation", &value, &length) && value &&
       length >= 2 && read_u16((const uint8_t*)value) != (item_language_id(record) & 0xFFFF)) {
     if (!ask_replace(text, MSG_OTHER_LANGUAGE)) return false;
   }
@@ -124,15 +126,16 @@ bool same_contents(ItemRecord record) {
 }
 
 bool check_versions(ItemRecord record) {
+  const VersionLibrary* library = version_library();
   char* text = nullptr;
-  if (!alloc_buffer(VERSION_TEXT_SIZE, &text)) return true;
+  if (!library || !alloc_buffer(VERSION_TEXT_SIZE, &text)) return true;
   bool answer = true;
   DWORD handle = 0;
-  DWORD size = GetFileVersionInfoSizeA(engine_state.item_path, &handle);
+  DWORD size = library->info_size(engine_state.item_path, &handle);
   void* resource = nullptr;
   if (size > 0 && alloc_buffer(size, &resource) &&
-      GetFileVersionInfoA(engine_state.item_path, 0, size, resource)) {
-    answer = compare_versions(resource, record, text);
+      library->info(engine_state.item_path, 0, size, resource)) {
+    answer = compare_versions(*library, resource, record, text);
   }
   free_buffer(&resource);
   free_buffer(&text);

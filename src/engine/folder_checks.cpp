@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/path_ops.h"
+#include "base/safe_loading.h"
 #include "base/user_prompt.h"
 #include "engine/destination.h"
 #include "engine/engine_state.h"
@@ -23,7 +24,7 @@ typedef BOOL(WINAPI* FreeSpaceEx)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULA
 
 // The drive's free space through GetDiskFreeSpaceExA, where the system has it.
 uint32_t free_space_ex(const char* path) {
-  HMODULE kernel = LoadLibraryA("KERNEL32.DLL");
+  HMODULE kernel = load_system_library("KERNEL32.DLL");
   if (!kernel) return SPACE_UNKNOWN;
   FreeSpaceEx query = (FreeSpaceEx)(void*)GetProcAddress(kernel, "GetDiskFreeSpaceExA");
   uint32_t answer = SPACE_UNKNOWN;

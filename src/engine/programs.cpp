@@ -6,6 +6,7 @@
 #include "base/file_layer.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
+#include "base/safe_loading.h"
 #include "engine/destination.h"
 #include "engine/engine_state.h"
 #include "engine/program_lines.h"
@@ -75,8 +76,10 @@ void run_item_program(ItemRecord record) {
   bool wait = (item_flags(record) & ITEM_WAIT) != 0;
   if (is_msi_package(s.item_path)) {
     char msi[COMMAND_LINE_SIZE];
-    if (compose_msi_parameters(msi, sizeof msi, s.item_path, parameters))
-      run_program("msiexec", msi, wait);
+    char msiexec[PATH_SIZE];
+    if (compose_msi_parameters(msi, sizeof msi, s.item_path, parameters) &&
+        system_program_path(msiexec, sizeof msiexec, "msiexec.exe"))
+      run_program(msiexec, msi, wait);
     return;
   }
   run_program(s.item_path, parameters, wait);
@@ -130,7 +133,8 @@ bool start_program(const char* path, const char* parameters, HANDLE* process) {
   memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started;
-  if (!CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+  // The program gets none of the engine's handles.
+  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                       directory, &startup, &started))
     return false;
   CloseHandle(started.hThread);

@@ -5,6 +5,7 @@
 #include <oleauto.h>
 #include <string.h>
 
+#include "base/safe_loading.h"
 #include "engine/engine_state.h"
 #include "engine/programs.h"
 #include "engine/run_once.h"
@@ -17,8 +18,10 @@ namespace {
 
 typedef HRESULT(WINAPI* LoadTypeLibExFunction)(LPCOLESTR, REGKIND, ITypeLib**);
 
-// A tool's text or switches and a quoted path shorter than ITEM_PATH_SIZE.
-constexpr size_t RESTART_COMMAND_SIZE = ITEM_PATH_SIZE + 32;
+// A tool's switches and a quoted path shorter than ITEM_PATH_SIZE.
+constexpr size_t PARAMETERS_SIZE = ITEM_PATH_SIZE + 32;
+// A quoted program path of PATH_SIZE and the above, within wsprintfA's 1024.
+constexpr size_t RESTART_COMMAND_SIZE = PATH_SIZE + PARAMETERS_SIZE;
 
 // The file registered now: the final path, or while a replacement waits for
 // the restart, the new file where it waits.
@@ -32,7 +35,7 @@ const char* file_to_register(ItemRecord record) {
 
 // Through oleaut32 when this system has it; false when it did not register.
 bool load_type_library(const char* path) {
-  HMODULE oleaut = LoadLibraryA("oleaut32.dll");
+  HMODULE oleaut = load_system_library("oleaut32.dll");
   if (!oleaut) return false;
   bool registered = false;
   auto load = (LoadTypeLibExFunction)(void*)GetProcAddress(oleaut, "LoadTypeLibEx");
@@ -48,9 +51,13 @@ bool load_type_library(const char* path) {
   return registered;
 }
 
-// `path` is item_path or a temporary path: shorter than ITEM_PATH_SIZE.
-void run_with_quoted_path(const char* program, const char* switches, const char* path) {
-  char parameters[RESTART_COMMAND_SIZE];
+// The system tool `name` by its full path, never one found in the setup's
+// folder. `path` is item_path or a temporary path: shorter than
+// ITEM_PATH_SIZE.
+void run_with_quoted_path(const char* name, const char* switches, const char* path) {
+  char program[PATH_SIZE];
+  if (!system_program_path(program, sizeof program, name)) return;
+  char parameters[PARAMETERS_SIZE];
   wsprintfA(parameters, "%s \"%s\"", switches, path);
   run_program(program, parameters, true);
 }
@@ -58,9 +65,11 @@ void run_with_quoted_path(const char* program, const char* switches, const char*
 // The command that registers the final file at the next start. A copy in
 // place that is not a type library is unregistered once the command is
 // stored; the new one is registered after the restart.
-bool register_at_restart(const char* tool, bool self_registering) {
+bool register_at_restart(const char* name, const char* switches, bool self_registering) {
+  char program[PATH_SIZE];
+  if (!system_program_path(program, sizeof program, name)) return false;
   char command[RESTART_COMMAND_SIZE];
-  wsprintfA(command, "%s \"%s\"", tool, engine_state.item_path);
+  wsprintfA(command, "\"%s\" %s \"%s\"", program, switches, engine_state.item_path);
   switch (store_run_once_command(command)) {
     case RUN_ONCE_STORED:
       if (self_registering) self_register(engine_state.item_path, false);
@@ -78,13 +87,13 @@ bool register_component(ItemRecord record) {
   uint32_t kind = item_flags2(record) & (ITEM2_REG_FILE | ITEM2_TYPE_LIBRARY);
   uint16_t status = item_status(record);
   if (kind & ITEM2_REG_FILE) {
-    run_with_quoted_path("regedit", "-s", file_to_register(record));
+    run_with_quoted_path("regedit.exe", "-s", file_to_register(record));
     return true;
   }
   if (kind & ITEM2_TYPE_LIBRARY) {
     if (load_type_library(file_to_register(record))) return true;
-    if (status == STATUS_AT_RESTART) return register_at_restart("regtlib -q", false);
-    run_with_quoted_path("regtlib", "-q", engine_state.item_path);
+    if (status == STATUS_AT_RESTART) return register_at_restart("regtlib.exe", "-q", false);
+    run_with_quoted_path("regtlib.exe", "-q", engine_state.item_path);
     return true;
   }
   switch (status) {
@@ -94,7 +103,7 @@ bool register_component(ItemRecord record) {
       self_register(engine_state.item_path, true);
       return true;
     case STATUS_AT_RESTART:
-      return register_at_restart("regsvr32 /s", true);
+      return register_at_restart("regsvr32.exe", "/s", true);
     default:
       return true;
   }

@@ -8,6 +8,7 @@
 
 #include "base/base_state.h"
 #include "base/path_ops.h"
+#include "base/safe_loading.h"
 #include "engine/program_lines.h"
 #include "system/guarded_call.h"
 
@@ -51,7 +52,7 @@ void register_in_process(const char* path, bool do_register) {
   if (n == 0 || n >= sizeof previous) previous[0] = 0;
   strip_backslash(previous);
   enter_component_folder(path);
-  if (HMODULE module = LoadLibraryA(path)) {
+  if (HMODULE module = load_library_beside(path)) {
     FARPROC entry =
         GetProcAddress(module, do_register ? "DllRegisterServer" : "DllUnregisterServer");
     if (entry) call_guarded((ComponentFunction)(void*)entry);

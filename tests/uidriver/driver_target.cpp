@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/safe_loading.h"
 #include "orvex/controls.h"
 #include "orvex/pages.h"
 
@@ -133,7 +134,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   bool popup = strstr(command_line, "--popup") != nullptr;
   const char* code = strrchr(command_line, ' ');
   exit_code = atoi(code ? code + 1 : command_line);
-  LoadLibraryA("riched20.dll");
+  set_safe_search_order();
+  load_system_library("riched20.dll");
   red = CreateSolidBrush(RGB(255, 0, 0));
   WNDCLASSA wc = {};
   wc.lpfnWndProc = main_proc;

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "base/safe_loading.h"
 #include "driver.h"
 
 namespace {
@@ -657,6 +658,7 @@ bool run_input() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  set_safe_search_order();
   if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
     fputs(USAGE, stdout);
     return 0;

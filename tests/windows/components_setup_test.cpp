@@ -111,7 +111,8 @@ TEST_F(ComponentsSetup, AComponentInUseIsRegisteredAtTheNextStart) {
     EXPECT_EQ(name.substr(0, 8), "OXLaunch");
     delete_value(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, name);
   }
-  EXPECT_EQ(commands, std::vector<std::string>{"regsvr32 /s \"" + dll + "\""});
+  EXPECT_EQ(commands, std::vector<std::string>{quoted_system_program("regsvr32.exe") + " /s \"" +
+                                               dll + "\""});
   EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, registration)) << "the copy in use is unregistered";
 }
 

@@ -171,7 +171,7 @@ TEST_F(Components, InUseComponentIsRegisteredByACommandAtTheNextStart) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_NE(names[0], "OXLaunch000");
   EXPECT_EQ(names[0].substr(0, 8), "OXLaunch");
-  EXPECT_EQ(command, "regsvr32 /s \"" + dll + "\"");
+  EXPECT_EQ(command, quoted_system_program("regsvr32.exe") + " /s \"" + dll + "\"");
   EXPECT_EQ(registered_by("in-use.dll"), "<missing>") << "the copy in use is unregistered";
   EXPECT_GT(run_state.launch_counter, 1);
 }
@@ -195,7 +195,9 @@ TEST_F(Components, TypeLibrariesAndRegistryScripts) {
   ASSERT_TRUE(write_bytes(waiting, "not a type library"));
   EXPECT_TRUE(register_component(r));
   ASSERT_EQ(restart_commands(folder / "final.tlb", &command).size(), 1u);
-  EXPECT_EQ(command, "regtlib -q \"" + folder / "final.tlb" + "\"");
+  // (Wine has no regtlib: the system folder's path, which fails to start as
+  // a missing program did.)
+  EXPECT_EQ(command, quoted_system_program("regtlib.exe") + " -q \"" + folder / "final.tlb" + "\"");
 
   std::string script = place("registration.reg", "registration.reg");
   EXPECT_TRUE(register_component(item(script, ITEM2_REG_FILE, STATUS_UPDATED)));

@@ -264,3 +264,9 @@ std::string run_once_value(const char* name) {
   RegCloseKey(key);
   return r == ERROR_SUCCESS ? value : "<missing>";
 }
+
+std::string quoted_system_program(const char* name) {
+  char folder[MAX_PATH];
+  GetSystemDirectoryA(folder, sizeof folder);
+  return "\"" + std::string(folder) + "\\" + name + "\"";
+}

@@ -42,6 +42,10 @@ int run_capture(const std::string& command_line, std::string* output, DWORD time
 // Windows path of the probe program.
 std::string probe_path();
 
+// A system program by the full path the engine starts it with, in double
+// quotes: "C:\windows\system32\regsvr32.exe".
+std::string quoted_system_program(const char* name);
+
 // Another process that holds a file open for reading and writing without
 // sharing (with `share_read`: for reading, sharing reads, as a running
 // program holds its file), from construction until destruction.
