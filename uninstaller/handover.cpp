@@ -10,13 +10,6 @@
 
 namespace {
 
-bool temp_folder(char* out) {
-  DWORD n = GetTempPathA(PATH_SIZE, out);
-  if (n == 0 || n >= PATH_SIZE - 16) return false;
-  add_backslash(out, PATH_SIZE);
-  return true;
-}
-
 // "_uninst<n>.exe", the first free name (see base/copy_folder.h): the whole
 // of the program's own file, held against writing once read back.
 HANDLE make_copy(char* copy) {

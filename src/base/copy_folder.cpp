@@ -68,13 +68,6 @@ void random_bytes(uint8_t* out, uint32_t count) {
   }
 }
 
-bool temp_folder(char* out) {
-  DWORD n = GetTempPathA(PATH_SIZE, out);
-  if (n == 0 || n >= PATH_SIZE - 32) return false;
-  add_backslash(out, PATH_SIZE);
-  return true;
-}
-
 // A new folder of random name in the temporary folder, with a trailing
 // backslash. On NT its access list admits only administrators and SYSTEM;
 // without the call that builds one, no folder is made.
@@ -130,6 +123,13 @@ bool in_protected_folder(const char* path, char* folder) {
 }
 
 }  // namespace
+
+bool temp_folder(char* out) {
+  DWORD n = GetTempPathA(PATH_SIZE, out);
+  if (n == 0 || n >= PATH_SIZE - 32) return false;
+  add_backslash(out, PATH_SIZE);
+  return true;
+}
 
 HANDLE create_numbered_file(const char* folder, const char* pattern, char* path) {
   for (int n = 1; n <= LAST_COPY_NUMBER; ++n) {

@@ -21,6 +21,10 @@ HANDLE create_temp_copy_file(char* path, const char* pattern);
 // process's rights.
 HANDLE create_numbered_file(const char* folder, const char* pattern, char* path);
 
+// The temporary folder with its trailing backslash, in `out` (PATH_SIZE
+// bytes); false when there is none or it leaves no room for a copy's name.
+bool temp_folder(char* out);
+
 // Reopens the written copy for reading, sharing reads only (a program
 // started from it may still open its own image), and checks that it holds
 // exactly the `length` bytes of `expected`. INVALID_HANDLE_VALUE when it
