@@ -45,6 +45,17 @@ std::set<std::string> drive_c() {
 }
 
 // The lines of a registry root as regedit exports it.
+// Keys that Wine itself writes: its settings, and the display devices (with
+// the display adapters' class and the services' counter) that it enters
+// anew when a program opens a display it has not seen.
+bool wine_own_key(const std::string& header) {
+  for (const char* key : {"\\Software\\Wine\\", "\\Control\\Video", "\\Control\\DeviceClasses\\",
+                          "\\Hardware Profiles\\", "\\DEVICEMAP\\VIDEO",
+                          "\\Control\\ServiceCurrent]", "{4D36E968-E325-11CE-BFC1-08002BE10318}"})
+    if (header.find(key) != std::string::npos) return true;
+  return false;
+}
+
 std::multiset<std::string> registry_lines(const char* root) {
   std::string file = temp_dir() + "\\orvex-export.reg";
   EXPECT_EQ(run_program("regedit /E \"" + file + "\" " + root), 0);
@@ -63,11 +74,11 @@ std::multiset<std::string> registry_lines(const char* root) {
     std::string line =
         text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // Wine's own settings change as programs run, whatever they do; and
-    // Wine lists the host's copy of the demo's font under the name the
-    // demo's font takes, which its removal deletes.
-    if (!line.empty() && line[0] == '[')
-      wine_own = line.find("\\Software\\Wine\\") != std::string::npos;
+    // Wine's own settings change as programs run, whatever they do, and so
+    // do the display devices its graphics driver enters when a program
+    // first opens the display; and Wine lists the host's copy of the demo's
+    // font under the name the demo's font takes, which its removal deletes.
+    if (!line.empty() && line[0] == '[') wine_own = wine_own_key(line);
     bool host_font = line.rfind("\"DejaVu Sans Mono (TrueType)\"=", 0) == 0;
     if (!wine_own && !host_font && !line.empty()) lines.insert(line);
     if (end == std::string::npos) break;
