@@ -4,6 +4,7 @@
 
 #include "app/run_state.h"
 #include "base/file_layer.h"
+#include "base/path_ops.h"
 #include "package/package_reader.h"
 
 namespace {
@@ -37,10 +38,30 @@ bool begins_with(HANDLE file, HANDLE own, uint32_t length) {
   return same;
 }
 
+// The package file (the own image, or what /S names, which /B resumes from)
+// is a file on a disk. A device is refused by its name before it is opened,
+// as opening one may block; what opens is asked for its type.
+bool source_is_disk_file() {
+  const char* path = run_state.source_path;
+  const char* name = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  bool device_space = separator(path[0]) && separator(path[1]) &&
+                      (path[2] == '.' || path[2] == '?') && separator(path[3]);
+  if (device_space || !plain_file_name(name)) return false;
+  HANDLE file = open_file(path, READ_MODE);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  close_file(file);
+  return disk;
+}
+
 }  // namespace
 
 bool package_source_accepted() {
   RunState& s = run_state;
+  if (!source_is_disk_file()) return false;
   char own_path[PATH_SIZE] = {};
   GetModuleFileNameA(nullptr, own_path, PATH_SIZE - 1);
   if (lstrcmpiA(own_path, s.source_path) == 0 || !carries_certificate_table()) return true;

@@ -1,4 +1,6 @@
-// The file a run reads its package from. An engine whose file carries a
+// The file a run reads its package from: a file on a disk, never a device,
+// a pipe or a folder (the own image, or what /S names, which /B resumes
+// from). An engine whose file carries a
 // certificate table (a signed setup, or the temporary copy it made of
 // itself, which keeps its header) reads only its own package: /S is taken
 // only when the file it names begins with the whole of the engine's own

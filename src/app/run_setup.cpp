@@ -7,9 +7,7 @@
 #include "app/run_state.h"
 #include "app/start_up.h"
 #include "base/copy_folder.h"
-#include "base/file_layer.h"
 #include "base/path_ops.h"
-#include "base/restart_replace.h"
 #include "base/safe_loading.h"
 #include "engine/destination.h"
 #include "engine/programs.h"
@@ -81,25 +79,6 @@ void programs_at_the_end() {
   if (s.launch_at_end) run_programs(STAGE_4, RUN_PROGRAMS, true);
 }
 
-// The package file (the own image, or what /S names, which /B resumes from)
-// is a file on a disk. A device is refused by its name before it is opened,
-// as opening one may block; what opens is asked for its type.
-bool source_is_disk_file() {
-  const char* path = run_state.source_path;
-  const char* name = path;
-  for (const char* p = path; *p; ++p)
-    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-  auto separator = [](char c) { return c == '\\' || c == '/'; };
-  bool device_space = separator(path[0]) && separator(path[1]) &&
-                      (path[2] == '.' || path[2] == '?') && separator(path[3]);
-  if (device_space || !plain_file_name(name)) return false;
-  HANDLE file = open_file(path, READ_MODE);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool disk = GetFileType(file) == FILE_TYPE_DISK;
-  close_file(file);
-  return disk;
-}
-
 // A setup on a removable or CD-ROM drive continues from a copy on the hard
 // disk, so that the disk may be changed while the copy reads on.
 bool handed_to_copy(int show_command) {
@@ -163,7 +142,7 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
     GetModuleFileNameA(nullptr, own, ITEM_PATH_SIZE - 1);
     remove_copy(own, false);
   }
-  bool ran = source_is_disk_file() && package_source_accepted() &&
+  bool ran = package_source_accepted() &&
              (s.resume_language_number ? resume_after_restart() : run_phases(show_command));
   if (s.package_loaded) release_package();
   release_run_state();
