@@ -68,7 +68,11 @@ void install_slice() {
   // A Cancel confirmed inside the step leads to the closing page.
   if (s.wizard_command == COMMAND_CANCEL && s.result_code == RESULT_OK) return;
   finish_installation();
-  if (!in_single_page()) jump_to_page(PAGE_FINISH);
+  if (in_single_page()) return;
+  jump_to_page(PAGE_FINISH);
+  // A sequence without a finish page goes on with its next page, at the
+  // latest the closing page.
+  if (s.wizard_command == 0) s.wizard_command = COMMAND_NEXT;
 }
 
 int run_page(DLGPROC procedure) {

@@ -349,3 +349,24 @@ TEST(Wizard, AFixedFolderAndAShortFinishPage) {
   EXPECT_TRUE(has_line(run, "ok text page:1002 ")) << "the second text is cleared: " << run.output;
   EXPECT_EQ(last_line(run), "ok exit 0");
 }
+
+// A sequence of the installation page alone: the installation goes on to
+// the closing page by itself, and closing it leaves the completed
+// installation complete, with nothing asked.
+TEST(Wizard, AnInstallationPageAloneGoesOnToTheClosingPage) {
+  const std::string folder = "C:\\Program Files\\Orvex Installation Only";
+  const std::string entry = std::string(orvex::UNINSTALL_KEY) + "Orvex Installation Only";
+  remove_tree(folder);
+  delete_key_tree(HKEY_CURRENT_USER, entry);
+  DriverRun run = drive({"start \"" + built("installation-only/setup.exe") + "\"", "wait-box",
+                         "answer yes",  // the installation page makes the folder
+                         "wait-page 10", "click bar:2", "wait-exit"});
+  std::string demo = read_bytes(folder + "\\bin\\demo.exe");
+  std::string uninstall = read_text(HKEY_CURRENT_USER, entry, "UninstallString");
+  remove_tree(folder);
+  delete_key_tree(HKEY_CURRENT_USER, entry);
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(last_line(run), "ok exit 0");
+  EXPECT_EQ(demo, read_bytes(built("installation-only/payload/bin/demo.exe")));
+  EXPECT_NE(uninstall.find(folder + "\\Uninstall.exe"), std::string::npos) << uninstall;
+}
