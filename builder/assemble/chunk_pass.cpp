@@ -1,9 +1,13 @@
 // Chunks that do not depend on where the entries lie: the settings header,
 // each language's message table and uninstall registry block, the background
-// title. Then the engine the package is appended to.
+// title, the product entry. Then the engine the package is appended to.
+#include <algorithm>
+
 #include "assemble/passes.h"
+#include "assemble/path_checks.h"
 #include "assemble/text_encoder.h"
 #include "assemble/uninstall_records.h"
+#include "project/path_fit.h"
 #include "texts/encoding.h"
 #include "writer/header_writer.h"
 
@@ -59,6 +63,32 @@ void plan_background_title(Plan& plan, Diagnostics& diag) {
   put_bytes(style, f.data(), f.size());
 }
 
+// The entry's texts in the first language's code page; none given: no chunk.
+void plan_product_entry(Plan& plan, Diagnostics& diag) {
+  const Product& p = plan.project.product;
+  const std::optional<Text>* fields[ENTRY_FIELD_COUNT] = {&p.version, &p.publisher, &p.icon, &p.url,
+                                                          &p.help_url};
+  if (!plan.project.product.register_uninstall ||
+      std::none_of(std::begin(fields), std::end(fields), [](auto* f) { return f->has_value(); }))
+    return;
+  if (p.icon && !p.icon->utf8.empty()) {
+    const std::string& icon = p.icon->utf8;
+    if (icon.find(':') != std::string::npos || icon[0] == '\\' ||
+        icon.find("..") != std::string::npos)
+      diag.error(p.icon->where, "product.icon must be a path below the installation folder");
+    check_variables(icon, p.icon->where, diag);
+    std::string folder = typical_expansion(p.default_folder.utf8);
+    check_fits(folder + "\\" + icon, 260, p.icon->where, diag, "the product icon's path", folder);
+  }
+  const LanguagePlan& first = plan.languages[0];
+  Encoder enc{diag, first.lang->code_page, first.product_utf8, first.title_utf8};
+  for (const std::optional<Text>* f : fields) {
+    std::string text = *f ? enc((*f)->utf8, (*f)->where) : std::string();
+    put_bytes(plan.product_entry, text.data(), text.size());
+    plan.product_entry.push_back(0);
+  }
+}
+
 void read_stub(Plan& plan, Diagnostics& diag) {
   plan.stub_path = plan.options.stub.empty() ? default_stub_path() : plan.options.stub;
   std::string error;
@@ -85,6 +115,7 @@ void plan_chunks(Plan& plan, Diagnostics& diag) {
   }
   if (plan.project.background.enabled && plan.project.background.title)
     plan_background_title(plan, diag);
+  plan_product_entry(plan, diag);
   if (diag.failed()) return;
   read_stub(plan, diag);
 }

@@ -527,6 +527,11 @@ void read_product(Reader& r, Product& p) {
   else
     p.default_folder = Text{"#Program Files#\\" + p.name.utf8, r.here()};
   p.label = r.text("label");
+  p.version = r.text("version");
+  p.publisher = r.text("publisher");
+  p.icon = r.text("icon");
+  p.url = r.text("url");
+  p.help_url = r.text("help_url");
   r.flag("folder_editable", p.folder_editable);
   r.flag("append_product_to_folder", p.append_product_to_folder);
   if (auto v = r.strings("store_folder")) {

@@ -6,5 +6,8 @@
 // names the product: for all users (HKEY_LOCAL_MACHINE) with MT_UNINSTALL_ALL_USERS or on Windows
 // 9x, else for the current user, whose entry then replaces the two values
 // of a same-named machine entry. A key that cannot be created under the
-// machine falls back on the current user. Failures are silent.
+// machine falls back on the current user. Failures are silent. With a
+// product entry record the key also gets the version, publisher, icon,
+// links, folder, size, date, quiet command and NoModify/NoRepair; the
+// uninstaller deletes the whole key, so these go with it.
 void register_uninstall_entry();
