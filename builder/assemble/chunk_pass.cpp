@@ -18,14 +18,27 @@ using writer::put_u32;
 
 namespace {
 
+// An entry text as the project gives it (braces are a product code's own, no
+// names to fill in), in the code page.
+std::string entry_text(const Text& t, int code_page, Diagnostics& diag) {
+  std::string out, why;
+  if (t.utf8.find('\0') != std::string::npos)
+    diag.error(t.where, "holds a zero character");
+  else if (!to_code_page(t.utf8, code_page, &out, &why))
+    diag.error(t.where, why);
+  return out;
+}
+
 // The keys the uninstaller deletes: its own registration, then the project's.
 Bytes registry_block(const Project& project, const LanguagePlan& lp, Diagnostics& diag) {
   std::vector<std::pair<uint32_t, std::string>> keys;
-  if (project.product.register_uninstall) {
-    keys.push_back({ROOT_HKLM, UNINSTALL_KEY + lp.product_encoded});
-    keys.push_back({ROOT_HKCU, UNINSTALL_KEY + lp.product_encoded});
-  }
   Encoder enc{diag, lp.lang->code_page, lp.product_utf8, ""};
+  if (project.product.register_uninstall) {
+    const std::optional<Text>& code = project.product.product_code;
+    std::string name = code ? entry_text(*code, lp.lang->code_page, diag) : lp.product_encoded;
+    keys.push_back({ROOT_HKLM, UNINSTALL_KEY + name});
+    keys.push_back({ROOT_HKCU, UNINSTALL_KEY + name});
+  }
   for (const RegistryKey& k : project.uninstaller.registry_keys)
     keys.push_back({k.root, enc(k.key, k.where)});
   return uninstall_registry_block(project.uninstaller.option_bits, keys);
@@ -66,8 +79,8 @@ void plan_background_title(Plan& plan, Diagnostics& diag) {
 // The entry's texts in the first language's code page; none given: no chunk.
 void plan_product_entry(Plan& plan, Diagnostics& diag) {
   const Product& p = plan.project.product;
-  const std::optional<Text>* fields[ENTRY_FIELD_COUNT] = {&p.version, &p.publisher, &p.icon, &p.url,
-                                                          &p.help_url};
+  const std::optional<Text>* fields[ENTRY_FIELD_COUNT] = {
+      &p.version, &p.publisher, &p.icon, &p.url, &p.help_url, &p.product_code};
   if (!plan.project.product.register_uninstall ||
       std::none_of(std::begin(fields), std::end(fields), [](auto* f) { return f->has_value(); }))
     return;
@@ -81,9 +94,8 @@ void plan_product_entry(Plan& plan, Diagnostics& diag) {
     check_fits(folder + "\\" + icon, 260, p.icon->where, diag, "the product icon's path", folder);
   }
   const LanguagePlan& first = plan.languages[0];
-  Encoder enc{diag, first.lang->code_page, first.product_utf8, first.title_utf8};
   for (const std::optional<Text>* f : fields) {
-    std::string text = *f ? enc((*f)->utf8, (*f)->where) : std::string();
+    std::string text = *f ? entry_text(**f, first.lang->code_page, diag) : std::string();
     put_bytes(plan.product_entry, text.data(), text.size());
     plan.product_entry.push_back(0);
   }

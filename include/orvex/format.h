@@ -47,8 +47,8 @@ constexpr uint32_t VOLUME_DIGEST_SIZE = 32;
 
 // CHUNK_PRODUCT_ENTRY: what the entry in the list of installed programs
 // shows beyond its name, as ENTRY_FIELD_COUNT zero-terminated ANSI texts in
-// the first language's code page, in the order of the ENTRY_ indexes below
-// (an empty text writes no value). The icon is a path below the
+// the first language's code page (as the project gives them: no names filled in), in the order of
+// the ENTRY_ indexes below (an empty text writes no value). The icon is a path below the
 // installation folder, with the destination paths' variables. With the
 // chunk the engine also writes the folder, size, date, quiet command and
 // the NoModify/NoRepair marks; a package without it writes the name and the
@@ -58,7 +58,8 @@ constexpr uint32_t ENTRY_PUBLISHER = 1;
 constexpr uint32_t ENTRY_ICON = 2;
 constexpr uint32_t ENTRY_URL = 3;
 constexpr uint32_t ENTRY_HELP_URL = 4;
-constexpr uint32_t ENTRY_FIELD_COUNT = 5;
+constexpr uint32_t ENTRY_PRODUCT_CODE = 5;  // the entry key's name; empty: the product name
+constexpr uint32_t ENTRY_FIELD_COUNT = 6;
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

@@ -107,11 +107,13 @@ void register_uninstall_entry() {
   EngineState& s = engine_state;
   const MessageTable* t = s.active_messages;
   if (!t || !(t->flags & MT_REGISTER_UNINSTALL) || !t->product_name || !*t->product_name) return;
-  size_t prefix = strlen(UNINSTALL_KEY), product = strlen(t->product_name);
+  const char* name = s.product_entry ? entry_field(ENTRY_PRODUCT_CODE) : "";
+  if (!*name) name = t->product_name;
+  size_t prefix = strlen(UNINSTALL_KEY), product = strlen(name);
   char* path = nullptr;
   if (!alloc_buffer((uint32_t)(prefix + product + 1), &path)) return;
   memcpy(path, UNINSTALL_KEY, prefix);
-  memcpy(path + prefix, t->product_name, product + 1);
+  memcpy(path + prefix, name, product + 1);
   HKEY root = HKEY_LOCAL_MACHINE;
   if (s.is_nt && !(t->flags & MT_UNINSTALL_ALL_USERS)) {
     remove_machine_entry_values(path);
