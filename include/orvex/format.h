@@ -47,12 +47,13 @@ constexpr uint32_t VOLUME_DIGEST_SIZE = 32;
 
 // CHUNK_PRODUCT_ENTRY: what the entry in the list of installed programs
 // shows beyond its name, as ENTRY_FIELD_COUNT zero-terminated ANSI texts in
-// the first language's code page (as the project gives them: no names filled in), in the order of
-// the ENTRY_ indexes below (an empty text writes no value). The icon is a path below the
-// installation folder, with the destination paths' variables. With the
-// chunk the engine also writes the folder, size, date, quiet command and
-// the NoModify/NoRepair marks; a package without it writes the name and the
-// uninstall command only.
+// the first language's code page, as the project gives them (no names filled
+// in), in the order of the ENTRY_ indexes below; an empty text writes no
+// value, a shorter record leaves the last ones empty. The icon is a path
+// below the installation folder, with the destination paths' variables.
+// With the chunk the engine also writes the folder, size, date, quiet
+// command and the NoModify/NoRepair marks; a package without it writes the
+// name and the uninstall command only.
 constexpr uint32_t ENTRY_VERSION = 0;
 constexpr uint32_t ENTRY_PUBLISHER = 1;
 constexpr uint32_t ENTRY_ICON = 2;
