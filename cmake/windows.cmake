@@ -140,6 +140,7 @@ orvex_test_setup(restart-wizard)  # asks for a restart at its end
 orvex_test_setup(fixed-folder-wizard)  # folder not editable, launch option moved up
 orvex_test_setup(demo-update)     # appends to the demo's uninstaller
 orvex_test_setup(installation-only)  # the installation page alone
+orvex_test_setup(entry-details)   # the details of its entry in the list of programs
 
 # A setup whose run needs a restart and leaves the probe to run after it.
 set(ORVEX_RESUME_DIR ${CMAKE_BINARY_DIR}/resume-wizard)

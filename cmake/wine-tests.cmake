@@ -31,7 +31,8 @@ target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_TEST_PACKAGE_DIR="${ORVEX_TEST_PACKAGES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
 target_include_directories(orvex-windows-tests PRIVATE ${PROJECT_SOURCE_DIR})
-add_dependencies(orvex-windows-tests test-packages demo background spanned orvex-uninstall)
+add_dependencies(orvex-windows-tests test-packages demo background spanned orvex-uninstall
+                 entry-details)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -73,13 +74,13 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks keyboard-focus)
   endif()
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles|ProgramsEntry)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks restart-requests)
   endif()
   if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks main-window)
   endif()
-  if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo)\\.")
+  if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo|ProgramsEntry)\\.")
     list(APPEND locks shell-folders)
   endif()
   if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls|Uninstaller|UninstallDemo|PlantedFiles)\\.|^windows\\.BuiltSetup\\.DemoInstalls|^windows\\.Wizard\\.TheDemoInstalls")

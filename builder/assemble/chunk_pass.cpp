@@ -1,9 +1,13 @@
 // Chunks that do not depend on where the entries lie: the settings header,
 // each language's message table and uninstall registry block, the background
-// title. Then the engine the package is appended to.
+// title, the product entry. Then the engine the package is appended to.
+#include <algorithm>
+
 #include "assemble/passes.h"
+#include "assemble/path_checks.h"
 #include "assemble/text_encoder.h"
 #include "assemble/uninstall_records.h"
+#include "project/path_fit.h"
 #include "texts/encoding.h"
 #include "writer/header_writer.h"
 
@@ -14,14 +18,27 @@ using writer::put_u32;
 
 namespace {
 
+// An entry text as the project gives it (braces are a product code's own, no
+// names to fill in), in the code page.
+std::string entry_text(const Text& t, int code_page, Diagnostics& diag) {
+  std::string out, why;
+  if (t.utf8.find('\0') != std::string::npos)
+    diag.error(t.where, "holds a zero character");
+  else if (!to_code_page(t.utf8, code_page, &out, &why))
+    diag.error(t.where, why);
+  return out;
+}
+
 // The keys the uninstaller deletes: its own registration, then the project's.
 Bytes registry_block(const Project& project, const LanguagePlan& lp, Diagnostics& diag) {
   std::vector<std::pair<uint32_t, std::string>> keys;
-  if (project.product.register_uninstall) {
-    keys.push_back({ROOT_HKLM, UNINSTALL_KEY + lp.product_encoded});
-    keys.push_back({ROOT_HKCU, UNINSTALL_KEY + lp.product_encoded});
-  }
   Encoder enc{diag, lp.lang->code_page, lp.product_utf8, ""};
+  if (project.product.register_uninstall) {
+    const std::optional<Text>& code = project.product.product_code;
+    std::string name = code ? entry_text(*code, lp.lang->code_page, diag) : lp.product_encoded;
+    keys.push_back({ROOT_HKLM, UNINSTALL_KEY + name});
+    keys.push_back({ROOT_HKCU, UNINSTALL_KEY + name});
+  }
   for (const RegistryKey& k : project.uninstaller.registry_keys)
     keys.push_back({k.root, enc(k.key, k.where)});
   return uninstall_registry_block(project.uninstaller.option_bits, keys);
@@ -59,6 +76,31 @@ void plan_background_title(Plan& plan, Diagnostics& diag) {
   put_bytes(style, f.data(), f.size());
 }
 
+// The entry's texts in the first language's code page; none given: no chunk.
+void plan_product_entry(Plan& plan, Diagnostics& diag) {
+  const Product& p = plan.project.product;
+  const std::optional<Text>* fields[ENTRY_FIELD_COUNT] = {
+      &p.version, &p.publisher, &p.icon, &p.url, &p.help_url, &p.product_code};
+  if (!plan.project.product.register_uninstall ||
+      std::none_of(std::begin(fields), std::end(fields), [](auto* f) { return f->has_value(); }))
+    return;
+  if (p.icon && !p.icon->utf8.empty()) {
+    const std::string& icon = p.icon->utf8;
+    if (icon.find(':') != std::string::npos || icon[0] == '\\' ||
+        icon.find("..") != std::string::npos)
+      diag.error(p.icon->where, "product.icon must be a path below the installation folder");
+    check_variables(icon, p.icon->where, diag);
+    std::string folder = typical_expansion(p.default_folder.utf8);
+    check_fits(folder + "\\" + icon, 260, p.icon->where, diag, "the product icon's path", folder);
+  }
+  const LanguagePlan& first = plan.languages[0];
+  for (const std::optional<Text>* f : fields) {
+    std::string text = *f ? entry_text(**f, first.lang->code_page, diag) : std::string();
+    put_bytes(plan.product_entry, text.data(), text.size());
+    plan.product_entry.push_back(0);
+  }
+}
+
 void read_stub(Plan& plan, Diagnostics& diag) {
   plan.stub_path = plan.options.stub.empty() ? default_stub_path() : plan.options.stub;
   std::string error;
@@ -85,6 +127,7 @@ void plan_chunks(Plan& plan, Diagnostics& diag) {
   }
   if (plan.project.background.enabled && plan.project.background.title)
     plan_background_title(plan, diag);
+  plan_product_entry(plan, diag);
   if (diag.failed()) return;
   read_stub(plan, diag);
 }

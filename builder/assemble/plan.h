@@ -97,6 +97,7 @@ struct Plan {
   Bytes header;
   std::vector<Bytes> tables, registry_blocks;      // per language
   Bytes background_title, background_title_style;  // empty: no title
+  Bytes product_entry;                             // empty: no CHUNK_PRODUCT_ENTRY
   std::string stub_path;
   Bytes stub;
 

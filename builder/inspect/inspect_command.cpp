@@ -124,6 +124,11 @@ int inspect_command(const std::string& path, bool as_json, Diagnostics& diag) {
     print_wizard(all["header"]);
   else if (v.has_header)
     std::printf("\nThe settings header is malformed.\n");
+  if (all.contains("product_entry")) {
+    std::printf("\nEntry in the list of programs:\n");
+    for (const auto& [name, text] : all["product_entry"].items())
+      std::printf("  %-10s %s\n", name.c_str(), text.get<std::string>().c_str());
+  }
   const json& languages = all["languages"];
   for (size_t li = 0; li < languages.size(); ++li) print_language(li, languages[li]);
   for (const std::string& p : v.problems) diag.error(path + ": " + p);

@@ -183,6 +183,14 @@ json package_json(PackageView& v) {
   json out = {{"chunks", chunks},           {"header", header_json(v)},
               {"data_start", v.data_start}, {"data_length", v.data_length},
               {"volumes", volumes},         {"languages", languages}};
+  if (v.has_product_entry) {
+    const char* names[ENTRY_FIELD_COUNT] = {"version", "publisher", "icon",
+                                            "url",     "help_url",  "product_code"};
+    json entry = json::object();
+    for (uint32_t n = 0; n < ENTRY_FIELD_COUNT; ++n)
+      entry[names[n]] = latin1(v.product_entry[n].data(), v.product_entry[n].size());
+    out["product_entry"] = entry;
+  }
   if (!v.problems.empty()) out["problems"] = v.problems;
   return out;
 }

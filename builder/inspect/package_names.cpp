@@ -66,6 +66,8 @@ const char* chunk_name(uint16_t type) {
       return "uninstall registry";
     case CHUNK_VOLUME_DIGESTS:
       return "volume digests";
+    case CHUNK_PRODUCT_ENTRY:
+      return "product entry";
     case CHUNK_END:
       return "end";
   }

@@ -64,6 +64,23 @@ bool decode_body(const uint8_t* body, uint32_t size, writer::Bytes* out, std::st
   return true;
 }
 
+// The texts of CHUNK_PRODUCT_ENTRY; the engine refuses a body whose last
+// byte is not a zero.
+void read_product_entry(const writer::Bytes& body, PackageView* v) {
+  if (body.empty() || body.back() != 0) {
+    v->problems.push_back("the product entry does not end with a zero");
+    return;
+  }
+  v->has_product_entry = true;
+  v->product_entry.assign(ENTRY_FIELD_COUNT, std::string());
+  size_t at = 0;
+  for (uint32_t n = 0; n < ENTRY_FIELD_COUNT && at < body.size(); ++n) {
+    std::string text((const char*)body.data() + at);
+    at += text.size() + 1;
+    v->product_entry[n] = text;
+  }
+}
+
 // The digests of CHUNK_VOLUME_DIGESTS; a body of any other size is a problem.
 void read_volume_digests(const writer::Bytes& body, PackageView* v) {
   const size_t count = body.size() >= 4 ? u32(body.data()) : 0;
@@ -240,6 +257,9 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
           break;
         case CHUNK_VOLUME_DIGESTS:
           read_volume_digests(c.content, &v);
+          break;
+        case CHUNK_PRODUCT_ENTRY:
+          read_product_entry(c.content, &v);
           break;
         case CHUNK_MESSAGE_TABLE:
           ++language;

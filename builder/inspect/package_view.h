@@ -54,6 +54,9 @@ struct PackageView {
   // CHUNK_VOLUME_DIGESTS: the digest of each volume file the package lists.
   std::vector<writer::Bytes> volume_digests;
   bool has_volume_digests = false;
+  // CHUNK_PRODUCT_ENTRY: its ENTRY_FIELD_COUNT texts, in the ENTRY_ order.
+  std::vector<std::string> product_entry;
+  bool has_product_entry = false;
   std::vector<std::string> problems;  // found while reading; the file is damaged
 
   // Total bytes of the data area over the parts that are present.

@@ -242,6 +242,10 @@ struct Product {
   bool finish_launch_option = false;
   bool install_without_progress_page = false;
   bool page_title_in_caption = false;
+  // The entry in the list of installed programs (CHUNK_PRODUCT_ENTRY,
+  // written only when one is given); the icon is below the folder.
+  // product_code names the entry's key in place of the product name.
+  std::optional<Text> version, publisher, icon, url, help_url, product_code;
 };
 
 struct RegistryKey {

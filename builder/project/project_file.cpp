@@ -11,6 +11,7 @@
 
 #include "orvex/controls.h"
 #include "orvex/setup_header_format.h"
+#include "orvex/uninstall_format.h"
 #include "payload/store.h"
 #include "project/path_fit.h"
 #include "project/project.h"
@@ -527,6 +528,17 @@ void read_product(Reader& r, Product& p) {
   else
     p.default_folder = Text{"#Program Files#\\" + p.name.utf8, r.here()};
   p.label = r.text("label");
+  p.version = r.text("version");
+  p.publisher = r.text("publisher");
+  p.icon = r.text("icon");
+  p.url = r.text("url");
+  p.help_url = r.text("help_url");
+  p.product_code = r.text("product_code");
+  if (p.product_code &&
+      (p.product_code->utf8.empty() || p.product_code->utf8.find('\\') != std::string::npos ||
+       p.product_code->utf8.size() + std::strlen(UNINSTALL_KEY) > 255))
+    r.error("product_code", "must be a key name: not empty, no backslash, at most " +
+                                std::to_string(255 - std::strlen(UNINSTALL_KEY)) + " bytes");
   r.flag("folder_editable", p.folder_editable);
   r.flag("append_product_to_folder", p.append_product_to_folder);
   if (auto v = r.strings("store_folder")) {

@@ -35,6 +35,7 @@ constexpr uint16_t CHUNK_UNINSTALLER = 0x143F;
 constexpr uint16_t CHUNK_SCREEN_SIZES = 0x1444;
 constexpr uint16_t CHUNK_UNINSTALL_REGISTRY = 0x1445;
 constexpr uint16_t CHUNK_VOLUME_DIGESTS = 0x1446;
+constexpr uint16_t CHUNK_PRODUCT_ENTRY = 0x1447;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
 // CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
@@ -43,6 +44,23 @@ constexpr uint16_t CHUNK_END = 0x7F7F;
 // signature over setup.exe covers the volumes too. A package without it
 // reads its volumes unchecked.
 constexpr uint32_t VOLUME_DIGEST_SIZE = 32;
+
+// CHUNK_PRODUCT_ENTRY: what the entry in the list of installed programs
+// shows beyond its name, as ENTRY_FIELD_COUNT zero-terminated ANSI texts in
+// the first language's code page, as the project gives them (no names filled
+// in), in the order of the ENTRY_ indexes below; an empty text writes no
+// value, a shorter record leaves the last ones empty. The icon is a path
+// below the installation folder, with the destination paths' variables.
+// With the chunk the engine also writes the folder, size, date, quiet
+// command and the NoModify/NoRepair marks; a package without it writes the
+// name and the uninstall command only.
+constexpr uint32_t ENTRY_VERSION = 0;
+constexpr uint32_t ENTRY_PUBLISHER = 1;
+constexpr uint32_t ENTRY_ICON = 2;
+constexpr uint32_t ENTRY_URL = 3;
+constexpr uint32_t ENTRY_HELP_URL = 4;
+constexpr uint32_t ENTRY_PRODUCT_CODE = 5;  // the entry key's name; empty: the product name
+constexpr uint32_t ENTRY_FIELD_COUNT = 6;
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

@@ -35,6 +35,13 @@ bool read_kept_chunk(PackageWalk& w, const ChunkHeader& h, uint8_t** buffer, uin
   return read_chunk_body(w.file, &h, buffer, size) == CHUNK_READ_OK;
 }
 
+// Its texts are read up to their zeros: the last byte must be one.
+bool handle_product_entry(PackageWalk& w, const ChunkHeader& h) {
+  PackageState& s = package_state;
+  return read_kept_chunk(w, h, &s.product_entry, &s.product_entry_size) &&
+         s.product_entry_size > 0 && s.product_entry[s.product_entry_size - 1] == 0;
+}
+
 bool handle_screen_sizes(PackageWalk& w, const ChunkHeader& h) {
   uint8_t* list = nullptr;
   uint32_t size = 0;
@@ -131,6 +138,8 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
       return w.resume || handle_screen_sizes(w, h);
     case CHUNK_VOLUME_DIGESTS:
       return w.resume || handle_volume_digests(w, h);
+    case CHUNK_PRODUCT_ENTRY:
+      return handle_product_entry(w, h);
     case CHUNK_MESSAGE_TABLE:
       return handle_message_table(w, h);
     case CHUNK_ITEM_LIST:
@@ -282,7 +291,7 @@ void release_package() {
   PackageState& s = package_state;
   uint8_t** chunks[] = {&s.setup_header,    &s.page_pictures,         &s.background_picture,
                         &s.background_text, &s.background_text_style, &s.uninstaller_image,
-                        &s.volume_digests,  &s.search_buffer};
+                        &s.volume_digests,  &s.product_entry,         &s.search_buffer};
   for (uint8_t** p : chunks) free_buffer(p);
   for (int i = 0; i < MAX_LANGUAGES; ++i) {
     LanguageSlot& slot = s.languages[i];

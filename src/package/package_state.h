@@ -46,6 +46,8 @@ struct PackageState : BaseState {
   uint32_t uninstaller_length;
   uint8_t* volume_digests;  // the digest chunk, checked by handle_volume_digests
   uint32_t volume_digests_size;
+  uint8_t* product_entry;  // CHUNK_PRODUCT_ENTRY, ends with a zero; null without one
+  uint32_t product_entry_size;
   bool single_page_mode;  // single_page_mode, single_page: handle_single_page
   uint16_t single_page;
   // locate_package; the relaunch's own search of the chunks frees it too.

@@ -5,8 +5,11 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/path_variables.h"
 #include "engine/engine_state.h"
+#include "orvex/items.h"
 #include "orvex/uninstall_format.h"
+#include "package/item_list.h"
 
 using namespace orvex;
 
@@ -15,6 +18,64 @@ namespace {
 // REG_SZ with its terminator, as readers of the value expect.
 void set_text(HKEY key, const char* name, const char* text) {
   RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+}
+
+void set_number(HKEY key, const char* name, DWORD value) {
+  RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, sizeof value);
+}
+
+// Text `index` of the product entry record; its last byte is a zero.
+const char* entry_field(uint32_t index) {
+  const char* text = (const char*)engine_state.product_entry;
+  const char* end = text + engine_state.product_entry_size;
+  for (; index && text < end; --index) text += strlen(text) + 1;
+  return text < end ? text : "";
+}
+
+void set_field(HKEY key, const char* name, uint32_t index) {
+  const char* text = entry_field(index);
+  if (*text) set_text(key, name, text);
+}
+
+// The bytes of the files this installation left in place, its uninstaller's
+// image among them, in KB.
+DWORD installed_kilobytes() {
+  EngineState& s = engine_state;
+  uint64_t bytes = s.uninstaller_length;
+  ItemRecord record = s.first_item;
+  for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record)) {
+    uint16_t status = item_status(record);
+    if (status == STATUS_UPDATED || status == STATUS_INSTALLED || status == STATUS_AT_RESTART ||
+        status == STATUS_UNCHANGED)
+      bytes += item_file_size(record);
+  }
+  return (DWORD)((bytes + 1023) / 1024);
+}
+
+// What the product entry record adds to the name and the uninstall command.
+void set_product_values(HKEY key, const char* command) {
+  EngineState& s = engine_state;
+  set_field(key, "DisplayVersion", ENTRY_VERSION);
+  set_field(key, "Publisher", ENTRY_PUBLISHER);
+  set_field(key, "URLInfoAbout", ENTRY_URL);
+  set_field(key, "HelpLink", ENTRY_HELP_URL);
+  char text[PATH_SIZE + 8];
+  const char* icon = entry_field(ENTRY_ICON);
+  if (*icon && strlen(s.destination_dir) + strlen(icon) + 2 < PATH_SIZE) {
+    wsprintfA(text, "%s\\%s", s.destination_dir, icon);
+    if (expand_path_variables(text, text, PATH_SIZE) < PATH_SIZE)
+      set_text(key, "DisplayIcon", text);
+  }
+  set_text(key, "InstallLocation", s.destination_dir);
+  wsprintfA(text, "%s /Q", command);
+  set_text(key, "QuietUninstallString", text);
+  set_number(key, "EstimatedSize", installed_kilobytes());
+  set_number(key, "NoModify", 1);
+  set_number(key, "NoRepair", 1);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  wsprintfA(text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+  set_text(key, "InstallDate", text);
 }
 
 // A machine entry of the same name no longer lists the product: the
@@ -46,11 +107,13 @@ void register_uninstall_entry() {
   EngineState& s = engine_state;
   const MessageTable* t = s.active_messages;
   if (!t || !(t->flags & MT_REGISTER_UNINSTALL) || !t->product_name || !*t->product_name) return;
-  size_t prefix = strlen(UNINSTALL_KEY), product = strlen(t->product_name);
+  const char* name = s.product_entry ? entry_field(ENTRY_PRODUCT_CODE) : "";
+  if (!*name) name = t->product_name;
+  size_t prefix = strlen(UNINSTALL_KEY), product = strlen(name);
   char* path = nullptr;
   if (!alloc_buffer((uint32_t)(prefix + product + 1), &path)) return;
   memcpy(path, UNINSTALL_KEY, prefix);
-  memcpy(path + prefix, t->product_name, product + 1);
+  memcpy(path + prefix, name, product + 1);
   HKEY root = HKEY_LOCAL_MACHINE;
   if (s.is_nt && !(t->flags & MT_UNINSTALL_ALL_USERS)) {
     remove_machine_entry_values(path);
@@ -64,6 +127,7 @@ void register_uninstall_entry() {
     char command[PATH_SIZE + 2];
     uninstall_command(s.uninstaller_path, command);
     set_text(key, "UninstallString", command);
+    if (s.product_entry) set_product_values(key, command);
     RegCloseKey(key);
   }
   free_buffer(&path);

@@ -615,3 +615,68 @@ source = "app.exe"
   EXPECT_EQ(l.style.font.weight, 700);
   EXPECT_STREQ(l.style.font.face_name, "Arial");
 }
+
+// The entry's details: written in the language's code page in their fixed
+// order (one not given is empty) and shown by inspect; without any of them
+// the package has no such chunk.
+constexpr char FULL_ENTRY[] =
+    "2.5\0Orvex Soci\xE9t\xE9\0bin\\app.ico\0https://orvex.example\0https://orvex.example/help\0"
+    "{6F1C2A4E-0B7D-4E55-9A3B-2C1D7E8F9A10}";
+
+TEST(BuilderRoundTrip, ProductEntryOnlyWhenTheProjectGivesIt) {
+  const std::string files = "[build]\npayload = \"payload\"\n[[files]]\nsource = \"app.exe\"\n";
+  struct Case {
+    std::string product;
+    bool chunk;
+    std::string body;
+  } cases[] = {
+      {"", false, ""},
+      {"version = \"2.5\"\npublisher = \"Orvex Soci\xC3\xA9t\xC3\xA9\"\nicon = \"bin\\\\app.ico\"\n"
+       "url = \"https://orvex.example\"\nhelp_url = \"https://orvex.example/help\"\n"
+       "product_code = \"{6F1C2A4E-0B7D-4E55-9A3B-2C1D7E8F9A10}\"\n",
+       true, std::string(FULL_ENTRY, sizeof FULL_ENTRY)},
+      {"publisher = \"Orvex\"\n", true, std::string("\0Orvex\0\0\0\0\0", 11)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "payload/app.exe", std::string("MZ program"));
+    Built b = build_project(dir, "[product]\nname = \"Orvex Test\"\n" + c.product + files);
+    ASSERT_TRUE(b.ok) << b.all_errors();
+    PackageView v;
+    std::string error;
+    ASSERT_TRUE(open_package(dir / "setup.exe", &v, &error)) << error;
+    auto chunk = std::find_if(v.chunks.begin(), v.chunks.end(),
+                              [](const ChunkView& k) { return k.type == CHUNK_PRODUCT_ENTRY; });
+    ASSERT_EQ(chunk != v.chunks.end(), c.chunk) << c.product;
+    nlohmann::ordered_json j = package_json(v);
+    EXPECT_EQ(j.contains("product_entry"), c.chunk);
+    if (!c.chunk) continue;
+    EXPECT_EQ(std::string(chunk->content.begin(), chunk->content.end()), c.body);
+    EXPECT_TRUE(v.problems.empty());
+    if (c.body.size() == sizeof FULL_ENTRY) {
+      EXPECT_EQ(j["product_entry"]["publisher"], "Orvex Soci\xC3\xA9t\xC3\xA9");
+      EXPECT_EQ(j["product_entry"]["icon"], "bin\\app.ico");
+      // The uninstaller deletes the key the product code names.
+      ASSERT_EQ(v.languages.size(), 1u);
+      const Bytes& keys = v.languages[0].uninstall_registry;
+      std::string key = std::string(UNINSTALL_KEY) + "{6F1C2A4E-0B7D-4E55-9A3B-2C1D7E8F9A10}";
+      EXPECT_NE(std::string(keys.begin(), keys.end()).find(key), std::string::npos);
+    }
+  }
+}
+
+TEST(BuilderRoundTrip, EntryKeysThatCannotBeUsed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"icon", "C:\\\\app.ico"},      {"icon", "..\\\\app.ico"}, {"icon", "\\\\app.ico"},
+      {"icon", "#Nowhere#\\\\a.ico"}, {"product_code", ""},      {"product_code", "a\\\\b"}};
+  for (const auto& [key, value] : cases) {
+    TempDir dir;
+    write_file(dir / "payload/app.exe", std::string("MZ program"));
+    Built b = build_project(dir, std::string("[product]\nname = \"Orvex Test\"\n") + key + " = \"" +
+                                     value +
+                                     "\"\n[build]\npayload = \"payload\"\n[[files]]\nsource = "
+                                     "\"app.exe\"\n");
+    EXPECT_FALSE(b.ok) << key << " = " << value;
+    EXPECT_NE(b.all_errors().find(key), std::string::npos) << value << ": " << b.all_errors();
+  }
+}
