@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
 #include "orvex/items.h"
@@ -59,14 +60,19 @@ void set_product_values(HKEY key, const char* command) {
   set_field(key, "Publisher", ENTRY_PUBLISHER);
   set_field(key, "URLInfoAbout", ENTRY_URL);
   set_field(key, "HelpLink", ENTRY_HELP_URL);
-  char text[PATH_SIZE + 8];
+  // The accepted folder ends with its backslash; the entry names it
+  // without, as the folder store does.
+  char text[PATH_SIZE + 8], folder[PATH_SIZE];
+  memcpy(folder, s.destination_dir, PATH_SIZE);
+  add_backslash(folder, PATH_SIZE);
   const char* icon = entry_field(ENTRY_ICON);
-  if (*icon && strlen(s.destination_dir) + strlen(icon) + 2 < PATH_SIZE) {
-    wsprintfA(text, "%s\\%s", s.destination_dir, icon);
+  if (*icon && strlen(folder) + strlen(icon) < PATH_SIZE) {
+    wsprintfA(text, "%s%s", folder, icon);
     if (expand_path_variables(text, text, PATH_SIZE) < PATH_SIZE)
       set_text(key, "DisplayIcon", text);
   }
-  set_text(key, "InstallLocation", s.destination_dir);
+  strip_backslash(folder);
+  set_text(key, "InstallLocation", folder);
   wsprintfA(text, "%s /Q", command);
   set_text(key, "QuietUninstallString", text);
   set_number(key, "EstimatedSize", installed_kilobytes());

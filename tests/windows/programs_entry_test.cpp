@@ -43,8 +43,10 @@ DWORD text_type(const std::string& name) {
 TEST(ProgramsEntry, DetailsAreWrittenAndGoWithTheQuietUninstall) {
   delete_key_tree(HKEY_CURRENT_USER, ENTRY);
   TestFolder out("entry details");
+  // The folder as the directory page leaves it once accepted: with its
+  // trailing backslash (doubled before the closing quote of the argument).
   JsonValue r = probe_install(build_path(ORVEX_BIN_DIR "/entry-details/setup.exe"),
-                              "--dir \"" + out.path() + "\"");
+                              "--dir \"" + out.path() + "\\\\\"");
   ASSERT_EQ(r["result_code"].number, RESULT_OK);
 
   std::string uninstaller = out / "Uninstall.exe";
