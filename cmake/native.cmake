@@ -139,6 +139,7 @@ if(ORVEX_CLANGXX AND ORVEX_FUZZER_PROBE EQUAL 0)
                     uninstaller/canonical_path.cpp uninstaller/canonical_path.h
                     src/system/removable_keys.cpp src/system/removable_keys.h
                     uninstaller/record_paths.cpp uninstaller/record_paths.h
+                    src/base/path_ops.cpp src/base/path_ops.h
                     uninstaller/removal_order.cpp uninstaller/removal_order.h
                     tests/fuzz/uninstall_chain_fuzz.cpp)
 else()

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "base/path_ops.h"
 #include "uninstaller/canonical_path.h"
 
 namespace {
@@ -21,10 +22,6 @@ bool components_ok(ChainText t, uint16_t from) {
   }
   return true;
 }
-
-// Characters no Windows file name holds. "?" also keeps out "\\?\" paths,
-// which Windows takes as they are, without dropping trailing dots.
-bool forbidden(char c) { return (unsigned char)c < 32 || strchr("\\/:*?\"<>|", c) != nullptr; }
 
 // The length Windows sees: without the dots and spaces that end the name.
 uint16_t used_length(ChainText name) {
@@ -68,8 +65,10 @@ bool append(char* out, size_t size, size_t* used, const char* text, size_t n) {
 bool record_name_ok(ChainText name) {
   // Also refuses ".", ".." and "...": none of them names a component.
   if (used_length(name) == 0 || device_name(name)) return false;
+  // "?" among them also keeps out "\\?\" paths, which Windows takes as
+  // they are, without dropping trailing dots.
   for (uint16_t i = 0; i < name.length; ++i)
-    if (forbidden(name.text[i])) return false;
+    if (forbidden_in_name(name.text[i])) return false;
   return true;
 }
 

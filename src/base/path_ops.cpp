@@ -62,9 +62,11 @@ bool device_name(const char* name) {
 bool plain_file_name(const char* name) {
   size_t length = strlen(name);
   if (length == 0 || name[length - 1] == '.' || name[length - 1] == ' ') return false;
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char c = (unsigned char)name[i];
-    if (c < 32 || strchr("\\/:*?\"<>|", c)) return false;
-  }
+  for (size_t i = 0; i < length; ++i)
+    if (forbidden_in_name(name[i])) return false;
   return !device_name(name);
+}
+
+bool forbidden_in_name(char c) {
+  return (unsigned char)c < 32 || strchr("\\/:*?\"<>|", c) != nullptr;
 }

@@ -34,3 +34,7 @@ bool replace_extension(char* path, size_t size, const char* extension);
 // "lpt1.txt" (which they turn into the device). Bytes from 0x80 on are left
 // to the caller, which knows the code page.
 bool plain_file_name(const char* name);
+
+// A character no Windows file name holds: a control character or one of
+// \ / : * ? " < > |.
+bool forbidden_in_name(char c);
