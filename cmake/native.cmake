@@ -62,6 +62,8 @@ add_executable(orvex-build builder/cli/main.cpp)
 target_compile_options(orvex-build PRIVATE ${ORVEX_WARNINGS})
 target_link_libraries(orvex-build PRIVATE orvex_builder)
 
+include(cmake/install.cmake)
+
 # The generator of the packages the Windows tests load.
 file(GLOB ORVEX_TEST_PACKAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/packages/*.cpp)
 add_executable(orvex-test-packages ${ORVEX_TEST_PACKAGE_SOURCES})

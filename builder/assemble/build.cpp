@@ -62,6 +62,12 @@ std::string default_uninstaller_path() { return program_beside_builder("orvex-un
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
   Project project = load_project(options.project, diag);
   if (diag.failed()) return;
+  if (!options.payload.empty()) {
+    std::error_code ec;
+    project.build.payload_root = fs::absolute(options.payload, ec).lexically_normal().string();
+    project.build.payload_root_where = Where{"--payload"};
+    project.build.payload_given = true;
+  }
   const int threads = options.threads > 0 ? options.threads
                                           : (int)std::max(1u, std::thread::hardware_concurrency());
   Plan plan(project, options, threads);

@@ -17,6 +17,7 @@ struct BuildOptions {
   std::string output;       // overrides build.output; empty: the project's
   std::string stub;         // the engine; empty: found beside orvex-build
   std::string uninstaller;  // orvex-uninstall.exe; empty: the project's, else beside orvex-build
+  std::string payload;      // overrides build.payload; empty: the project's
   int threads = 0;          // 0: all cores
   // Called about five times a second while the payload is read and compressed.
   std::function<void(const char* phase, const Progress&)> on_progress;

@@ -1,5 +1,6 @@
 // orvex-build: makes setup.exe from a project file, and looks inside one.
-//   orvex-build [build] PROJECT [-o SETUP] [--stub ENGINE] [--uninstaller PROGRAM] [-j N] [--quiet]
+//   orvex-build [build] PROJECT [-o SETUP] [--payload DIR] [--stub ENGINE] [--uninstaller PROGRAM]
+//   [-j N] [--quiet]
 //   [--json] orvex-build inspect SETUP [--json] orvex-build verify SETUP orvex-build extract SETUP
 //   DIR [--language N]
 #include <unistd.h>
@@ -120,6 +121,9 @@ int main(int argc, char** argv) {
   build->add_option("project", options.project, "The project file (TOML)")->required();
   build->add_option("-o,--output", options.output,
                     "Where to write setup.exe (default: build.output of the project)");
+  build->add_option("--payload", options.payload,
+                    "The folder the file patterns are matched in (default: build.payload of the "
+                    "project)");
   build->add_option("--stub", options.stub,
                     "The engine orvex-stub.exe (default: the one beside orvex-build)");
   build->add_option(

@@ -60,3 +60,24 @@ TEST(BuilderCommand, ExitCodesAndJsonSummary) {
   EXPECT_EQ(run("--help", &out), 0);
   EXPECT_NE(out.find("inspect"), std::string::npos);
 }
+
+// --payload takes the place of build.payload: the patterns match there.
+TEST(BuilderCommand, PayloadFolderFromTheCommandLine) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/staged/bin");
+  std::filesystem::create_directories(dir.path() + "/payload");
+  write_file(dir / "staged/bin/a.txt", std::string("staged"));
+  std::string stub = write_stub(dir);
+  write_file(dir / "p.toml", std::string("[product]\nname = \"G\"\n[build]\npayload = \"payload\"\n"
+                                         "[[files]]\nsource = \"bin/*.txt\"\n"));
+  std::string out;
+  ASSERT_EQ(run(dir / "p.toml --stub " + stub + " --json --payload " + dir / "staged", &out), 0);
+  nlohmann::json j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["payload"], dir / "staged");
+  EXPECT_EQ(j["files"], 1);
+  EXPECT_EQ(run(dir / "p.toml --stub " + stub + " --json --payload " + dir / "missing", &out), 1);
+  EXPECT_NE(nlohmann::json::parse(out)["errors"][0].get<std::string>().find(
+                "--payload: the payload folder"),
+            std::string::npos)
+      << out;
+}
