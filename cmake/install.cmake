@@ -1,6 +1,6 @@
 # What `cmake --install` and the .deb put on a machine: the builder, the
 # Windows programs it packs (where it looks for them, ../share/orvex), the UI
-# driver, the CMake module and the man page.
+# driver, the CMake module, the project file's schema and the man page.
 include(GNUInstallDirs)
 set(ORVEX_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
 
@@ -12,6 +12,15 @@ install(FILES cmake/OrvexSetup.cmake cmake/OrvexConfig.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvex)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvex-build)
 install(FILES tests/uidriver/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvex-build RENAME uidriver.md)
+
+# The JSON Schema of the project file, for editors (#:schema in a project).
+set(ORVEX_SCHEMA ${CMAKE_BINARY_DIR}/orvex-project.schema.json)
+add_custom_command(OUTPUT ${ORVEX_SCHEMA}
+  COMMAND orvex-build schema -o ${ORVEX_SCHEMA}
+  DEPENDS orvex-build
+  COMMENT "Writing the JSON Schema of the project file")
+add_custom_target(project-schema ALL DEPENDS ${ORVEX_SCHEMA})
+install(FILES ${ORVEX_SCHEMA} DESTINATION ${CMAKE_INSTALL_DATADIR}/orvex)
 
 # The man page: the commands' --help and the README's reference of the
 # project file.
@@ -50,3 +59,8 @@ add_test(NAME install.package
                  ${CMAKE_BINARY_DIR})
 set_tests_properties(install.package PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
                      RESOURCE_LOCK "keyboard-focus;main-window")
+
+# taplo, as an editor would, checks every project against the schema.
+add_test(NAME native.schema-taplo
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/install/schema_test.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR})

@@ -142,6 +142,8 @@ set(ORVEX_BUILDER_SOURCES
   builder/project/diagnostics.cpp
   builder/project/path_fit.cpp
   builder/project/project_file.cpp
+  builder/project/project_keys.cpp
+  builder/project/project_schema.cpp
   builder/texts/encoding.cpp
   builder/texts/messages.cpp
 )

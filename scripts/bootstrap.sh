@@ -62,4 +62,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "bootstrap: installing ${missing[*]}"
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+# taplo checks project files against the builder's JSON Schema in the tests.
+if ! command -v taplo >/dev/null || ! npm ls -g @taplo/cli@0.7.0 >/dev/null 2>&1; then
+  need_root
+  if ! command -v npm >/dev/null; then
+    apt-get install -y -q --no-install-recommends nodejs npm
+  fi
+  echo "bootstrap: installing taplo (npm @taplo/cli)"
+  npm install -g --no-fund --no-audit @taplo/cli@0.7.0 >/dev/null
+fi
 echo "bootstrap: all packages present"

@@ -1,8 +1,10 @@
 // orvex-build: makes setup.exe from a project file, and looks inside one.
-//   orvex-build [build] PROJECT [-o SETUP] [--payload DIR] [--stub ENGINE] [--uninstaller PROGRAM]
-//   [-j N] [--quiet]
-//   [--json] orvex-build inspect SETUP [--json] orvex-build verify SETUP orvex-build extract SETUP
-//   DIR [--language N]
+//   orvex-build [build] PROJECT [-o SETUP] [--payload DIR] [--stub ENGINE]
+//               [--uninstaller PROGRAM] [-j N] [--quiet] [--json]
+//   orvex-build inspect SETUP [--json]
+//   orvex-build verify SETUP
+//   orvex-build extract SETUP DIR [--language N]
+//   orvex-build schema [-o FILE]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -13,6 +15,7 @@
 
 #include "assemble/build.h"
 #include "inspect/commands.h"
+#include "project/project_schema.h"
 
 using namespace orvex::build;
 
@@ -86,8 +89,28 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
   return diag.failed() ? 1 : 0;
 }
 
+// The schema on standard output, or into a file written whole or not at all.
+int run_schema(const std::string& output) {
+  std::string schema = project_schema_json();
+  if (output.empty()) {
+    std::fwrite(schema.data(), 1, schema.size(), stdout);
+    return 0;
+  }
+  std::string partial = output + ".orvex-partial";
+  FILE* f = std::fopen(partial.c_str(), "wb");
+  bool ok = f && std::fwrite(schema.data(), 1, schema.size(), f) == schema.size();
+  if (f) ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(partial.c_str(), output.c_str()) == 0;
+  if (!ok) {
+    std::remove(partial.c_str());
+    std::fprintf(stderr, "orvex-build: cannot write %s\n", output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 bool is_command(const char* arg) {
-  if (std::strcmp(arg, "build") == 0) return true;
+  if (std::strcmp(arg, "build") == 0 || std::strcmp(arg, "schema") == 0) return true;
   for (const PackageCommand& c : package_commands())
     if (std::strcmp(arg, c.name) == 0) return true;
   return false;
@@ -135,6 +158,11 @@ int main(int argc, char** argv) {
   build->add_flag("-q,--quiet", quiet, "Print errors and warnings only");
   build->add_flag("--json", json_out, "Print a machine-readable summary on standard output");
 
+  std::string schema_output;
+  CLI::App* schema = app.add_subcommand(
+      "schema", "Print the JSON Schema of the project file (for editors and taplo)");
+  schema->add_option("-o,--output", schema_output, "Write it to a file instead");
+
   PackageArgs package_args;
   std::vector<std::pair<CLI::App*, const PackageCommand*>> package_apps;
   for (const PackageCommand& c : package_commands()) {
@@ -152,6 +180,7 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   if (build->parsed()) return run_build(options, quiet, json_out);
+  if (schema->parsed()) return run_schema(schema_output);
   for (auto& [sub, command] : package_apps)
     if (sub->parsed()) {
       Diagnostics diag;

@@ -15,6 +15,7 @@
 #include "payload/store.h"
 #include "project/path_fit.h"
 #include "project/project.h"
+#include "project/project_keys.h"
 #include "system/menu_folders.h"
 #include "system/removable_keys.h"
 #include "texts/encoding.h"
@@ -45,10 +46,12 @@ size_t edit_distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+// A table of the project file, read by the rows of its section of the key
+// table (project/project_keys.h).
 class Reader {
  public:
-  Reader(const toml::table& t, std::string path, Diagnostics& d)
-      : t_(&t), path_(std::move(path)), d_(&d) {}
+  Reader(const toml::table& t, std::string path, Diagnostics& d, const KeySection& section)
+      : t_(&t), path_(std::move(path)), d_(&d), section_(&section) {}
 
   std::string key_path(const std::string& key) const {
     return path_.empty() ? key : path_ + "." + key;
@@ -58,11 +61,19 @@ class Reader {
   Where here() const { return where_of(path_, t_->source()); }
 
   const toml::node* get(const std::string& key) {
-    known_.insert(key);
+    declare(key);
     return t_->get(key);
   }
+  // The section of a table held under `key` (itself when no row says).
+  const KeySection& section_of(const std::string& key) const {
+    const ProjectKey* k = find_key(*section_, key);
+    return k && k->section ? *k->section : *section_;
+  }
   // A key this table may hold, for tables keyed by names.
-  void declare(const std::string& key) { known_.insert(key); }
+  void declare(const std::string& key) {
+    if (known_.insert(key).second && !find_key(*section_, key))
+      note_unlisted_key_lookup(key_path(key));
+  }
   Where where(const std::string& key) {
     const toml::node* n = t_->get(key);
     return n ? where_of(key_path(key), n->source())
@@ -170,7 +181,7 @@ class Reader {
       error(key, "must be a table");
       return std::nullopt;
     }
-    return Reader(*n->as_table(), key_path(key), *d_);
+    return Reader(*n->as_table(), key_path(key), *d_, section_of(key));
   }
   // An array of tables ([[name]] or name = [{...}, ...]).
   std::vector<Reader> tables(const std::string& key) {
@@ -188,7 +199,7 @@ class Reader {
       if (!e.is_table())
         d_->error(where_of(p, e.source()), "must be a table");
       else
-        out.emplace_back(*e.as_table(), p, *d_);
+        out.emplace_back(*e.as_table(), p, *d_, section_of(key));
     }
     return out;
   }
@@ -220,6 +231,7 @@ class Reader {
   const toml::table* t_;
   std::string path_;
   Diagnostics* d_;
+  const KeySection* section_;
   std::set<std::string> known_;
 };
 
@@ -763,7 +775,7 @@ void read_background_pictures(Reader& r, Background& b, const std::string& dir) 
     if (e.is_string() && !e.value<std::string>()->empty()) {
       p.picture = Picture{absolute(dir, *e.value<std::string>()), where};
     } else if (e.is_table()) {
-      Reader t(*e.as_table(), path, r.diag());
+      Reader t(*e.as_table(), path, r.diag(), r.section_of("pictures"));
       if (auto f = input_file(t, "file", dir))
         p.picture = *f;
       else if (!t.get("file"))
@@ -969,7 +981,7 @@ Project parse_project(const std::string& text, const std::string& path, const st
                std::string(e.description()));
     return p;
   }
-  Reader root(doc, "", diag);
+  Reader root(doc, "", diag, project_root_keys());
   if (auto r = root.table("product")) {
     read_product(*r, p.product);
     r->finish();
