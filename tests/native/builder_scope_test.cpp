@@ -52,12 +52,14 @@ TEST(BuilderScope, PerUserRefusesWhatNeedsAnAdministrator) {
        "language[0].default_folder", 6},
       {USER + "uninstall_all_users = true\n" + FILES, "product.uninstall_all_users", 4},
       {USER + "shortcuts_for = \"all-users\"\n" + FILES, "product.shortcuts_for", 4},
-      {USER + "store_folder = [\"registry\"]\n[product.folder_lookup]\nroot = \"HKLM\"\n"
-              "key = \"Software\\\\X\"\n" +
+      {USER +
+           "store_folder = [\"registry\"]\n[product.folder_lookup]\nroot = \"HKLM\"\n"
+           "key = \"Software\\\\X\"\n" +
            FILES,
        "product.folder_lookup.root", 6},
-      {USER + "store_folder = [\"ini\"]\n[product.folder_lookup]\nini_file = \"#Windows#\\\\x.ini\"\n"
-              "ini_section = \"S\"\nini_key = \"K\"\n" +
+      {USER +
+           "store_folder = [\"ini\"]\n[product.folder_lookup]\nini_file = \"#Windows#\\\\x.ini\"\n"
+           "ini_section = \"S\"\nini_key = \"K\"\n" +
            FILES,
        "product.folder_lookup.ini_file", 6},
       {USER + "[uninstaller]\nregistry_keys = [{ root = \"HKLM\", key = \"Software\\\\X\" }]\n" +

@@ -38,8 +38,8 @@ std::string requested_level(const std::string& program) {
 }
 
 bool below(const std::string& path, const std::string& folder) {
-  return path.size() > folder.size() && _strnicmp(path.c_str(), folder.c_str(), folder.size()) == 0 &&
-         path[folder.size()] == '\\';
+  return path.size() > folder.size() &&
+         _strnicmp(path.c_str(), folder.c_str(), folder.size()) == 0 && path[folder.size()] == '\\';
 }
 
 void run_quiet_uninstall(HKEY root, const std::string& entry) {
@@ -108,7 +108,8 @@ TEST(InstallScope, ShortcutsForAllUsersAreMadeAndRemovedInTheCommonFolders) {
   const std::string made[] = {programs + "\\Orvex Common\\Tools\\Orvex Common.lnk",
                               start_menu + "\\Orvex Common.lnk", desktop + "\\Orvex Common.lnk"};
   TestFolder out("all users");
-  JsonValue r = probe_install(built("all-users-shortcuts/setup.exe"), "--dir \"" + out.path() + "\"");
+  JsonValue r =
+      probe_install(built("all-users-shortcuts/setup.exe"), "--dir \"" + out.path() + "\"");
   ASSERT_EQ(r["result_code"].number, 0);
   for (const std::string& lnk : made) EXPECT_TRUE(exists(lnk)) << lnk;
   // None in the installing user's folders.
