@@ -33,34 +33,64 @@ target_compile_definitions(orvex_engine PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=
 target_link_libraries(orvex_engine PUBLIC zlib_inflate bz2_static ${ORVEX_WIN_LIBS})
 target_link_options(orvex_engine INTERFACE ${ORVEX_HARDENING_LINK_FLAGS})
 
-add_executable(orvex-stub WIN32 src/app/entry.cpp src/app/process_entry.cpp
-                                src/resources/orvex-stub.rc)
-target_compile_options(orvex-stub PRIVATE ${ORVEX_ENGINE_FLAGS})
-target_link_libraries(orvex-stub PRIVATE orvex_engine)
+# The engine and the uninstaller come twice from the same objects: as the
+# administrator's programs, and for per-user setups (orvex-stub-user.exe,
+# orvex-uninstall-user.exe) with the manifest that asks for the invoker's
+# rights, made from the administrator's so that the two differ in that alone.
+function(orvex_invoker_manifest source output)
+  file(READ ${source} text)
+  string(REPLACE "level=\"requireAdministrator\"" "level=\"asInvoker\"" user "${text}")
+  if(user STREQUAL text)
+    message(FATAL_ERROR "${source} asks for no administrator rights to replace")
+  endif()
+  file(CONFIGURE OUTPUT ${output} CONTENT "${user}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+set(ORVEX_INVOKER_DIR ${CMAKE_CURRENT_BINARY_DIR}/invoker)
+orvex_invoker_manifest(${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest
+                       ${ORVEX_INVOKER_DIR}/orvex-stub-user.manifest)
+orvex_invoker_manifest(${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest
+                       ${ORVEX_INVOKER_DIR}/orvex-uninstall-user.manifest)
+
+add_library(orvex_stub_main OBJECT src/app/entry.cpp src/app/process_entry.cpp)
+target_compile_options(orvex_stub_main PRIVATE ${ORVEX_ENGINE_FLAGS})
+target_link_libraries(orvex_stub_main PRIVATE orvex_engine)
+foreach(stub orvex-stub orvex-stub-user)
+  add_executable(${stub} WIN32 $<TARGET_OBJECTS:orvex_stub_main> src/resources/orvex-stub.rc)
+  target_link_libraries(${stub} PRIVATE orvex_engine)
+  # Without the C runtime's start-up files (src/app/process_entry.cpp).
+  target_link_options(${stub} PRIVATE -static -s -Wl,--gc-sections -mwindows
+                      -nostartfiles -Wl,-e,_orvex_process_entry@0)
+endforeach()
 # The map tells what each part of the engine costs (bench/stub_size.sh).
-# Without the C runtime's start-up files (src/app/process_entry.cpp).
-target_link_options(orvex-stub PRIVATE -static -s -Wl,--gc-sections -mwindows
-                    -nostartfiles -Wl,-e,_orvex_process_entry@0
-                    -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map)
+target_link_options(orvex-stub PRIVATE -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map)
+target_compile_definitions(orvex-stub-user PRIVATE ORVEX_AS_INVOKER)
+target_include_directories(orvex-stub-user PRIVATE ${ORVEX_INVOKER_DIR})
 set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${ORVEX_INVOKER_DIR}/orvex-stub-user.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
 # The uninstaller every package carries, on the engine's floor code.
-add_executable(orvex-uninstall WIN32 ${ORVEX_UNINSTALLER_PORTABLE_SOURCES} ${ORVEX_UNINSTALLER_PLATFORM_SOURCES}
-               ${ORVEX_UNINSTALLER_SHARED_SOURCES} uninstaller/orvex-uninstall.rc)
-target_include_directories(orvex-uninstall PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
-                                                   ${PROJECT_SOURCE_DIR})
+add_library(orvex_uninstall_objects OBJECT ${ORVEX_UNINSTALLER_PORTABLE_SOURCES}
+            ${ORVEX_UNINSTALLER_PLATFORM_SOURCES} ${ORVEX_UNINSTALLER_SHARED_SOURCES})
+target_include_directories(orvex_uninstall_objects PRIVATE ${PROJECT_SOURCE_DIR}/include
+                           ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
 # Its zero-filled records belong in .bss: MinGW gives each one of its own
 # data sections a file image of its size.
-target_compile_options(orvex-uninstall PRIVATE ${ORVEX_ENGINE_FLAGS} -fno-data-sections)
+target_compile_options(orvex_uninstall_objects PRIVATE ${ORVEX_ENGINE_FLAGS} -fno-data-sections)
 # The C library's own formatting (msvcrt), not MinGW's 20 KB replacement.
-target_compile_definitions(orvex-uninstall PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501
+target_compile_definitions(orvex_uninstall_objects PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501
                            __USE_MINGW_ANSI_STDIO=0)
-target_link_libraries(orvex-uninstall PRIVATE ole32 shell32 advapi32 user32 gdi32 kernel32)
-target_link_options(orvex-uninstall PRIVATE -static -s -Wl,--gc-sections -mwindows
-                    ${ORVEX_HARDENING_LINK_FLAGS})
+foreach(uninstaller orvex-uninstall orvex-uninstall-user)
+  add_executable(${uninstaller} WIN32 $<TARGET_OBJECTS:orvex_uninstall_objects>
+                 uninstaller/orvex-uninstall.rc)
+  target_link_libraries(${uninstaller} PRIVATE ole32 shell32 advapi32 user32 gdi32 kernel32)
+  target_link_options(${uninstaller} PRIVATE -static -s -Wl,--gc-sections -mwindows
+                      ${ORVEX_HARDENING_LINK_FLAGS})
+endforeach()
+target_compile_definitions(orvex-uninstall-user PRIVATE ORVEX_AS_INVOKER)
+target_include_directories(orvex-uninstall-user PRIVATE ${ORVEX_INVOKER_DIR})
 set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest;${ORVEX_INVOKER_DIR}/orvex-uninstall-user.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
 # The demo product and its setup, made by orvex-build from examples/demo.
 add_executable(orvex-demo WIN32 examples/demo/src/orvex-demo.c examples/demo/src/orvex-demo.rc)
@@ -122,16 +152,22 @@ add_custom_command(OUTPUT ${ORVEX_SPANNED_DIR}/setup.exe
 add_custom_target(spanned ALL DEPENDS ${ORVEX_SPANNED_DIR}/setup.exe)
 
 # Setups of the wizard tests, from tests/projects/NAME.toml with the demo
-# program as their payload.
+# program as their payload; PER_USER: on the per-user engine and uninstaller.
 function(orvex_test_setup name)
+  set(stub orvex-stub)
+  set(uninstaller orvex-uninstall)
+  if("PER_USER" IN_LIST ARGN)
+    set(stub orvex-stub-user)
+    set(uninstaller orvex-uninstall-user)
+  endif()
   set(dir ${CMAKE_BINARY_DIR}/${name})
   add_custom_command(OUTPUT ${dir}/setup.exe
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/payload/bin
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml ${dir}/
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${dir}/payload/bin/demo.exe
-    COMMAND ${ORVEX_BUILD_TOOL} ${dir}/${name}.toml --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
-    DEPENDS orvex-stub orvex-uninstall orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
+    COMMAND ${ORVEX_BUILD_TOOL} ${dir}/${name}.toml --stub $<TARGET_FILE:${stub}> --uninstaller $<TARGET_FILE:${uninstaller}> --quiet
+    DEPENDS ${stub} ${uninstaller} orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
     COMMENT "Building the test setup ${name} with orvex-build")
   add_custom_target(${name} ALL DEPENDS ${dir}/setup.exe)
 endfunction()
@@ -141,6 +177,16 @@ orvex_test_setup(fixed-folder-wizard)  # folder not editable, launch option move
 orvex_test_setup(demo-update)     # appends to the demo's uninstaller
 orvex_test_setup(installation-only)  # the installation page alone
 orvex_test_setup(entry-details)   # the details of its entry in the list of programs
+orvex_test_setup(user-scope PER_USER)  # for the user alone, without administrator rights
+orvex_test_setup(all-users-shortcuts)  # its shortcuts in the folders of all users
+
+# A per-user project refuses an engine that asks for administrator rights.
+add_test(NAME windows.user-scope.elevating-engine-refused
+         COMMAND ${ORVEX_BUILD_TOOL} ${CMAKE_BINARY_DIR}/user-scope/user-scope.toml
+                 -o ${CMAKE_BINARY_DIR}/user-scope/refused.exe --stub $<TARGET_FILE:orvex-stub>
+                 --uninstaller $<TARGET_FILE:orvex-uninstall-user> --quiet)
+set_tests_properties(windows.user-scope.elevating-engine-refused PROPERTIES
+  PASS_REGULAR_EXPRESSION "the engine .*orvex-stub.exe asks for administrator rights in its manifest")
 
 # A setup whose run needs a restart and leaves the probe to run after it.
 set(ORVEX_RESUME_DIR ${CMAKE_BINARY_DIR}/resume-wizard)
@@ -174,7 +220,7 @@ add_test(NAME windows.uninstaller.budget
 # known libraries only.
 set(ORVEX_KNOWN_LIBRARIES kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll
     oleaut32.dll comdlg32.dll shlwapi.dll rpcrt4.dll msvcrt.dll)
-foreach(program orvex-stub orvex-uninstall orvex-uidriver)
+foreach(program orvex-stub orvex-stub-user orvex-uninstall orvex-uninstall-user orvex-uidriver)
   add_test(NAME windows.${program}.hardening
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOBJDUMP=${CMAKE_OBJDUMP}
                    "-DALLOWED=${ORVEX_KNOWN_LIBRARIES}"

@@ -32,7 +32,7 @@ target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
 target_include_directories(orvex-windows-tests PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(orvex-windows-tests test-packages demo background spanned orvex-uninstall
-                 entry-details)
+                 entry-details user-scope all-users-shortcuts)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -71,16 +71,16 @@ endforeach()
 # away).
 foreach(case IN LISTS ORVEX_WINE_CASES)
   set(locks "")
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles)\\.|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles|InstallScope)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks keyboard-focus)
   endif()
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles|ProgramsEntry)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles|ProgramsEntry|InstallScope)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks restart-requests)
   endif()
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles)\\.|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles|InstallScope)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks main-window)
   endif()
-  if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo|ProgramsEntry)\\.")
+  if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo|ProgramsEntry|InstallScope)\\.")
     list(APPEND locks shell-folders)
   endif()
   if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls|Uninstaller|UninstallDemo|PlantedFiles)\\.|^windows\\.BuiltSetup\\.DemoInstalls|^windows\\.Wizard\\.TheDemoInstalls")
@@ -91,7 +91,7 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   endif()
   # They compare the whole of drive C and the registry: no other test runs
   # meanwhile.
-  if(case MATCHES "^windows\\.UninstallDemo\\.")
+  if(case MATCHES "^windows\\.(UninstallDemo\\.|InstallScope\\.APerUser)")
     set_tests_properties(${case} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endforeach()

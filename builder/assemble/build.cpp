@@ -2,12 +2,17 @@
 // files and sums up what was built.
 #include "assemble/build.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <thread>
 
 #include "assemble/output_files.h"
 #include "assemble/passes.h"
+#include "media/pe_version.h"
 
 namespace fs = std::filesystem;
 
@@ -55,9 +60,27 @@ std::string program_beside_builder(const char* name) {
 
 }  // namespace
 
-std::string default_stub_path() { return program_beside_builder("orvex-stub.exe"); }
+std::string default_stub_path(bool per_user) {
+  return program_beside_builder(per_user ? "orvex-stub-user.exe" : "orvex-stub.exe");
+}
 
-std::string default_uninstaller_path() { return program_beside_builder("orvex-uninstall.exe"); }
+std::string default_uninstaller_path(bool per_user) {
+  return program_beside_builder(per_user ? "orvex-uninstall-user.exe" : "orvex-uninstall.exe");
+}
+
+void check_runs_as_invoker(const std::string& path, const char* what, const char* wanted,
+                           Diagnostics& diag) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  ExecutionLevel level = ExecutionLevel::none;
+  if (fd >= 0 && ::fstat(fd, &st) == 0) level = read_execution_level(fd, (uint64_t)st.st_size);
+  if (fd >= 0) ::close(fd);
+  if (level == ExecutionLevel::require_administrator || level == ExecutionLevel::highest_available)
+    diag.error(std::string("the ") + what + " " + path +
+               " asks for administrator rights in its manifest; a per-user setup (product.scope "
+               "= \"user\") needs one that runs with the user's own, such as " +
+               wanted);
+}
 
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
   Project project = load_project(options.project, diag);

@@ -42,10 +42,18 @@ struct BuildSummary {
 // Nothing is left on disk when it fails.
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary);
 
-// The stub beside the running program (or in its build tree).
-std::string default_stub_path();
+// The stub beside the running program (or in its build tree); for a
+// per-user setup the one whose manifest asks for the invoker's rights,
+// orvex-stub-user.exe.
+std::string default_stub_path(bool per_user = false);
 
-// The same for the uninstaller, orvex-uninstall.exe.
-std::string default_uninstaller_path();
+// The same for the uninstaller, orvex-uninstall.exe (orvex-uninstall-user.exe).
+std::string default_uninstaller_path(bool per_user = false);
+
+// A per-user setup's programs start without elevation: an error naming
+// `wanted` when the program's manifest asks for an administrator's rights
+// (or for the highest the user has, which asks an administrator too).
+void check_runs_as_invoker(const std::string& path, const char* what, const char* wanted,
+                           Diagnostics& diag);
 
 }  // namespace orvex::build

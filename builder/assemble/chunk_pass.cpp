@@ -36,7 +36,8 @@ Bytes registry_block(const Project& project, const LanguagePlan& lp, Diagnostics
   if (project.product.register_uninstall) {
     const std::optional<Text>& code = project.product.product_code;
     std::string name = code ? entry_text(*code, lp.lang->code_page, diag) : lp.product_encoded;
-    keys.push_back({ROOT_HKLM, UNINSTALL_KEY + name});
+    // A per-user setup never writes the machine's entry, nor removes one.
+    if (!project.product.per_user) keys.push_back({ROOT_HKLM, UNINSTALL_KEY + name});
     keys.push_back({ROOT_HKCU, UNINSTALL_KEY + name});
   }
   for (const RegistryKey& k : project.uninstaller.registry_keys)
@@ -102,11 +103,22 @@ void plan_product_entry(Plan& plan, Diagnostics& diag) {
 }
 
 void read_stub(Plan& plan, Diagnostics& diag) {
-  plan.stub_path = plan.options.stub.empty() ? default_stub_path() : plan.options.stub;
+  bool per_user = plan.project.product.per_user;
+  plan.stub_path = plan.options.stub.empty() ? default_stub_path(per_user) : plan.options.stub;
   std::string error;
   if (!read_whole_file(plan.stub_path, PROGRAM_FILE_LIMIT, &plan.stub, &error))
     diag.error("cannot read the engine " + plan.stub_path + ": " + error +
                " (give its place with --stub)");
+  else if (per_user)
+    check_runs_as_invoker(plan.stub_path, "engine", "orvex-stub-user.exe", diag);
+}
+
+// The scope bits; none: no chunk, and the package is as without them.
+void plan_install_scope(Plan& plan) {
+  const Product& p = plan.project.product;
+  uint32_t bits =
+      (p.per_user ? SCOPE_PER_USER : 0) | (p.common_shortcuts ? SCOPE_COMMON_SHORTCUTS : 0);
+  if (bits) put_u32(plan.install_scope, bits);
 }
 
 }  // namespace
@@ -128,6 +140,7 @@ void plan_chunks(Plan& plan, Diagnostics& diag) {
   if (plan.project.background.enabled && plan.project.background.title)
     plan_background_title(plan, diag);
   plan_product_entry(plan, diag);
+  plan_install_scope(plan);
   if (diag.failed()) return;
   read_stub(plan, diag);
 }

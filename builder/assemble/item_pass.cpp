@@ -185,12 +185,14 @@ void read_uninstaller(Plan& plan, Diagnostics& diag) {
     if (!read_whole_file(u.program.path, PROGRAM_FILE_LIMIT, &plan.uninstaller_image, &error))
       diag.error(u.program.where, "cannot read " + u.program.path + ": " + error);
   } else {
-    plan.uninstaller_path = default_uninstaller_path();
+    plan.uninstaller_path = default_uninstaller_path(plan.project.product.per_user);
     if (!read_whole_file(plan.uninstaller_path, PROGRAM_FILE_LIMIT, &plan.uninstaller_image,
                          &error))
       diag.error("cannot read the uninstaller " + plan.uninstaller_path + ": " + error +
                  " (give its place with --uninstaller, or set enabled = false in [uninstaller])");
   }
+  if (plan.project.product.per_user && !plan.uninstaller_image.empty())
+    check_runs_as_invoker(plan.uninstaller_path, "uninstaller", "orvex-uninstall-user.exe", diag);
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ struct Plan {
   std::vector<Bytes> tables, registry_blocks;      // per language
   Bytes background_title, background_title_style;  // empty: no title
   Bytes product_entry;                             // empty: no CHUNK_PRODUCT_ENTRY
+  Bytes install_scope;                             // empty: no CHUNK_INSTALL_SCOPE
   std::string stub_path;
   Bytes stub;
 

@@ -124,6 +124,11 @@ int inspect_command(const std::string& path, bool as_json, Diagnostics& diag) {
     print_wizard(all["header"]);
   else if (v.has_header)
     std::printf("\nThe settings header is malformed.\n");
+  std::printf("\nScope: %s; shortcuts for %s\n",
+              all["scope"] == "user" ? "per-user (runs without administrator rights; the entry "
+                                       "and the stored folder under HKEY_CURRENT_USER)"
+                                     : "the machine (runs with administrator rights)",
+              all["shortcuts_for"] == "all-users" ? "all users" : "the installing user");
   if (all.contains("product_entry")) {
     std::printf("\nEntry in the list of programs:\n");
     for (const auto& [name, text] : all["product_entry"].items())

@@ -183,6 +183,8 @@ json package_json(PackageView& v) {
   json out = {{"chunks", chunks},           {"header", header_json(v)},
               {"data_start", v.data_start}, {"data_length", v.data_length},
               {"volumes", volumes},         {"languages", languages}};
+  out["scope"] = v.install_scope & SCOPE_PER_USER ? "user" : "machine";
+  out["shortcuts_for"] = v.install_scope & SCOPE_COMMON_SHORTCUTS ? "all-users" : "user";
   if (v.has_product_entry) {
     const char* names[ENTRY_FIELD_COUNT] = {"version", "publisher", "icon",
                                             "url",     "help_url",  "product_code"};

@@ -261,6 +261,14 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
         case CHUNK_PRODUCT_ENTRY:
           read_product_entry(c.content, &v);
           break;
+        case CHUNK_INSTALL_SCOPE:
+          // The engine refuses a body of any other size.
+          if (c.content.size() == INSTALL_SCOPE_SIZE)
+            v.install_scope = u32(c.content.data());
+          else
+            v.problems.push_back("the install scope is not " + std::to_string(INSTALL_SCOPE_SIZE) +
+                                 " bytes");
+          break;
         case CHUNK_MESSAGE_TABLE:
           ++language;
           if (language >= MAX_LANGUAGES) {

@@ -57,6 +57,8 @@ struct PackageView {
   // CHUNK_PRODUCT_ENTRY: its ENTRY_FIELD_COUNT texts, in the ENTRY_ order.
   std::vector<std::string> product_entry;
   bool has_product_entry = false;
+  // CHUNK_INSTALL_SCOPE: its SCOPE_ bits; 0 without one.
+  uint32_t install_scope = 0;
   std::vector<std::string> problems;  // found while reading; the file is damaged
 
   // Total bytes of the data area over the parts that are present.

@@ -23,6 +23,7 @@ class View {
   uint16_t u16(uint64_t at) const {
     return has(at, 2) ? (uint16_t)(byte(at) | (byte(at + 1) << 8)) : 0;
   }
+  uint8_t u8(uint64_t at) const { return has(at, 1) ? byte(at) : 0; }
   uint32_t u32(uint64_t at) const {
     return has(at, 4) ? u16(at) | ((uint32_t)u16(at + 2) << 16) : 0;
   }
@@ -55,6 +56,8 @@ struct Section {
 };
 
 constexpr uint32_t RT_VERSION = 16;
+constexpr uint32_t RT_MANIFEST = 24;
+constexpr uint32_t MANIFEST_LIMIT = 64 * 1024;  // far above any manifest
 constexpr uint32_t SUBDIRECTORY = 0x80000000u;
 
 // Converts a relative virtual address to a file offset; false outside.
@@ -135,14 +138,12 @@ void read_translation(const View& v, uint64_t block, uint64_t end, VersionInfo* 
   }
 }
 
-}  // namespace
-
-VersionInfo read_version_info(int fd, uint64_t size) {
-  VersionInfo info;
-  View v(fd, size);
-  if (!v.has(0, 64) || v.u16(0) != 0x5A4D) return info;
+// The data of the first resource of `type` (its first name and language):
+// its file offset and size, checked to lie inside the file.
+bool find_resource(const View& v, uint32_t type, uint64_t* data, uint32_t* data_size) {
+  if (!v.has(0, 64) || v.u16(0) != 0x5A4D) return false;
   uint64_t pe = v.u32(0x3C);
-  if (!v.has(pe, 24) || v.u32(pe) != 0x00004550) return info;
+  if (!v.has(pe, 24) || v.u32(pe) != 0x00004550) return false;
   uint16_t sections_count = v.u16(pe + 6);
   uint16_t optional_size = v.u16(pe + 20);
   uint64_t opt = pe + 24;
@@ -155,34 +156,43 @@ VersionInfo read_version_info(int fd, uint64_t size) {
     count_at = opt + 108;
     dirs = opt + 112;
   } else {
-    return info;
+    return false;
   }
-  if (v.u32(count_at) < 3 || !v.has(dirs + 16, 8)) return info;
+  if (v.u32(count_at) < 3 || !v.has(dirs + 16, 8)) return false;
   uint32_t rsrc_rva = v.u32(dirs + 16);
   uint32_t rsrc_size = v.u32(dirs + 20);
-  if (rsrc_rva == 0 || rsrc_size == 0) return info;
+  if (rsrc_rva == 0 || rsrc_size == 0) return false;
   std::vector<Section> sections;
   uint64_t table = opt + optional_size;
   for (uint16_t i = 0; i < sections_count && i < 96; ++i) {
     uint64_t s = table + 40ull * i;
-    if (!v.has(s, 40)) return info;
+    if (!v.has(s, 40)) return false;
     sections.push_back({v.u32(s + 12), v.u32(s + 8), v.u32(s + 20), v.u32(s + 16)});
   }
   uint64_t root;
-  if (!rva_to_offset(sections, rsrc_rva, &root)) return info;
+  if (!rva_to_offset(sections, rsrc_rva, &root)) return false;
   uint64_t limit = root + rsrc_size > v.size() ? v.size() : root + rsrc_size;
   // Type, name, language: three levels of directories, then a data entry.
-  uint32_t e = directory_entry(v, root, root, RT_VERSION, limit);
-  if (!(e & SUBDIRECTORY)) return info;
+  uint32_t e = directory_entry(v, root, root, type, limit);
+  if (!(e & SUBDIRECTORY)) return false;
   e = directory_entry(v, root, root + (e & ~SUBDIRECTORY), 0, limit);
-  if (!(e & SUBDIRECTORY)) return info;
+  if (!(e & SUBDIRECTORY)) return false;
   e = directory_entry(v, root, root + (e & ~SUBDIRECTORY), 0, limit);
-  if (e & SUBDIRECTORY) return info;
+  if (e & SUBDIRECTORY) return false;
   uint64_t entry = root + e;
-  if (!v.has(entry, 16) || entry + 16 > limit) return info;
+  if (!v.has(entry, 16) || entry + 16 > limit) return false;
+  *data_size = v.u32(entry + 4);
+  return rva_to_offset(sections, v.u32(entry), data) && v.has(*data, *data_size);
+}
+
+}  // namespace
+
+VersionInfo read_version_info(int fd, uint64_t size) {
+  VersionInfo info;
+  View v(fd, size);
   uint64_t data;
-  uint32_t data_size = v.u32(entry + 4);
-  if (!rva_to_offset(sections, v.u32(entry), &data) || !v.has(data, data_size)) return info;
+  uint32_t data_size;
+  if (!find_resource(v, RT_VERSION, &data, &data_size)) return info;
   uint64_t end = data + data_size;
   if (!key_is(v, data + 6, "VS_VERSION_INFO", end)) return info;
   uint64_t fixed = after_key(v, data + 6, end);
@@ -193,6 +203,34 @@ VersionInfo read_version_info(int fd, uint64_t size) {
   }
   read_translation(v, data, end, &info);
   return info;
+}
+
+ExecutionLevel read_execution_level(int fd, uint64_t size) {
+  View v(fd, size);
+  uint64_t data;
+  uint32_t data_size;
+  if (!find_resource(v, RT_MANIFEST, &data, &data_size)) return ExecutionLevel::none;
+  std::string text;
+  for (uint32_t i = 0; i < data_size && i < MANIFEST_LIMIT; ++i) text += (char)v.u8(data + i);
+  return execution_level(text);
+}
+
+ExecutionLevel execution_level(const std::string& manifest) {
+  // The attribute's value as the manifest spells it, in either quotes.
+  static const std::pair<const char*, ExecutionLevel> levels[] = {
+      {"requireAdministrator", ExecutionLevel::require_administrator},
+      {"highestAvailable", ExecutionLevel::highest_available},
+      {"asInvoker", ExecutionLevel::as_invoker}};
+  size_t at = manifest.find("requestedExecutionLevel");
+  if (at == std::string::npos) return ExecutionLevel::none;
+  size_t close = manifest.find('>', at);
+  std::string tag =
+      manifest.substr(at, close == std::string::npos ? std::string::npos : close - at);
+  for (const auto& [name, level] : levels)
+    if (tag.find(std::string("\"") + name + "\"") != std::string::npos ||
+        tag.find(std::string("'") + name + "'") != std::string::npos)
+      return level;
+  return ExecutionLevel::none;
 }
 
 }  // namespace orvex::build

@@ -1,7 +1,9 @@
-// The version resource of a Windows program file: the file version of its
-// fixed part and the first language of its translation table.
+// Resources of a Windows program file: the file version of its version
+// resource's fixed part and the first language of its translation table;
+// the rights its manifest asks Windows for.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace orvex::build {
 
@@ -17,5 +19,13 @@ struct VersionInfo {
 // `size` bytes open as `fd`, reading only the pages it needs. Files that
 // are not PE files, or are damaged, give an empty result.
 VersionInfo read_version_info(int fd, uint64_t size);
+
+// The requestedExecutionLevel of a program's manifest; none without a
+// manifest or the attribute (Windows then runs it with the invoker's rights).
+enum class ExecutionLevel { none, as_invoker, highest_available, require_administrator };
+// Of the first RT_MANIFEST resource, read as read_version_info reads.
+ExecutionLevel read_execution_level(int fd, uint64_t size);
+// Of a manifest's text.
+ExecutionLevel execution_level(const std::string& manifest);
 
 }  // namespace orvex::build

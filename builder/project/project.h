@@ -246,6 +246,11 @@ struct Product {
   // written only when one is given); the icon is below the folder.
   // product_code names the entry's key in place of the product name.
   std::optional<Text> version, publisher, icon, url, help_url, product_code;
+  // scope = "user": a setup that needs no administrator rights (its engine
+  // and uninstaller ask for none; everything it writes is the user's).
+  bool per_user = false;
+  // shortcuts_for = "all-users": shortcuts in the folders of all users.
+  bool common_shortcuts = false;
 };
 
 struct RegistryKey {

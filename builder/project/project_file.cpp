@@ -10,6 +10,7 @@
 #include <set>
 
 #include "orvex/controls.h"
+#include "orvex/message_table_format.h"
 #include "orvex/setup_header_format.h"
 #include "orvex/uninstall_format.h"
 #include "payload/store.h"
@@ -350,6 +351,31 @@ std::string page_names() {
   return list;
 }
 
+// A per-user setup runs with the user's own rights: what needs an
+// administrator's is refused with the key that asks for it.
+void refuse_for_user(Reader& r, const std::string& key, const std::string& what) {
+  r.error(key, what +
+                   "; a per-user setup (product.scope = \"user\") runs without administrator "
+                   "rights");
+}
+
+// The path variables of folders that only administrators may write.
+bool in_machine_folder(const std::string& path) {
+  auto lower = [](std::string t) {
+    for (char& c : t) c = (char)std::tolower((unsigned char)c);
+    return t;
+  };
+  std::string start = lower(path);
+  for (const char* v : {"#program files#", "#windows#", "#system#", "#commonfiles#"})
+    if (start.rfind(v, 0) == 0) return true;
+  return false;
+}
+
+void refuse_machine_folder(Reader& r, const std::string& key, const std::string& path) {
+  if (in_machine_folder(path))
+    refuse_for_user(r, key, "\"" + path + "\" lies in a folder of the whole machine");
+}
+
 int show_value(Reader& r, const std::string& key) {
   auto s = r.choice(key, {"normal", "minimized", "maximized"});
   if (!s) return 0;
@@ -358,7 +384,7 @@ int show_value(Reader& r, const std::string& key) {
                              : SHORTCUT_SHOW_NORMAL;
 }
 
-void read_item_options(Reader& r, ItemOptions& o, bool folder) {
+void read_item_options(Reader& r, ItemOptions& o, bool folder, bool per_user) {
   if (auto k = r.choice("kind", {"install", "windows", "shared", "fonts", "desktop", "custom",
                                  "documents", "appdata"})) {
     static const std::map<std::string, DestKind> kinds = {
@@ -367,11 +393,18 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
         {"desktop", DestKind::desktop},     {"custom", DestKind::custom},
         {"documents", DestKind::documents}, {"appdata", DestKind::appdata}};
     o.kind = kinds.at(*k);
+    if (per_user &&
+        (o.kind == DestKind::windows || o.kind == DestKind::shared || o.kind == DestKind::fonts))
+      refuse_for_user(r, "kind",
+                      "\"" + *k + "\" " +
+                          (o.kind == DestKind::fonts ? "installs fonts for the whole machine"
+                                                     : "writes into the system's folders"));
   }
   if (auto s = r.string("custom_folder")) {
     o.custom_folder = *s;
     // The folder is what the uninstaller removes from: it may not climb.
     if (has_dot_folder(*s)) r.error("custom_folder", DOT_FOLDERS);
+    if (per_user) refuse_machine_folder(r, "custom_folder", *s);
   }
   if (o.kind == DestKind::custom && o.custom_folder.empty())
     r.diag().error(r.here(), "kind \"custom\" needs custom_folder");
@@ -402,6 +435,8 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
         r.where("shared"),
         "files of the installation folder are not counted under "
         "SharedDLLs; give the file another kind (\"shared\", \"windows\", \"custom\"...)");
+  if (per_user && o.shared)
+    refuse_for_user(r, "shared", "counts the file under the machine's SharedDLLs");
   r.flag("screen_saver", o.screen_saver);
   r.flag("version_check", o.version_check);
   r.flag("language_check", o.language_check);
@@ -411,6 +446,10 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
             : *s == "type_library" ? Register::type_library
             : *s == "reg_file"     ? Register::reg_file
                                    : Register::none;
+  if (per_user && o.reg != Register::none)
+    refuse_for_user(r, "register",
+                    "registers the component for the whole machine (regsvr32, the type "
+                    "library's classes, regedit)");
   if (auto sc = r.table("shortcut")) {
     Shortcuts& s = o.shortcuts;
     if (auto v = sc->strings("menu_folders")) s.menu_folders = *v;
@@ -534,11 +573,20 @@ void read_font(Reader& r, Font& f) {
 void read_product(Reader& r, Product& p) {
   if (auto t = r.text("name")) p.name = *t;
   if (p.name.utf8.empty()) r.diag().error(r.here(), "product.name is required");
+  if (auto s = r.choice("scope", {"machine", "user"})) p.per_user = *s == "user";
+  if (p.per_user) {
+    // The user's own: the entry, the stored folder and the programs folder.
+    p.uninstall_all_users = false;
+    p.lookup.root = FOLDER_ROOT_CURRENT_USER;
+  }
   p.title = r.text("title");
-  if (auto t = r.text("default_folder"))
+  if (auto t = r.text("default_folder")) {
     p.default_folder = *t;
-  else
-    p.default_folder = Text{"#Program Files#\\" + p.name.utf8, r.here()};
+    if (p.per_user) refuse_machine_folder(r, "default_folder", t->utf8);
+  } else {
+    p.default_folder = Text{
+        (p.per_user ? "#LocalAppData#\\Programs\\" : "#Program Files#\\") + p.name.utf8, r.here()};
+  }
   p.label = r.text("label");
   p.version = r.text("version");
   p.publisher = r.text("publisher");
@@ -565,6 +613,19 @@ void read_product(Reader& r, Product& p) {
   }
   r.flag("register_uninstall", p.register_uninstall);
   r.flag("uninstall_all_users", p.uninstall_all_users);
+  if (p.per_user && p.uninstall_all_users)
+    refuse_for_user(r, "uninstall_all_users",
+                    "lists the product for all users (HKEY_LOCAL_MACHINE)");
+  if (auto s = r.choice("shortcuts_for", {"user", "all-users"})) {
+    p.common_shortcuts = *s == "all-users";
+    if (p.common_shortcuts && p.per_user)
+      refuse_for_user(r, "shortcuts_for",
+                      "\"all-users\" puts shortcuts in the folders of all users");
+    else if (p.common_shortcuts && !p.uninstall_all_users)
+      r.error("shortcuts_for",
+              "\"all-users\" needs an installation listed for all users (uninstall_all_users = "
+              "true): the others would see shortcuts of a product their list of programs lacks");
+  }
   r.flag("reuse_uninstaller", p.reuse_uninstaller);
   r.flag("space_marked_only", p.space_marked_only);
   r.flag("finish_documents_button", p.finish_documents_button);
@@ -593,6 +654,9 @@ void read_product(Reader& r, Product& p) {
       l->diag().error(l->here(), "folder_lookup needs a registry key or an INI file");
     if (f.root != 4 && f.value.find('\\') != std::string::npos)
       l->error("value", "two value names joined by \"\\\" need root = \"HKLM+HKCU\"");
+    if (p.per_user && p.store_folder_registry && f.root != FOLDER_ROOT_CURRENT_USER)
+      refuse_for_user(*l, "root", "the folder is stored under a root other than HKCU");
+    if (p.per_user && p.store_folder_ini) refuse_machine_folder(*l, "ini_file", f.ini_file);
     l->finish();
   }
   if (p.store_folder_registry && p.lookup.key.empty())
@@ -601,7 +665,7 @@ void read_product(Reader& r, Product& p) {
     r.error("store_folder", "\"ini\" needs the INI lookup in product.folder_lookup");
 }
 
-void read_language(Reader& r, Language& l, const std::string& dir) {
+void read_language(Reader& r, Language& l, const std::string& dir, bool per_user) {
   l.where = r.here();
   if (auto s = r.string("code")) l.code = *s;
   if (l.code.empty())
@@ -622,6 +686,8 @@ void read_language(Reader& r, Language& l, const std::string& dir) {
   l.product_name = r.text("product_name");
   l.title = r.text("title");
   l.default_folder = r.text("default_folder");
+  if (per_user && l.default_folder)
+    refuse_machine_folder(r, "default_folder", l.default_folder->utf8);
   l.licence_file = input_file(r, "licence_file", dir);
   l.information_file = input_file(r, "information_file", dir);
   if (auto seq = r.strings("page_sequence", false)) {
@@ -843,7 +909,7 @@ void read_files(Reader& root, Project& p) {
       if (!why.empty()) r.error("destination", why);
     }
     r.flag("optional", f.optional);
-    read_item_options(r, f.options, false);
+    read_item_options(r, f.options, false, p.product.per_user);
     r.finish();
     p.files.push_back(std::move(f));
   }
@@ -854,7 +920,7 @@ void read_files(Reader& root, Project& p) {
     if (f.path.empty()) r.diag().error(r.here(), "a folder needs a path");
     std::string why = destination_problem(f.path);
     if (!why.empty()) r.error("path", why);
-    read_item_options(r, f.options, true);
+    read_item_options(r, f.options, true, p.product.per_user);
     r.finish();
     p.folders.push_back(std::move(f));
   }
@@ -888,7 +954,7 @@ void check_removable_key(Reader& k, const RegistryKey& key) {
   }
 }
 
-void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir) {
+void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir, bool per_user) {
   r.flag("enabled", u.enabled);
   if (auto p = input_file(r, "program", dir)) u.program = *p;
   if (auto s = r.string("name")) {
@@ -905,6 +971,8 @@ void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir) {
       static const std::map<std::string, uint32_t> roots = {
           {"HKCR", 0x80000000}, {"HKCU", 0x80000001}, {"HKLM", 0x80000002}, {"HKU", 0x80000003}};
       key.root = roots.at(*s);
+      if (per_user && *s != "HKCU")
+        refuse_for_user(k, "root", "\"" + *s + "\" holds keys of the machine or of other users");
     }
     if (auto s = k.string("key")) key.key = *s;
     if (key.key.empty())
@@ -990,7 +1058,7 @@ Project parse_project(const std::string& text, const std::string& path, const st
   }
   for (Reader& r : root.tables("language")) {
     Language l;
-    read_language(r, l, dir);
+    read_language(r, l, dir, p.product.per_user);
     r.finish();
     p.languages.push_back(std::move(l));
   }
@@ -1015,7 +1083,7 @@ Project parse_project(const std::string& text, const std::string& path, const st
     r->finish();
   }
   if (auto r = root.table("uninstaller")) {
-    read_uninstaller(*r, p.uninstaller, dir);
+    read_uninstaller(*r, p.uninstaller, dir, p.product.per_user);
     r->finish();
   }
   if (auto r = root.table("build")) {

@@ -36,6 +36,7 @@ constexpr uint16_t CHUNK_SCREEN_SIZES = 0x1444;
 constexpr uint16_t CHUNK_UNINSTALL_REGISTRY = 0x1445;
 constexpr uint16_t CHUNK_VOLUME_DIGESTS = 0x1446;
 constexpr uint16_t CHUNK_PRODUCT_ENTRY = 0x1447;
+constexpr uint16_t CHUNK_INSTALL_SCOPE = 0x1448;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
 // CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
@@ -61,6 +62,19 @@ constexpr uint32_t ENTRY_URL = 3;
 constexpr uint32_t ENTRY_HELP_URL = 4;
 constexpr uint32_t ENTRY_PRODUCT_CODE = 5;  // the entry key's name; empty: the product name
 constexpr uint32_t ENTRY_FIELD_COUNT = 6;
+
+// CHUNK_INSTALL_SCOPE: u32 SCOPE_ bits, nothing else (a body of another size
+// is invalid). Written only when a bit is set; a package without it
+// installs for the machine, its shortcuts in the installing user's folders.
+constexpr uint32_t INSTALL_SCOPE_SIZE = 4;
+// A setup for the user alone, run with the user's own rights (its engine's
+// manifest asks for no elevation): the entry and the programs to run after a
+// restart go under HKEY_CURRENT_USER only, and HKEY_LOCAL_MACHINE is never
+// written, not even to take the two values from a machine entry of the name.
+constexpr uint32_t SCOPE_PER_USER = 0x0001;
+// Menu, Startup and desktop shortcuts go into the folders of all users
+// (where the system has none, as Windows 9x without profiles, the user's).
+constexpr uint32_t SCOPE_COMMON_SHORTCUTS = 0x0002;
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

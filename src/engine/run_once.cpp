@@ -5,13 +5,16 @@
 #include <string.h>
 
 #include "engine/engine_state.h"
+#include "orvex/format.h"
 #include "orvex/uninstall_format.h"
 
 namespace {
 
+// A per-user setup's programs run at the user's next logon.
 HKEY open_run_once_key() {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+  if (!(engine_state.install_scope & orvex::SCOPE_PER_USER) &&
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS)
     return key;
   if (RegCreateKeyA(HKEY_CURRENT_USER, orvex::RUN_ONCE_KEY, &key) == ERROR_SUCCESS) return key;

@@ -42,6 +42,17 @@ bool handle_product_entry(PackageWalk& w, const ChunkHeader& h) {
          s.product_entry_size > 0 && s.product_entry[s.product_entry_size - 1] == 0;
 }
 
+// The scope bits: exactly one u32.
+bool handle_install_scope(PackageWalk& w, const ChunkHeader& h) {
+  uint8_t* body = nullptr;
+  uint32_t size = 0;
+  if (!read_kept_chunk(w, h, &body, &size)) return false;
+  bool ok = size == INSTALL_SCOPE_SIZE;
+  if (ok) package_state.install_scope = read_u32(body);
+  free_buffer(&body);
+  return ok;
+}
+
 bool handle_screen_sizes(PackageWalk& w, const ChunkHeader& h) {
   uint8_t* list = nullptr;
   uint32_t size = 0;
@@ -140,6 +151,8 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
       return w.resume || handle_volume_digests(w, h);
     case CHUNK_PRODUCT_ENTRY:
       return handle_product_entry(w, h);
+    case CHUNK_INSTALL_SCOPE:
+      return handle_install_scope(w, h);
     case CHUNK_MESSAGE_TABLE:
       return handle_message_table(w, h);
     case CHUNK_ITEM_LIST:
@@ -303,6 +316,7 @@ void release_package() {
   }
   memset(s.pages, 0, sizeof s.pages);
   memset(&s.header, 0, sizeof s.header);
+  s.install_scope = 0;
   s.language_count = 0;
   s.current_language = -1;
   s.active_messages = nullptr;

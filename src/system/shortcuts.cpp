@@ -10,6 +10,7 @@
 #include "engine/engine_state.h"
 #include "engine/folders.h"
 #include "engine/install_paths.h"
+#include "orvex/format.h"
 #include "orvex/uninstall_format.h"
 #include "system/menu_folders.h"
 #include "system/shell_link.h"
@@ -20,17 +21,27 @@ using namespace orvex;
 
 namespace {
 
-int special_folder_id(ShortcutBase base) {
+int special_folder_id(ShortcutBase base, bool all_users) {
   switch (base) {
     case ShortcutBase::start_menu:
-      return CSIDL_STARTMENU;
+      return all_users ? CSIDL_COMMON_STARTMENU : CSIDL_STARTMENU;
     case ShortcutBase::startup:
-      return CSIDL_STARTUP;
+      return all_users ? CSIDL_COMMON_STARTUP : CSIDL_STARTUP;
     case ShortcutBase::desktop:
-      return CSIDL_DESKTOPDIRECTORY;
+      return all_users ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOPDIRECTORY;
     default:
-      return CSIDL_PROGRAMS;
+      return all_users ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
   }
+}
+
+// The folder a shortcut goes into: all users' where the package asks for
+// them and the system has them (Windows 9x without profiles has none), else
+// the installing user's.
+bool shortcut_base_path(char* out, ShortcutBase base) {
+  if ((engine_state.install_scope & SCOPE_COMMON_SHORTCUTS) &&
+      special_folder_path(out, special_folder_id(base, true)))
+    return true;
+  return special_folder_path(out, special_folder_id(base, false));
 }
 
 // The shortcuts chunk, begun with the first item that names a shortcut.
@@ -149,7 +160,7 @@ bool create_shortcut(const char* target, const char* entry, size_t entry_length,
       !stays_inside(name, false))
     return false;
   char special[PATH_SIZE];
-  if (!special_folder_path(special, special_folder_id(folder.base))) return false;
+  if (!shortcut_base_path(special, folder.base)) return false;
   char shortcut[PATH_SIZE];
   size_t folder_length = 0;
   if (!compose_shortcut_path(shortcut, PATH_SIZE, special, sub, folder.sub_length, name,

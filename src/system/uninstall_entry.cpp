@@ -8,6 +8,7 @@
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
+#include "orvex/format.h"
 #include "orvex/items.h"
 #include "orvex/uninstall_format.h"
 #include "package/item_list.h"
@@ -121,7 +122,9 @@ void register_uninstall_entry() {
   memcpy(path, UNINSTALL_KEY, prefix);
   memcpy(path + prefix, name, product + 1);
   HKEY root = HKEY_LOCAL_MACHINE;
-  if (s.is_nt && !(t->flags & MT_UNINSTALL_ALL_USERS)) {
+  if (s.install_scope & SCOPE_PER_USER) {
+    root = HKEY_CURRENT_USER;
+  } else if (s.is_nt && !(t->flags & MT_UNINSTALL_ALL_USERS)) {
     remove_machine_entry_values(path);
     root = HKEY_CURRENT_USER;
   }

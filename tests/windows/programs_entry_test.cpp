@@ -79,6 +79,14 @@ TEST(ProgramsEntry, DetailsAreWrittenAndGoWithTheQuietUninstall) {
       read_bytes(out / "bin\\demo.exe").size() + read_bytes(built("orvex-uninstall.exe")).size();
   EXPECT_EQ(dword_value("EstimatedSize"), (DWORD)((bytes + 1023) / 1024));
 
+  // Wine's own list of installed programs reads the entry: its key and
+  // name (this Wine prints no more of it).
+  std::string listed;
+  EXPECT_EQ(run_capture("uninstaller --list", &listed), 0);
+  EXPECT_NE(listed.find(ENTRY.substr(ENTRY.rfind('\\') + 1) + "|||Orvex Entry Test"),
+            std::string::npos)
+      << listed;
+
   {
     PendingRenamesGuard restart_requests;
     EXPECT_EQ(run_program(read_text(HKEY_CURRENT_USER, ENTRY, "QuietUninstallString")), 0);
