@@ -6,7 +6,8 @@ set(ORVEX_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
 
 install(TARGETS orvex-build RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${ORVEX_WINDOWS_DIR}/orvex-stub.exe ${ORVEX_WINDOWS_DIR}/orvex-uninstall.exe
-              ${ORVEX_WINDOWS_DIR}/orvex-uidriver.exe
+              ${ORVEX_WINDOWS_DIR}/orvex-stub-user.exe
+              ${ORVEX_WINDOWS_DIR}/orvex-uninstall-user.exe ${ORVEX_WINDOWS_DIR}/orvex-uidriver.exe
         DESTINATION ${CMAKE_INSTALL_DATADIR}/orvex)
 install(FILES cmake/OrvexSetup.cmake cmake/OrvexConfig.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvex)

@@ -20,6 +20,7 @@ dpkg-deb --info "$deb" | grep -q 'Package: orvex-build' || fail "no orvex-build 
 dpkg -x "$deb" "$out/root"
 usr=$out/root/usr
 for f in bin/orvex-build share/orvex/orvex-stub.exe share/orvex/orvex-uninstall.exe \
+         share/orvex/orvex-stub-user.exe share/orvex/orvex-uninstall-user.exe \
          share/orvex/orvex-uidriver.exe share/orvex/orvex-project.schema.json \
          lib/cmake/Orvex/OrvexConfig.cmake \
          lib/cmake/Orvex/OrvexSetup.cmake share/man/man1/orvex-build.1.gz; do

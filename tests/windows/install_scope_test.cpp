@@ -57,6 +57,9 @@ TEST(InstallScope, APerUserSetupChangesOnlyTheUsersPlaces) {
   const std::string folder = shell_folder(CSIDL_LOCAL_APPDATA) + "\\Programs\\Orvex User Test";
   const std::string profile = shell_folder(CSIDL_PROFILE);
   remove_tree(folder);
+  // The user's programs folder is Windows' own (it exists on a used
+  // profile): the uninstaller leaves it, as it leaves Program Files.
+  CreateDirectoryA((shell_folder(CSIDL_LOCAL_APPDATA) + "\\Programs").c_str(), nullptr);
   delete_key_tree(HKEY_CURRENT_USER, entry);
   delete_key_tree(HKEY_CURRENT_USER, "Software\\Orvex User Test");
   // Both programs it carries run with the user's own rights.
