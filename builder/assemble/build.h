@@ -18,6 +18,10 @@ struct BuildOptions {
   std::string stub;         // the engine; empty: found beside orvex-build
   std::string uninstaller;  // orvex-uninstall.exe; empty: the project's, else beside orvex-build
   int threads = 0;          // 0: all cores
+  // Signing; each takes the place of its key in [sign].
+  std::string sign;                // the PKCS#12 file
+  std::string sign_password_file;  // its password, the file's first line
+  std::string timestamp;           // an RFC 3161 time-stamp server
   // Called about five times a second while the payload is read and compressed.
   std::function<void(const char* phase, const Progress&)> on_progress;
 };
@@ -35,6 +39,7 @@ struct BuildSummary {
   uint64_t payload_bytes = 0;
   uint64_t packed_bytes = 0;
   int threads = 0;
+  bool signed_output = false;  // setup.exe and its uninstaller carry signatures
 };
 
 // Builds; problems go to `diag` (the build failed when diag.failed()).

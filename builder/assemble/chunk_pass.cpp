@@ -107,6 +107,8 @@ void read_stub(Plan& plan, Diagnostics& diag) {
   if (!read_whole_file(plan.stub_path, PROGRAM_FILE_LIMIT, &plan.stub, &error))
     diag.error("cannot read the engine " + plan.stub_path + ": " + error +
                " (give its place with --stub)");
+  else
+    engine_unsigned(plan, diag);
 }
 
 }  // namespace

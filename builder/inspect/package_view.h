@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/signature.h"
 #include "project/diagnostics.h"
 #include "writer/package_writer.h"
 
@@ -57,6 +58,9 @@ struct PackageView {
   // CHUNK_PRODUCT_ENTRY: its ENTRY_FIELD_COUNT texts, in the ENTRY_ order.
   std::vector<std::string> product_entry;
   bool has_product_entry = false;
+  // The setup file's signature, and the one of the uninstaller it carries.
+  SignatureView signature;
+  SignatureView uninstaller_signature;
   std::vector<std::string> problems;  // found while reading; the file is damaged
 
   // Total bytes of the data area over the parts that are present.

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/byte_order.h"
+#include "base/chain_file.h"
 #include "base/file_layer.h"
 #include "base/path_ops.h"
 #include "base/restart_replace.h"
@@ -60,12 +61,21 @@ void set_read_only(const char* path) {
 }
 
 // True when the uninstaller at item_path carries completed uninstall data:
-// its last 8 bytes are an end chunk header with UNINSTALL_DATA_COMPLETE.
-// `exists` tells whether a file opened there at all.
-bool uninstaller_reusable(bool* exists) {
-  HANDLE file = open_file(engine_state.item_path, READ_MODE);
+// the last 8 bytes of its chain (behind it, or beside a signed one) are an
+// end chunk header with UNINSTALL_DATA_COMPLETE. `exists` tells whether a
+// file opened there at all, `beside` whether its chain lies beside it.
+bool uninstaller_reusable(bool* exists, bool* beside) {
+  const char* path = engine_state.item_path;
+  HANDLE file = open_file(path, READ_MODE);
   *exists = file != INVALID_HANDLE_VALUE;
   if (!*exists) return false;
+  *beside = file_carries_certificate(path);
+  if (*beside) {
+    close_file(file);
+    char chain[PATH_SIZE];
+    file = chain_file_beside(path, chain) ? open_file(chain, READ_MODE) : INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE) return false;
+  }
   uint8_t tail[CHUNK_HEADER_SIZE];
   uint32_t size = file_size(file);
   bool complete = size >= CHUNK_HEADER_SIZE &&
@@ -86,14 +96,46 @@ bool prepare_uninstaller() {
   size_t dir = last ? (size_t)(last + 1 - s.item_path) : 0;
   memcpy(s.uninstaller_dir, s.item_path, dir);
   s.uninstaller_dir[dir] = 0;
+  // A new one is the package's image; a kept one is what it is.
+  s.chain_beside_uninstaller = image_carries_certificate(s.uninstaller_image, s.uninstaller_length);
   if (!s.active_messages || !(s.active_messages->flags & MT_REUSE_UNINSTALLER)) return false;
-  bool exists = false;
-  if (uninstaller_reusable(&exists)) return true;
+  bool exists = false, beside = false;
+  if (uninstaller_reusable(&exists, &beside)) {
+    s.chain_beside_uninstaller = beside;
+    return true;
+  }
   // An existing uninstaller without completed data is replaced by a new
   // one that gets no uninstall data in this run. Where there was none, the
   // new one is written with the data as usual.
   if (exists) s.uninstaller_path[0] = 0;
   return false;
+}
+
+// A signed uninstaller's data, the start of its chain, goes to the file
+// beside it (written in place: the chain is completed there at the end).
+bool write_chain_beside(ItemRecord record, const char* relative) {
+  EngineState& s = engine_state;
+  char chain[PATH_SIZE];
+  if (!chain_file_beside(s.item_path, chain)) return fail(RESULT_CANNOT_CREATE, s.item_path);
+  HANDLE file =
+      CreateFileA(chain, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fail(RESULT_CANNOT_CREATE, chain);
+  ResultCode sought = seek_data(item_data_offset(record));
+  StreamResult result = STREAM_OK;
+  if (sought == RESULT_OK)
+    result = decompress_to_file(file, s.data_handle, item_packed_size(record),
+                                UNINSTALLER_DATA_LIMIT, nullptr, nullptr);
+  close_file(file);
+  if (sought != RESULT_OK) {
+    s.result_code = sought;
+    return false;
+  }
+  if (result != STREAM_OK) {
+    if (s.wizard_command != COMMAND_CANCEL)
+      s.result_code = stream_result_code(result, relative, relative);
+    return false;
+  }
+  return s.wizard_command != COMMAND_CANCEL;
 }
 
 // Writes the record's contents into the open temporary file. False ends
@@ -108,6 +150,7 @@ bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* s
       return fail(RESULT_CANNOT_WRITE, relative);
     // An uninstaller record without appended data has nothing to decode.
     if (item_packed_size(record) == 0) return true;
+    if (s.chain_beside_uninstaller) return write_chain_beside(record, relative);
   }
   ResultCode sought = seek_data(item_data_offset(record));
   if (sought != RESULT_OK) {
