@@ -42,7 +42,8 @@ bool carries_certificate(const Bytes& program) {
 
 bool chain_file_name(const std::string& name) {
   std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return tail == ".dat";
 }
 
@@ -81,8 +82,9 @@ void plan_signing(Plan& plan, Diagnostics& diag) {
     readable_file(s.password_file, password_where, "the password file", diag);
   s.tool = find_on_path("osslsigncode");
   if (s.tool.empty())
-    diag.error(file_where,
-               "cannot sign: osslsigncode is not on PATH (on Debian: apt-get install osslsigncode)");
+    diag.error(
+        file_where,
+        "cannot sign: osslsigncode is not on PATH (on Debian: apt-get install osslsigncode)");
   const Uninstaller& u = plan.project.uninstaller;
   if (u.enabled && chain_file_name(u.name))
     diag.error(u.name_where.line ? u.name_where : Where{"uninstaller.name"},

@@ -78,9 +78,14 @@ const char* attribute_name(const std::string& oid) {
   static const struct {
     const char* oid;
     const char* name;
-  } names[] = {{"2.5.4.3", "CN"},  {"2.5.4.6", "C"},       {"2.5.4.7", "L"},
-               {"2.5.4.8", "ST"},  {"2.5.4.10", "O"},      {"2.5.4.11", "OU"},
-               {"2.5.4.5", "serialNumber"}, {"1.2.840.113549.1.9.1", "emailAddress"}};
+  } names[] = {{"2.5.4.3", "CN"},
+               {"2.5.4.6", "C"},
+               {"2.5.4.7", "L"},
+               {"2.5.4.8", "ST"},
+               {"2.5.4.10", "O"},
+               {"2.5.4.11", "OU"},
+               {"2.5.4.5", "serialNumber"},
+               {"1.2.840.113549.1.9.1", "emailAddress"}};
   for (const auto& n : names)
     if (oid == n.oid) return n.name;
   return nullptr;
@@ -147,8 +152,8 @@ std::string subject_of(Der certificates, const Der& issuer, const Der& serial) {
   while (expect(certificates, SEQUENCE, &certificate)) {
     Der tbs, cert_serial, cert_issuer, subject, ignored;
     if (!expect(certificate, SEQUENCE, &tbs)) continue;
-    if (tbs.n && tbs.p[0] == CONTEXT_0 && !skip(tbs)) continue;  // version
-    if (!expect(tbs, INTEGER, &cert_serial) || !skip(tbs) ||     // signature algorithm
+    if (tbs.n && tbs.p[0] == CONTEXT_0 && !skip(tbs)) continue;          // version
+    if (!expect(tbs, INTEGER, &cert_serial) || !skip(tbs) ||             // signature algorithm
         !expect(tbs, SEQUENCE, &ignored, &cert_issuer) || !skip(tbs) ||  // validity
         !expect(tbs, SEQUENCE, &subject))
       continue;
@@ -197,10 +202,9 @@ bool read_signed_data(Der in, SignatureView* s, std::string* digest_oid, Der* di
   Der content_oid, explicit_content, indirect, digest_info, algorithm, algorithm_oid;
   if (!expect(content, OID, &content_oid) || dotted(content_oid) != "1.3.6.1.4.1.311.2.1.4" ||
       !expect(content, CONTEXT_0, &explicit_content) ||
-      !expect(explicit_content, SEQUENCE, &indirect) ||
-      !skip(indirect) || !expect(indirect, SEQUENCE, &digest_info) ||
-      !expect(digest_info, SEQUENCE, &algorithm) || !expect(algorithm, OID, &algorithm_oid) ||
-      !expect(digest_info, OCTETS, digest))
+      !expect(explicit_content, SEQUENCE, &indirect) || !skip(indirect) ||
+      !expect(indirect, SEQUENCE, &digest_info) || !expect(digest_info, SEQUENCE, &algorithm) ||
+      !expect(algorithm, OID, &algorithm_oid) || !expect(digest_info, OCTETS, digest))
     return false;
   *digest_oid = dotted(algorithm_oid);
   uint8_t tag = 0;
@@ -261,8 +265,8 @@ SignatureView read_signature(const writer::Bytes& file) {
   uint8_t computed[SHA256_DIGEST_SIZE];
   image_digest(file, optional + 64, entry_at, s.offset, computed);
   s.digest_checked = true;
-  s.digest_matches = digest.n == SHA256_DIGEST_SIZE &&
-                     std::memcmp(digest.p, computed, SHA256_DIGEST_SIZE) == 0;
+  s.digest_matches =
+      digest.n == SHA256_DIGEST_SIZE && std::memcmp(digest.p, computed, SHA256_DIGEST_SIZE) == 0;
   if (!s.digest_matches)
     s.problems.push_back("the file's digest is not the one signed: it was changed after signing");
   return s;
