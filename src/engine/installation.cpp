@@ -111,47 +111,25 @@ bool prepare_uninstaller() {
   return false;
 }
 
-// A signed uninstaller's data, the start of its chain, goes to the file
-// beside it (written in place: the chain is completed there at the end).
-bool write_chain_beside(ItemRecord record, const char* relative) {
-  EngineState& s = engine_state;
+// The file beside a signed uninstaller that its chain starts in, new.
+// INVALID_HANDLE_VALUE with result_code set when it cannot be made.
+HANDLE create_chain_file() {
   char chain[PATH_SIZE];
-  if (!chain_file_beside(s.item_path, chain)) return fail(RESULT_CANNOT_CREATE, s.item_path);
-  HANDLE file =
-      CreateFileA(chain, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return fail(RESULT_CANNOT_CREATE, chain);
-  ResultCode sought = seek_data(item_data_offset(record));
-  StreamResult result = STREAM_OK;
-  if (sought == RESULT_OK)
-    result = decompress_to_file(file, s.data_handle, item_packed_size(record),
-                                UNINSTALLER_DATA_LIMIT, nullptr, nullptr);
-  close_file(file);
-  if (sought != RESULT_OK) {
-    s.result_code = sought;
-    return false;
-  }
-  if (result != STREAM_OK) {
-    if (s.wizard_command != COMMAND_CANCEL)
-      s.result_code = stream_result_code(result, relative, relative);
-    return false;
-  }
-  return s.wizard_command != COMMAND_CANCEL;
+  chain[0] = 0;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (chain_file_beside(engine_state.item_path, chain))
+    file = CreateFileA(chain, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(RESULT_CANNOT_CREATE, chain);
+  return file;
 }
 
-// Writes the record's contents into the open temporary file. False ends
-// the step (result_code set unless the user stopped).
-bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
-                    uint32_t* checksum) {
+// Decodes the record's stored entry into `out`. False ends the step
+// (result_code set unless the user stopped).
+bool decode_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
+                     uint32_t* checksum) {
   EngineState& s = engine_state;
   const char* relative = item_string(record, ITEM_RELATIVE_PATH);
-  if (uninstaller) {
-    if (!s.uninstaller_image || s.uninstaller_length == 0) return true;
-    if (!write_exact(out, s.uninstaller_image, s.uninstaller_length))
-      return fail(RESULT_CANNOT_WRITE, relative);
-    // An uninstaller record without appended data has nothing to decode.
-    if (item_packed_size(record) == 0) return true;
-    if (s.chain_beside_uninstaller) return write_chain_beside(record, relative);
-  }
   ResultCode sought = seek_data(item_data_offset(record));
   if (sought != RESULT_OK) {
     s.result_code = sought;
@@ -169,6 +147,30 @@ bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* s
     return false;
   }
   return s.wizard_command != COMMAND_CANCEL;
+}
+
+// Writes the record's contents into the open temporary file. False ends
+// the step (result_code set unless the user stopped).
+bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
+                    uint32_t* checksum) {
+  EngineState& s = engine_state;
+  if (uninstaller) {
+    if (!s.uninstaller_image || s.uninstaller_length == 0) return true;
+    if (!write_exact(out, s.uninstaller_image, s.uninstaller_length))
+      return fail(RESULT_CANNOT_WRITE, item_string(record, ITEM_RELATIVE_PATH));
+    // An uninstaller record without appended data has nothing to decode.
+    if (item_packed_size(record) == 0) return true;
+    // A signed one's data, the start of its chain, goes to the file beside
+    // it (written in place: the chain is completed there at the end).
+    if (s.chain_beside_uninstaller) {
+      HANDLE chain = create_chain_file();
+      if (chain == INVALID_HANDLE_VALUE) return false;
+      bool written = decode_contents(chain, record, true, size, checksum);
+      close_file(chain);
+      return written;
+    }
+  }
+  return decode_contents(out, record, uninstaller, size, checksum);
 }
 
 // Step 14 outside the pending case: into place now, or at the next start.

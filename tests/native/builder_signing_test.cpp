@@ -54,17 +54,17 @@ Bytes tiny_program() {
   put16(b, 0x56, 0x0102);
   const size_t o = 0x58;
   put16(b, o, 0x10B);
-  put32(b, o + 4, 0xE00);     // size of code
-  put32(b, o + 16, 0x1000);   // entry point
-  put32(b, o + 20, 0x1000);   // base of code
+  put32(b, o + 4, 0xE00);      // size of code
+  put32(b, o + 16, 0x1000);    // entry point
+  put32(b, o + 20, 0x1000);    // base of code
   put32(b, o + 28, 0x400000);  // image base
-  put32(b, o + 32, 0x1000);   // section alignment
-  put32(b, o + 36, 0x200);    // file alignment
-  put16(b, o + 40, 4);        // operating system 4.0
-  put16(b, o + 48, 4);        // subsystem 4.0
-  put32(b, o + 56, 0x2000);   // size of image
-  put32(b, o + 60, 0x200);    // size of headers
-  put16(b, o + 68, 2);        // GUI
+  put32(b, o + 32, 0x1000);    // section alignment
+  put32(b, o + 36, 0x200);     // file alignment
+  put16(b, o + 40, 4);         // operating system 4.0
+  put16(b, o + 48, 4);         // subsystem 4.0
+  put32(b, o + 56, 0x2000);    // size of image
+  put32(b, o + 60, 0x200);     // size of headers
+  put16(b, o + 68, 2);         // GUI
   put32(b, o + 72, 0x100000), put32(b, o + 76, 0x1000);
   put32(b, o + 80, 0x100000), put32(b, o + 84, 0x1000);
   put32(b, o + 92, 16);  // data directories
@@ -169,8 +169,9 @@ TEST(BuilderSigning, SignsTheSetupAndItsUninstaller) {
 // says the file was changed after signing.
 TEST(BuilderSigning, VerifyNoticesAFileChangedAfterSigning) {
   SigningProject p;
-  p.project("[sign]\nfile = \"certificate/signer.p12\"\npassword_file = "
-            "\"certificate/password.txt\"\n");
+  p.project(
+      "[sign]\nfile = \"certificate/signer.p12\"\npassword_file = "
+      "\"certificate/password.txt\"\n");
   std::string out;
   ASSERT_EQ(p.build("", &out), 0) << out;
   const Bytes signed_setup = read_bytes(p.dir / "setup.exe");
@@ -209,11 +210,11 @@ TEST(BuilderSigning, FailuresNameTheirCauseAndWriteNothing) {
   };
   for (const Case& c : cases) {
     std::string out;
-    EXPECT_EQ(shell(c.prefix + ORVEX_BUILD_PROGRAM + " " + p.dir / "project.toml" + " --stub " +
-                        p.dir / "engine.exe" + " --uninstaller " + p.dir / "uninstall.exe" + " " +
-                        c.args,
-                    &out),
-              1)
+    EXPECT_EQ(
+        shell(c.prefix + ORVEX_BUILD_PROGRAM + " " + p.dir / "project.toml" + " --stub " +
+                  p.dir / "engine.exe" + " --uninstaller " + p.dir / "uninstall.exe" + " " + c.args,
+              &out),
+        1)
         << c.args;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
     EXPECT_EQ(out.find("orvex-test-password"), std::string::npos) << out;
