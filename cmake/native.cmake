@@ -79,7 +79,8 @@ target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_por
                       orvex_uninstaller_portable_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
 target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>"
-                           ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                           ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  ORVEX_CERTIFICATE_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/make-certificate.sh")
 add_dependencies(orvex-native-tests orvex-build)
 gtest_discover_tests(orvex-native-tests TEST_PREFIX "native." DISCOVERY_TIMEOUT 30)
 

@@ -5,6 +5,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/base/message_format.cpp
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
+  src/base/pe_header.cpp
   src/base/sha256.cpp
   src/package/bzip2_decoder.cpp
   src/package/header_records.cpp
@@ -31,6 +32,7 @@ set(ORVEX_PORTABLE_SOURCES
 # In the order of the folders, from the floor up.
 set(ORVEX_PLATFORM_SOURCES
   src/base/base_state.cpp
+  src/base/chain_file.cpp
   src/base/copy_folder.cpp
   src/base/file_layer.cpp
   src/base/files_in_folder.cpp
@@ -119,6 +121,7 @@ set(ORVEX_BUILDER_SOURCES
   builder/assemble/payload_files.cpp
   builder/assemble/picture_pass.cpp
   builder/assemble/setup_file.cpp
+  builder/assemble/signing.cpp
   builder/assemble/text_encoder.cpp
   builder/assemble/uninstall_records.cpp
   builder/assemble/volume_digests.cpp
@@ -131,6 +134,7 @@ set(ORVEX_BUILDER_SOURCES
   builder/inspect/package_names.cpp
   builder/inspect/package_view.cpp
   builder/inspect/parsed_language.cpp
+  builder/inspect/signature.cpp
   builder/inspect/verify_command.cpp
   builder/layout/layout.cpp
   builder/media/dib.cpp
@@ -144,6 +148,7 @@ set(ORVEX_BUILDER_SOURCES
   builder/project/project_file.cpp
   builder/project/project_keys.cpp
   builder/project/project_schema.cpp
+  builder/sign/signer.cpp
   builder/texts/encoding.cpp
   builder/texts/messages.cpp
 )
@@ -174,12 +179,14 @@ set(ORVEX_UNINSTALLER_PLATFORM_SOURCES
   uninstaller/uninstall_run.cpp
 )
 set(ORVEX_UNINSTALLER_SHARED_SOURCES
+  src/base/chain_file.cpp
   src/base/copy_folder.cpp
   src/base/file_layer.cpp
   src/base/message_format.cpp
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
   src/base/path_variables.cpp
+  src/base/pe_header.cpp
   src/base/restart_replace.cpp
   src/base/safe_loading.cpp
   src/engine/program_lines.cpp

@@ -201,7 +201,27 @@ add_custom_command(OUTPUT ${ORVEX_RESUME_DIR}/setup.exe
   COMMENT "Building the test setup resume-wizard with orvex-build")
 add_custom_target(resume-wizard ALL DEPENDS ${ORVEX_RESUME_DIR}/setup.exe)
 
+# The demo and its update, signed with a throwaway certificate that openssl
+# makes here: their uninstaller keeps its uninstall data beside it.
+set(ORVEX_SIGNED_DIR ${CMAKE_BINARY_DIR}/signed)
+set(ORVEX_TEST_CERTIFICATE ${ORVEX_SIGNED_DIR}/certificate)
+set(ORVEX_SIGN_OPTIONS --stub $<TARGET_FILE:orvex-stub> --uninstaller $<TARGET_FILE:orvex-uninstall>
+    --sign ${ORVEX_TEST_CERTIFICATE}/signer.p12
+    --sign-password-file ${ORVEX_TEST_CERTIFICATE}/password.txt --quiet)
+add_custom_command(OUTPUT ${ORVEX_SIGNED_DIR}/setup.exe ${ORVEX_SIGNED_DIR}/update.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_SIGNED_DIR}
+  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/make-certificate.sh ${ORVEX_TEST_CERTIFICATE}
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_DEMO_DIR}/orvex-demo.toml -o ${ORVEX_SIGNED_DIR}/setup.exe
+          ${ORVEX_SIGN_OPTIONS}
+  COMMAND ${ORVEX_BUILD_TOOL} ${CMAKE_BINARY_DIR}/demo-update/demo-update.toml
+          -o ${ORVEX_SIGNED_DIR}/update.exe ${ORVEX_SIGN_OPTIONS}
+  DEPENDS ${ORVEX_DEMO_DIR}/setup.exe ${CMAKE_BINARY_DIR}/demo-update/setup.exe
+          ${PROJECT_SOURCE_DIR}/tests/support/make-certificate.sh
+  COMMENT "Signing the demo and its update with a test certificate")
+add_custom_target(signed-demo ALL DEPENDS ${ORVEX_SIGNED_DIR}/setup.exe)
+
 include(cmake/wine-tests.cmake)
+add_dependencies(orvex-windows-tests signed-demo)
 
 # The plain decoding loop the install benchmarks compare with, on the
 # engine's own inflate: the comparison is of the calls around it.

@@ -14,6 +14,7 @@ packages=(
   nsis
   clang clang-format-14 fonts-dejavu-core mingw-w64-tools
   wixl help2man
+  osslsigncode openssl
 )
 
 need_root() {

@@ -43,6 +43,7 @@ void remove_uninstaller() {
     CloseHandle((HANDLE)(uintptr_t)s.wait_handle);
   }
   delete_file_or_schedule(uninstall_run.original);
+  if (uninstall_run.chain_path[0]) delete_file_or_schedule(uninstall_run.chain_path);
   remove_folder_when_empty(uninstall_run.base_dir);
 }
 

@@ -12,5 +12,6 @@ bool check_files_in_use();
 void run_removal(const RemovalStep* steps, uint32_t count);
 
 // Last: the uninstaller's own file, once the first process has ended (or,
-// run in place, at the next restart), then its folder when empty.
+// run in place, at the next restart), the file beside it that held its
+// chain (a signed one's), then its folder when empty.
 void remove_uninstaller();

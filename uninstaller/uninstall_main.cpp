@@ -1,7 +1,6 @@
 // orvex-uninstall.exe: removes what the uninstall chain appended to its own
-// file lists. The first process checks the chain and asks; a copy in the
-// temporary folder removes, so that the uninstaller's file and folder can
-// go too.
+// file (or kept beside it, when it is signed) lists. The first process checks the chain and asks; a
+// copy in the temporary folder removes, so that the uninstaller's file and folder can go too.
 #include <windows.h>
 
 #include <ole2.h>
@@ -48,7 +47,7 @@ bool find_paths() {
 bool read_chain(RemovalStep** steps) {
   UninstallRun& u = uninstall_run;
   uint32_t size = 0;
-  if (!load_own_chain(u.own_path, &u.chain_bytes, &size)) return false;
+  if (!load_own_chain(u.own_path, u.original, &u.chain_bytes, &size, u.chain_path)) return false;
   if (read_uninstall_chain(u.chain_bytes, size, &u.chain) != CHAIN_OK) {
     // Its texts may still be whole, for the message.
     read_chain_texts(u.chain_bytes, size, &u.chain);

@@ -23,6 +23,9 @@ struct UninstallRun {
   char own_path[PATH_SIZE];  // the running file
   char original[PATH_SIZE];  // the uninstaller's file in the installation
   char base_dir[PATH_SIZE];  // its folder, without a trailing backslash
+  // The file beside a signed uninstaller that holds its chain; empty when
+  // the chain lies behind the program image.
+  char chain_path[PATH_SIZE];
   RemovalReport report;
   HWND window;  // the progress window, while it is open
 };

@@ -21,14 +21,16 @@ namespace orvex::build {
 namespace {
 
 using Pass = void (*)(Plan&, Diagnostics&);
-constexpr Pass PASSES[] = {plan_languages, plan_items,  plan_entries,
-                           plan_pictures,  plan_chunks, plan_volumes};
+constexpr Pass PASSES[] = {plan_signing,  plan_languages, plan_items,  plan_entries,
+                           plan_pictures, plan_chunks,    plan_volumes};
 
 void sum_up(const Plan& plan, const std::string& output, std::vector<std::string> volume_paths,
             BuildSummary* summary) {
   summary->output = output;
   summary->payload = plan.project.build.payload_root;
-  summary->output_size = plan.setup_head.size() + plan.part_lengths[0];
+  std::error_code ec;
+  uint64_t written = fs::file_size(output, ec);  // a signature makes it longer
+  summary->output_size = ec ? plan.setup_head.size() + plan.part_lengths[0] : written;
   summary->volumes = std::move(volume_paths);
   for (size_t p = 1; p < plan.part_lengths.size(); ++p)
     summary->volume_sizes.push_back(4 + plan.part_lengths[p]);
@@ -39,6 +41,7 @@ void sum_up(const Plan& plan, const std::string& output, std::vector<std::string
   for (const SourceInfo& s : plan.sources) summary->payload_bytes += s.size;
   summary->packed_bytes = plan.area.total;
   summary->threads = plan.threads;
+  summary->signed_output = plan.signing;
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ struct BuildOptions {
   std::string uninstaller;  // orvex-uninstall.exe; empty: the project's, else beside orvex-build
   std::string payload;      // overrides build.payload; empty: the project's
   int threads = 0;          // 0: all cores
+  // Signing; each takes the place of its key in [sign].
+  std::string sign;                // the PKCS#12 file
+  std::string sign_password_file;  // its password, the file's first line
+  std::string timestamp;           // an RFC 3161 time-stamp server
   // Called about five times a second while the payload is read and compressed.
   std::function<void(const char* phase, const Progress&)> on_progress;
 };
@@ -36,6 +40,7 @@ struct BuildSummary {
   uint64_t payload_bytes = 0;
   uint64_t packed_bytes = 0;
   int threads = 0;
+  bool signed_output = false;  // setup.exe and its uninstaller carry signatures
 };
 
 // Builds; problems go to `diag` (the build failed when diag.failed()).

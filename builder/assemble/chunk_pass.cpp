@@ -106,11 +106,13 @@ void read_stub(Plan& plan, Diagnostics& diag) {
   bool per_user = plan.project.product.per_user;
   plan.stub_path = plan.options.stub.empty() ? default_stub_path(per_user) : plan.options.stub;
   std::string error;
-  if (!read_whole_file(plan.stub_path, PROGRAM_FILE_LIMIT, &plan.stub, &error))
+  if (!read_whole_file(plan.stub_path, PROGRAM_FILE_LIMIT, &plan.stub, &error)) {
     diag.error("cannot read the engine " + plan.stub_path + ": " + error +
                " (give its place with --stub)");
-  else if (per_user)
-    check_runs_as_invoker(plan.stub_path, "engine", "orvex-stub-user.exe", diag);
+    return;
+  }
+  if (per_user) check_runs_as_invoker(plan.stub_path, "engine", "orvex-stub-user.exe", diag);
+  engine_unsigned(plan, diag);
 }
 
 // The scope bits; none: no chunk, and the package is as without them.

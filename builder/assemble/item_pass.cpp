@@ -202,7 +202,12 @@ void plan_items(Plan& plan, Diagnostics& diag) {
   if (diag.failed()) return;
   read_payload_files(plan, diag);
   if (diag.failed()) return;
-  if (plan.project.uninstaller.enabled) read_uninstaller(plan, diag);
+  if (plan.project.uninstaller.enabled) {
+    read_uninstaller(plan, diag);
+    if (diag.failed()) return;
+    sign_uninstaller(plan, diag);
+    if (diag.failed()) return;
+  }
   for (const LanguagePlan& lp : plan.languages)
     plan.items.push_back(LanguageItems(plan, lp, diag).list());
 }

@@ -201,7 +201,17 @@ bool write_output_files(const Plan& plan, const std::string& output,
     return write_bytes(fd, plan.setup_head, why) &&
            write_area(plan, 0, plan.part_lengths[0], fd, why);
   };
-  if (!out.add(output, fill_setup, &error) || !out.commit(&error)) {
+  if (!out.add(output, fill_setup, &error)) {
+    diag.error(error);
+    return false;
+  }
+  // Signed last, once the whole file is there: the signature covers the
+  // package and the digests of the volume files, which are no programs.
+  if (plan.signing && !sign_file(plan.signer, output + PARTIAL_SUFFIX, &error)) {
+    diag.error("cannot sign " + output + ": " + error);
+    return false;
+  }
+  if (!out.commit(&error)) {
     diag.error(error);
     return false;
   }

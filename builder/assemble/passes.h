@@ -6,6 +6,15 @@
 
 namespace orvex::build {
 
+// Whether the build signs (the command line over [sign]), checked before
+// anything is read: the certificate, the password file, osslsigncode.
+void plan_signing(Plan& plan, Diagnostics& diag);
+// Signs the uninstaller image before it goes into the package (plan_items).
+void sign_uninstaller(Plan& plan, Diagnostics& diag);
+// False, with an error, when the engine carries a certificate table of its
+// own: one that ends before the package cannot be a valid signature.
+bool engine_unsigned(const Plan& plan, Diagnostics& diag);
+
 // Per language: texts encoded and checked, options, page sequence.
 void plan_languages(Plan& plan, Diagnostics& diag);
 // Patterns to payload files, every file read once, records per language.

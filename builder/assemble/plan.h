@@ -13,6 +13,7 @@
 #include "payload/spool.h"
 #include "payload/store.h"
 #include "project/project.h"
+#include "sign/signer.h"
 #include "writer/item_writer.h"
 #include "writer/message_table_writer.h"
 #include "writer/package_writer.h"
@@ -63,7 +64,9 @@ struct Plan {
   const Project& project;
   const BuildOptions& options;
   const int threads;
-  std::string output;  // the setup file to write
+  std::string output;    // the setup file to write
+  bool signing = false;  // setup.exe and the uninstaller are signed by `signer`
+  Signer signer;
 
   // Languages: message tables, page sequences, uninstaller texts.
   std::vector<LanguagePlan> languages;

@@ -1,6 +1,7 @@
 // orvex-build: makes setup.exe from a project file, and looks inside one.
 //   orvex-build [build] PROJECT [-o SETUP] [--payload DIR] [--stub ENGINE]
 //               [--uninstaller PROGRAM] [-j N] [--quiet] [--json]
+//               [--sign FILE.p12 [--sign-password-file F] [--timestamp URL]]
 //   orvex-build inspect SETUP [--json]
 //   orvex-build verify SETUP
 //   orvex-build extract SETUP DIR [--language N]
@@ -75,6 +76,7 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
       j["payload_bytes"] = s.payload_bytes;
       j["packed_bytes"] = s.packed_bytes;
       j["threads"] = s.threads;
+      j["signed"] = s.signed_output;
       j["seconds"] = seconds;
     }
     j["warnings"] = diag.warnings();
@@ -82,9 +84,9 @@ int run_build(const BuildOptions& base, bool quiet, bool json_out) {
   } else if (!diag.failed() && !quiet) {
     std::printf("orvex-build: wrote %s (%s", s.output.c_str(), megabytes(s.output_size).c_str());
     if (!s.volumes.empty()) std::printf(" and %zu volume files", s.volumes.size());
-    std::printf("): %zu files, %zu stored entries, %s of payload packed into %s, %.2f s\n", s.files,
-                s.entries, megabytes(s.payload_bytes).c_str(), megabytes(s.packed_bytes).c_str(),
-                seconds);
+    std::printf("%s): %zu files, %zu stored entries, %s of payload packed into %s, %.2f s\n",
+                s.signed_output ? ", signed" : "", s.files, s.entries,
+                megabytes(s.payload_bytes).c_str(), megabytes(s.packed_bytes).c_str(), seconds);
   }
   return diag.failed() ? 1 : 0;
 }
@@ -155,6 +157,14 @@ int main(int argc, char** argv) {
       "beside orvex-build)");
   build->add_option("-j,--threads", options.threads, "Compression threads (default: all cores)")
       ->check(CLI::Range(1, 1024));
+  build->add_option("--sign", options.sign,
+                    "Sign the uninstaller and setup.exe with this PKCS#12 file (certificate and "
+                    "key), by osslsigncode (default: [sign] file of the project)");
+  build->add_option("--sign-password-file", options.sign_password_file,
+                    "The file whose first line is the PKCS#12 file's password (it is never "
+                    "taken on the command line)");
+  build->add_option("--timestamp", options.timestamp,
+                    "Have the signatures time-stamped by this RFC 3161 server (URL)");
   build->add_flag("-q,--quiet", quiet, "Print errors and warnings only");
   build->add_flag("--json", json_out, "Print a machine-readable summary on standard output");
 

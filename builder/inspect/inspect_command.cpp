@@ -40,6 +40,26 @@ void print_chunks(const PackageView& v) {
   }
 }
 
+// Who signed the setup file and the uninstaller it carries.
+void print_signatures(const PackageView& v) {
+  auto line = [](const char* what, const SignatureView& s) {
+    if (!s.present) {
+      std::printf("  %-12s not signed\n", what);
+      return;
+    }
+    std::printf("  %-12s signed by %s (%s%s; certificate table of %u bytes at %u)\n", what,
+                s.signer.empty() ? "(unknown)" : s.signer.c_str(),
+                s.digest_algorithm.empty() ? "unreadable" : s.digest_algorithm.c_str(),
+                !s.digest_checked  ? ""
+                : s.digest_matches ? ", digest matches"
+                                   : ", digest DIFFERS",
+                s.length, s.offset);
+  };
+  std::printf("\nSignatures:\n");
+  line("setup file", v.signature);
+  if (v.has_uninstaller) line("uninstaller", v.uninstaller_signature);
+}
+
 void print_wizard(const json& header) {
   std::printf("\nWizard: %d x %d, font \"%s\" %d, button bar %d px, flags %s, flags2 %s\nPages:",
               header["wizard_width"].get<int>(), header["wizard_height"].get<int>(),
@@ -120,6 +140,7 @@ int inspect_command(const std::string& path, bool as_json, Diagnostics& diag) {
     return v.problems.empty() ? 0 : 1;
   }
   print_chunks(v);
+  print_signatures(v);
   if (!all["header"].is_null())
     print_wizard(all["header"]);
   else if (v.has_header)

@@ -164,6 +164,15 @@ json language_json(LanguageView& l) {
 
 }  // namespace
 
+json signature_json(const SignatureView& s) {
+  if (!s.present) return nullptr;
+  return {{"offset", s.offset},
+          {"length", s.length},
+          {"signer", s.signer},
+          {"digest", s.digest_algorithm},
+          {"digest_matches", s.digest_checked ? json(s.digest_matches) : json()}};
+}
+
 json package_json(PackageView& v) {
   json chunks = json::array();
   for (const ChunkView& c : v.chunks)
@@ -193,6 +202,8 @@ json package_json(PackageView& v) {
       entry[names[n]] = latin1(v.product_entry[n].data(), v.product_entry[n].size());
     out["product_entry"] = entry;
   }
+  out["signature"] = signature_json(v.signature);
+  if (v.has_uninstaller) out["uninstaller_signature"] = signature_json(v.uninstaller_signature);
   if (!v.problems.empty()) out["problems"] = v.problems;
   return out;
 }

@@ -295,6 +295,13 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
     v.chunks.push_back(std::move(c));
     pos = body + c.body_size;
   }
+  v.signature = read_signature(f);
+  for (const std::string& p : v.signature.problems) v.problems.push_back("signature: " + p);
+  if (v.has_uninstaller) {
+    v.uninstaller_signature = read_signature(v.uninstaller);
+    for (const std::string& p : v.uninstaller_signature.problems)
+      v.problems.push_back("the uninstaller's signature: " + p);
+  }
   if (v.data_start + v.data_length > f.size())
     v.problems.push_back("the data area's first part runs past the end of the file (" +
                          std::to_string(v.data_start + v.data_length) + " > " +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/signature.h"
 #include "project/diagnostics.h"
 #include "writer/package_writer.h"
 
@@ -59,6 +60,9 @@ struct PackageView {
   bool has_product_entry = false;
   // CHUNK_INSTALL_SCOPE: its SCOPE_ bits; 0 without one.
   uint32_t install_scope = 0;
+  // The setup file's signature, and the one of the uninstaller it carries.
+  SignatureView signature;
+  SignatureView uninstaller_signature;
   std::vector<std::string> problems;  // found while reading; the file is damaged
 
   // Total bytes of the data area over the parts that are present.

@@ -150,6 +150,13 @@ int verify_command(const std::string& path, bool quiet, Diagnostics& diag) {
         path.c_str(), v.languages.size(), (unsigned long long)verifier.records,
         (unsigned long long)verifier.entries, (unsigned long long)verifier.bytes,
         v.volumes.size() + 1, v.volumes.empty() ? "" : "s");
+  // Who signed: the digests were compared while reading.
+  if (!quiet && v.signature.present)
+    std::printf("%s: signed by %s%s\n", path.c_str(), v.signature.signer.c_str(),
+                v.signature.digest_checked ? "; the file is as signed" : "");
+  if (!quiet && v.uninstaller_signature.present)
+    std::printf("%s: its uninstaller is signed by %s\n", path.c_str(),
+                v.uninstaller_signature.signer.c_str());
   return 0;
 }
 

@@ -268,6 +268,17 @@ struct Uninstaller {
   std::vector<RegistryKey> registry_keys;
 };
 
+// [sign]: setup.exe and the uninstaller it carries are signed with this
+// certificate (by osslsigncode); the command line's --sign and its options
+// take the place of these keys.
+struct SignSettings {
+  Picture file;                  // the PKCS#12 file (certificate and key); empty path: not signed
+  Picture password_file;         // its password, the file's first line; empty path: none
+  std::string timestamp;         // an RFC 3161 time-stamp server, empty: none
+  std::string description, url;  // shown by Windows beside the signature
+  Where where;
+};
+
 struct BuildSettings {
   writer::Method method = writer::Method::zlib;
   int level = 9;
@@ -291,6 +302,7 @@ struct Project {
   std::vector<FileRule> files;
   std::vector<FolderRule> folders;
   Uninstaller uninstaller;
+  SignSettings sign;
   BuildSettings build;
 };
 

@@ -984,6 +984,17 @@ void read_uninstaller(Reader& r, Uninstaller& u, const std::string& dir, bool pe
   }
 }
 
+void read_sign(Reader& r, SignSettings& s, const std::string& dir) {
+  s.where = r.here();
+  if (auto f = input_file(r, "file", dir)) s.file = *f;
+  if (auto f = input_file(r, "password_file", dir)) s.password_file = *f;
+  if (auto t = r.string("timestamp")) s.timestamp = *t;
+  if (auto t = r.string("description")) s.description = *t;
+  if (auto t = r.string("url")) s.url = *t;
+  if (s.file.path.empty())
+    r.diag().error(s.where, "[sign] needs file, the PKCS#12 file to sign with");
+}
+
 void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
   std::vector<const char*> names;
   for (const writer::MethodEntry& m : writer::methods()) names.push_back(m.name);
@@ -1084,6 +1095,10 @@ Project parse_project(const std::string& text, const std::string& path, const st
   }
   if (auto r = root.table("uninstaller")) {
     read_uninstaller(*r, p.uninstaller, dir, p.product.per_user);
+    r->finish();
+  }
+  if (auto r = root.table("sign")) {
+    read_sign(*r, p.sign, dir);
     r->finish();
   }
   if (auto r = root.table("build")) {

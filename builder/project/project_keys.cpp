@@ -353,6 +353,19 @@ const KeySection& uninstaller_keys() {
   return s;
 }
 
+const KeySection& sign_keys() {
+  static const KeySection s{
+      "sign",
+      {required(text("file",
+                     "the PKCS#12 file (.p12, .pfx) that signs the uninstaller and "
+                     "setup.exe")),
+       text("password_file", "a file whose first line is the certificate's password"),
+       text("timestamp", "an RFC 3161 time-stamp server (http://...)"),
+       text("description", "the signature's description (what Windows shows as the program)"),
+       text("url", "the signature's web address")}};
+  return s;
+}
+
 const KeySection& build_keys() {
   static const KeySection s = [] {
     std::vector<std::string> methods;
@@ -465,6 +478,7 @@ const KeySection& project_root_keys() {
        table("wizard", wizard_keys(), "the wizard's window and pages"),
        table("background", background_keys(), "a full-screen window behind the wizard"),
        table("uninstaller", uninstaller_keys(), "the uninstaller every package carries"),
+       table("sign", sign_keys(), "sign the uninstaller and setup.exe with osslsigncode"),
        table("build", build_keys(), "how the setup is built"),
        tables("files", file_keys(), "one rule per pattern"),
        tables("folders", folder_keys(), "empty folders to create")}};

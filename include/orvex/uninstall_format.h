@@ -1,7 +1,8 @@
-// The uninstall chain appended to the uninstaller's file: chunk types,
-// record flag bits and the registry places it names. Written by the builder
-// (texts, options, keys) and the engine (files, shortcuts, end chunk), read
-// by the uninstaller. Only numbers and fixed texts live here.
+// The uninstall chain appended to the uninstaller's file (or kept beside a
+// signed one, below): chunk types, record flag bits and the registry places
+// it names. Written by the builder (texts, options, keys) and the engine
+// (files, shortcuts, end chunk), read by the uninstaller. Only numbers and
+// fixed texts live here.
 #pragma once
 #include <stdint.h>
 
@@ -25,6 +26,19 @@ constexpr const char* UNINSTALL_OWN_FOLDER = ".";
 
 // Flags of the end chunk (type CHUNK_END): an installation completed the chain.
 constexpr uint16_t UNINSTALL_DATA_COMPLETE = 0x0002;
+
+// Where the chain lies. Behind the program image of an uninstaller without
+// a certificate table (the security entry of its PE header is empty), as
+// above. An uninstaller that carries one (a signed program) must end with
+// that table, or its signature breaks: its chain, the same bytes from the
+// texts chunk to the end chunk, lies in a file of its own beside it, named
+// like it with this extension in place of its own ("Uninstall.exe" keeps
+// its chain in "Uninstall.dat"). The engine writes the item's data there,
+// completes it and appends later installations to it as it would behind
+// the image; the uninstaller reads it from there and removes it with
+// itself. Which of the two holds the chain follows from the program file
+// alone: no chunk or flag of the package says it.
+constexpr const char* UNINSTALL_CHAIN_EXTENSION = ".dat";
 
 // The UNINSTALL_OPTIONS body: u32 option bits, two u32 text offsets.
 constexpr uint32_t UNINSTALL_OPTIONS_SIZE = 12;

@@ -3,8 +3,10 @@
 #include <string.h>
 
 #include "app/run_state.h"
+#include "base/chain_file.h"
 #include "base/file_layer.h"
 #include "base/path_ops.h"
+#include "base/pe_header.h"
 #include "package/package_reader.h"
 
 namespace {
@@ -12,14 +14,9 @@ namespace {
 constexpr uint32_t COMPARE_PIECE = 4096;
 
 // The certificate table of the running image's own header (the loader maps
-// the headers as the file holds them).
+// the headers, a page of them, as the file holds them).
 bool carries_certificate_table() {
-  const uint8_t* image = (const uint8_t*)GetModuleHandleA(nullptr);
-  const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)image;
-  const IMAGE_NT_HEADERS32* nt = (const IMAGE_NT_HEADERS32*)(image + dos->e_lfanew);
-  const IMAGE_OPTIONAL_HEADER32& optional = nt->OptionalHeader;
-  return optional.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_SECURITY &&
-         optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY].Size != 0;
+  return image_carries_certificate((const uint8_t*)GetModuleHandleA(nullptr), PE_HEADER_READ_SIZE);
 }
 
 // `file` begins with the first `length` bytes of `own`.

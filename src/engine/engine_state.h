@@ -30,6 +30,10 @@ struct EngineState : PackageState {
   // read-only files to replace.
   bool readonly_targets;
   int launch_counter;  // store_run_once_command: the next RunOnce value number to try; only grows
+  // prepare_uninstaller (installation.cpp): the uninstaller of this run
+  // carries a certificate table, so its chain lies in the file beside it
+  // (base/chain_file.h); write_uninstall_data completes it there.
+  bool chain_beside_uninstaller;
 };
 
 extern EngineState& engine_state;

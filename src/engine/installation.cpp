@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/byte_order.h"
+#include "base/chain_file.h"
 #include "base/file_layer.h"
 #include "base/path_ops.h"
 #include "base/restart_replace.h"
@@ -60,12 +61,21 @@ void set_read_only(const char* path) {
 }
 
 // True when the uninstaller at item_path carries completed uninstall data:
-// its last 8 bytes are an end chunk header with UNINSTALL_DATA_COMPLETE.
-// `exists` tells whether a file opened there at all.
-bool uninstaller_reusable(bool* exists) {
-  HANDLE file = open_file(engine_state.item_path, READ_MODE);
+// the last 8 bytes of its chain (behind it, or beside a signed one) are an
+// end chunk header with UNINSTALL_DATA_COMPLETE. `exists` tells whether a
+// file opened there at all, `beside` whether its chain lies beside it.
+bool uninstaller_reusable(bool* exists, bool* beside) {
+  const char* path = engine_state.item_path;
+  HANDLE file = open_file(path, READ_MODE);
   *exists = file != INVALID_HANDLE_VALUE;
   if (!*exists) return false;
+  *beside = file_carries_certificate(path);
+  if (*beside) {
+    close_file(file);
+    char chain[PATH_SIZE];
+    file = chain_file_beside(path, chain) ? open_file(chain, READ_MODE) : INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE) return false;
+  }
   uint8_t tail[CHUNK_HEADER_SIZE];
   uint32_t size = file_size(file);
   bool complete = size >= CHUNK_HEADER_SIZE &&
@@ -86,9 +96,14 @@ bool prepare_uninstaller() {
   size_t dir = last ? (size_t)(last + 1 - s.item_path) : 0;
   memcpy(s.uninstaller_dir, s.item_path, dir);
   s.uninstaller_dir[dir] = 0;
+  // A new one is the package's image; a kept one is what it is.
+  s.chain_beside_uninstaller = image_carries_certificate(s.uninstaller_image, s.uninstaller_length);
   if (!s.active_messages || !(s.active_messages->flags & MT_REUSE_UNINSTALLER)) return false;
-  bool exists = false;
-  if (uninstaller_reusable(&exists)) return true;
+  bool exists = false, beside = false;
+  if (uninstaller_reusable(&exists, &beside)) {
+    s.chain_beside_uninstaller = beside;
+    return true;
+  }
   // An existing uninstaller without completed data is replaced by a new
   // one that gets no uninstall data in this run. Where there was none, the
   // new one is written with the data as usual.
@@ -96,19 +111,25 @@ bool prepare_uninstaller() {
   return false;
 }
 
-// Writes the record's contents into the open temporary file. False ends
-// the step (result_code set unless the user stopped).
-bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
-                    uint32_t* checksum) {
+// The file beside a signed uninstaller that its chain starts in, new.
+// INVALID_HANDLE_VALUE with result_code set when it cannot be made.
+HANDLE create_chain_file() {
+  char chain[PATH_SIZE];
+  chain[0] = 0;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (chain_file_beside(engine_state.item_path, chain))
+    file = CreateFileA(chain, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(RESULT_CANNOT_CREATE, chain);
+  return file;
+}
+
+// Decodes the record's stored entry into `out`. False ends the step
+// (result_code set unless the user stopped).
+bool decode_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
+                     uint32_t* checksum) {
   EngineState& s = engine_state;
   const char* relative = item_string(record, ITEM_RELATIVE_PATH);
-  if (uninstaller) {
-    if (!s.uninstaller_image || s.uninstaller_length == 0) return true;
-    if (!write_exact(out, s.uninstaller_image, s.uninstaller_length))
-      return fail(RESULT_CANNOT_WRITE, relative);
-    // An uninstaller record without appended data has nothing to decode.
-    if (item_packed_size(record) == 0) return true;
-  }
   ResultCode sought = seek_data(item_data_offset(record));
   if (sought != RESULT_OK) {
     s.result_code = sought;
@@ -126,6 +147,30 @@ bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* s
     return false;
   }
   return s.wizard_command != COMMAND_CANCEL;
+}
+
+// Writes the record's contents into the open temporary file. False ends
+// the step (result_code set unless the user stopped).
+bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* size,
+                    uint32_t* checksum) {
+  EngineState& s = engine_state;
+  if (uninstaller) {
+    if (!s.uninstaller_image || s.uninstaller_length == 0) return true;
+    if (!write_exact(out, s.uninstaller_image, s.uninstaller_length))
+      return fail(RESULT_CANNOT_WRITE, item_string(record, ITEM_RELATIVE_PATH));
+    // An uninstaller record without appended data has nothing to decode.
+    if (item_packed_size(record) == 0) return true;
+    // A signed one's data, the start of its chain, goes to the file beside
+    // it (written in place: the chain is completed there at the end).
+    if (s.chain_beside_uninstaller) {
+      HANDLE chain = create_chain_file();
+      if (chain == INVALID_HANDLE_VALUE) return false;
+      bool written = decode_contents(chain, record, true, size, checksum);
+      close_file(chain);
+      return written;
+    }
+  }
+  return decode_contents(out, record, uninstaller, size, checksum);
 }
 
 // Step 14 outside the pending case: into place now, or at the next start.

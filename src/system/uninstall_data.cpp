@@ -1,6 +1,7 @@
 #include "system/uninstall_data.h"
 
 #include "base/byte_order.h"
+#include "base/chain_file.h"
 #include "base/file_layer.h"
 #include "engine/destination.h"
 #include "engine/engine_state.h"
@@ -48,6 +49,16 @@ uint32_t write_file_records(HANDLE file) {
   return count;
 }
 
+// The file that holds the uninstaller's chain: itself, or the one beside a
+// signed uninstaller.
+HANDLE open_chain_file() {
+  EngineState& s = engine_state;
+  if (!s.chain_beside_uninstaller) return open_file(s.uninstaller_path, READ_WRITE_MODE);
+  char chain[PATH_SIZE];
+  return chain_file_beside(s.uninstaller_path, chain) ? open_file(chain, READ_WRITE_MODE)
+                                                      : INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 bool write_chunk_header(HANDLE file, uint16_t type, uint16_t flags, uint32_t size) {
@@ -76,7 +87,7 @@ bool write_file_record(HANDLE file, uint8_t flags) {
 
 void write_uninstall_data() {
   EngineState& s = engine_state;
-  HANDLE file = open_file(s.uninstaller_path, READ_WRITE_MODE);
+  HANDLE file = open_chain_file();
   uint32_t base = file == INVALID_HANDLE_VALUE ? 0 : file_size(file);
   if (file != INVALID_HANDLE_VALUE && !ends_with_end_chunk(file, base)) {
     close_file(file);

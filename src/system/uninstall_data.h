@@ -1,5 +1,6 @@
 // The uninstall data: what this installation put on the system, appended
-// as a chunk chain to the uninstaller's file.
+// as a chunk chain to the uninstaller's file (or to the file beside a
+// signed one, base/chain_file.h).
 #pragma once
 #include <windows.h>
 #include <stdint.h>

@@ -8,19 +8,22 @@
 #include <algorithm>
 #include <string>
 
+#include "app/run_state.h"
 #include "chain_support.h"
 #include "driver_support.h"
 #include "install_support.h"
 #include "orvex/uninstall_format.h"
+#include "package/package_reader.h"
 #include "prefix_snapshot.h"
 #include "registry_support.h"
 #include "test_support.h"
 
 namespace {
 
-// Installs the demo through its wizard into its default folder.
-void install_demo() {
-  DriverRun run = drive({"start \"" + built("demo/setup.exe") + "\"",
+// Installs the demo (or its signed build) through its wizard into its
+// default folder.
+void install_demo(const std::string& setup = built("demo/setup.exe")) {
+  DriverRun run = drive({"start \"" + setup + "\"",
                          "wait-page 0",
                          "click bar:1",
                          "wait-page 1",
@@ -119,15 +122,55 @@ TEST_F(UninstallDemo, LeavesDriveCAndTheRegistryAsBeforeTheInstallation) {
   expect_same(before, PrefixState());
 }
 
+void install_update(const std::string& setup) {
+  DriverRun run = drive({"start \"" + setup + "\"", "wait-page 3", "click bar:1", "wait-page 6",
+                         "click bar:1", "wait-page 10", "key enter", "wait-exit"});
+  ASSERT_EQ(run.code, 0) << run.output;
+}
+
 TEST_F(UninstallDemo, AnUpdateAppendedToTheUninstallerIsRemovedWithTheDemo) {
   install_demo();
   if (HasFatalFailure()) return;
-  DriverRun run =
-      drive({"start \"" + built("demo-update/setup.exe") + "\"", "wait-page 3", "click bar:1",
-             "wait-page 6", "click bar:1", "wait-page 10", "key enter", "wait-exit"});
-  ASSERT_EQ(run.code, 0) << run.output;
+  install_update(built("demo-update/setup.exe"));
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(exists("C:\\Program Files\\Orvex Demo\\extras\\demo.exe"));
   remove_demo(Asked::quietly);
   if (HasFatalFailure()) return;
+  expect_same(before, PrefixState());
+}
+
+// The signed demo's uninstaller stays as it was signed: its uninstall data
+// lies in Uninstall.dat beside it, the signed update appends its records
+// there, and the uninstaller removes both installations and that file.
+TEST_F(UninstallDemo, ASignedDemoKeepsItsUninstallDataBesideItsUninstaller) {
+  const std::string setup = built("signed/setup.exe");
+  ASSERT_TRUE(load_package_file(setup));
+  const std::string signed_image((const char*)run_state.uninstaller_image,
+                                 run_state.uninstaller_length);
+  release_package();
+  release_run_state();
+  const std::string folder = "C:\\Program Files\\Orvex Demo\\";
+  const std::string uninstaller = folder + "Uninstall.exe", chain_file = folder + "Uninstall.dat";
+  // The chain file from the texts to a completed end: its files chunks.
+  auto files_chunks = [&] {
+    std::vector<Chunk> chain = read_chain(read_bytes(chain_file), 0);
+    if (chain.empty()) return -1L;
+    EXPECT_EQ(chain.front().type, orvex::UNINSTALL_TEXTS);
+    EXPECT_EQ(chain.back().flags, orvex::UNINSTALL_DATA_COMPLETE);
+    return (long)std::count_if(chain.begin(), chain.end(),
+                               [](const Chunk& c) { return c.type == orvex::UNINSTALL_FILES; });
+  };
+  install_demo(setup);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(read_bytes(uninstaller), signed_image) << "the uninstaller as the package signed it";
+  EXPECT_EQ(files_chunks(), 1L);
+  install_update(built("signed/update.exe"));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(read_bytes(uninstaller), signed_image);
+  EXPECT_EQ(files_chunks(), 2L) << "the update's records follow the demo's";
+  ASSERT_TRUE(exists(folder + "extras\\demo.exe"));
+  remove_demo(Asked::quietly);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(exists(chain_file));
   expect_same(before, PrefixState());
 }
