@@ -20,9 +20,9 @@ using namespace orvex;
 
 namespace {
 
-constexpr uint32_t MSG_READ_ONLY_QUESTION = 7;    // (7, 7)
-constexpr uint32_t MSG_NOT_ENOUGH_SPACE = 11;     // (7, 11)
-constexpr uint32_t MSG_RESTART_REQUEST = 9;       // (6, 9): the finish page asks for a restart
+constexpr uint32_t MSG_READ_ONLY_QUESTION = 7;  // (7, 7)
+constexpr uint32_t MSG_NOT_ENOUGH_SPACE = 11;   // (7, 11)
+constexpr uint32_t MSG_RESTART_REQUEST = 9;     // (6, 9): the finish page asks for a restart
 
 bool fail(ResultCode code) {
   run_state.result_code = code;

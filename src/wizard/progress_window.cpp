@@ -25,8 +25,9 @@ INT_PTR CALLBACK inner_procedure(HWND, UINT message, WPARAM, LPARAM) {
 
 void add_control(HWND dialog, const char* window_class, DWORD style, int id, int x, int y,
                  int width, int height) {
-  HWND control = CreateWindowExA(0, window_class, "", WS_CHILD | WS_VISIBLE | style, x, y, width,
-                                 height, dialog, (HMENU)(INT_PTR)id, wizard_state.instance, nullptr);
+  HWND control =
+      CreateWindowExA(0, window_class, "", WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                      dialog, (HMENU)(INT_PTR)id, wizard_state.instance, nullptr);
   if (control) SendMessageA(control, WM_SETFONT, SendMessageA(dialog, WM_GETFONT, 0, 0), FALSE);
 }
 
@@ -37,13 +38,13 @@ bool open_progress_window() {
   RECT r = {0, 0, WIDTH, HEIGHT};
   AdjustWindowRectEx(&r, STYLE, FALSE, 0);
   int w = r.right - r.left, h = r.bottom - r.top;
-  HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS,
-                                message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE), STYLE,
-                                (s.screen_width - w) / 2, (s.screen_height - h) / 2, w, h, nullptr,
-                                nullptr, s.instance, nullptr);
+  HWND window =
+      CreateWindowExA(0, MAIN_WINDOW_CLASS, message_text(MT_GROUP_GENERAL, MSG_PRODUCT_TITLE),
+                      STYLE, (s.screen_width - w) / 2, (s.screen_height - h) / 2, w, h, nullptr,
+                      nullptr, s.instance, nullptr);
   if (!window) return false;
-  HWND inner = CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_CHILD), window,
-                                  inner_procedure, 0);
+  HWND inner =
+      CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_CHILD), window, inner_procedure, 0);
   if (!inner) {
     DestroyWindow(window);
     return false;

@@ -26,11 +26,11 @@ TEST(LogLine, StampTextAndLineEnd) {
   } cases[] = {
       {{}, ""},
       {{'a', 'b'}, "ab"},
-      {{0xE9, 0x20AC}, "\xC3\xA9\xE2\x82\xAC"},              // two and three bytes
-      {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},                // a pair: four bytes
-      {{0xD83D, 'x'}, "\xEF\xBF\xBDx"},                      // a lone high surrogate
-      {{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},        // a low one, a high one at the end
-      {{'a', '\r', '\n', '\t', 'b'}, "a   b"},               // one event, one line
+      {{0xE9, 0x20AC}, "\xC3\xA9\xE2\x82\xAC"},        // two and three bytes
+      {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},          // a pair: four bytes
+      {{0xD83D, 'x'}, "\xEF\xBF\xBDx"},                // a lone high surrogate
+      {{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a low one, a high one at the end
+      {{'a', '\r', '\n', '\t', 'b'}, "a   b"},         // one event, one line
   };
   for (const Case& c : cases) EXPECT_EQ(line(c.text), PREFIX + c.utf8 + "\r\n") << c.utf8;
 }
