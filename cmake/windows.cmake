@@ -155,6 +155,20 @@ add_custom_command(OUTPUT ${ORVEX_RESUME_DIR}/setup.exe
   COMMENT "Building the test setup resume-wizard with orvex-build")
 add_custom_target(resume-wizard ALL DEPENDS ${ORVEX_RESUME_DIR}/setup.exe)
 
+# A setup for silent runs with progress, whose first-stage program (the
+# probe) waits for the test.
+set(ORVEX_SILENT_DIR ${CMAKE_BINARY_DIR}/silent-progress)
+add_custom_command(OUTPUT ${ORVEX_SILENT_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_SILENT_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_SILENT_DIR}/payload/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/silent-progress.toml ${ORVEX_SILENT_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-probe> ${ORVEX_SILENT_DIR}/payload/bin/probe.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SILENT_DIR}/silent-progress.toml --stub $<TARGET_FILE:orvex-stub>
+          --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/silent-progress.toml
+  COMMENT "Building the test setup silent-progress with orvex-build")
+add_custom_target(silent-progress ALL DEPENDS ${ORVEX_SILENT_DIR}/setup.exe)
+
 include(cmake/wine-tests.cmake)
 
 # The plain decoding loop the install benchmarks compare with, on the

@@ -108,7 +108,10 @@ bool begin_in_start_language() {
   RunState& s = run_state;
   int language = start_language();
   if (language < 0) {
-    log_line("no language %d in the package", s.start_language_number);
+    if (s.start_language_number > 0)
+      log_line("no language %d in the package", s.start_language_number);
+    else
+      log_line("/I without a language number");
     return false;
   }
   if (language != s.current_language) select_language(language);

@@ -24,7 +24,7 @@ const char* const USAGE =
     "  click ID | check ID | uncheck ID | type ID TEXT\n"
     "  box | wait-box [MS] | answer ok|cancel|abort|retry|ignore|yes|no\n"
     "  key enter|escape|alt-f4 | shot [wizard|page|box|screen|window CLASS] FILE.png\n"
-    "  wait-exit [MS] | watch-shown | shown\n"
+    "  wait-window CLASS [MS] | wait-exit [MS] | watch-shown | shown\n"
     "ID: a number (or 0x...), optionally scoped: page:ID banner:ID bar:ID wizard:ID box:ID\n";
 
 // One command line: its words, and the text after a given number of them.
@@ -585,6 +585,19 @@ HWND find_top_window(const std::string& class_name) {
   return nullptr;
 }
 
+bool cmd_wait_window(const Line& line, std::string* out, std::string* why) {
+  if (line.count() < 2) return *why = "which class?", false;
+  DWORD timeout;
+  if (!optional_timeout(line, 2, &timeout, why)) return false;
+  HWND window = nullptr;
+  if (!wait_for(timeout, why, [&] { return (window = find_top_window(line.word(1))) != nullptr; }))
+    return *why = "no window of class " + escape(line.word(1), 40) + " shown; " + *why, false;
+  std::string caption;
+  text_of(window, &caption, 200);
+  *out = "window " + line.word(1) + " \"" + escape(caption, 200, true) + "\"";
+  return true;
+}
+
 bool cmd_shot(const Line& line, std::string* out, std::string* why) {
   static const char* targets[] = {"wizard", "page", "box", "screen", "window"};
   int target = 0;
@@ -688,6 +701,7 @@ const struct {
     {"wait-box", cmd_wait_box},
     {"answer", cmd_answer},
     {"key", cmd_key},
+    {"wait-window", cmd_wait_window},
     {"shot", cmd_shot},
     {"wait-exit", cmd_wait_exit},
     {"watch-shown", cmd_watch_shown},
