@@ -90,8 +90,8 @@ TEST(SilentSetup, EachQuestionTakesItsDefaultAnswer) {
       {"damaged data is taken with /R", test_package_path(INSTALL_SHORT_PKG), "/R", nullptr, 0,
        [](const std::string& folder) { return " file " + folder + "\\short.bin: installed\r\n"; },
        [](const std::string& folder) { EXPECT_TRUE(exists(folder + "\\after.txt")); }},
-      {"too little room stops before anything is written", test_package_path(INSTALL_LARGE_PKG),
-       "", nullptr, 11,
+      {"too little room stops before anything is written", test_package_path(INSTALL_LARGE_PKG), "",
+       nullptr, 11,
        [](const std::string&) { return std::string("question: message 11 -> no\r\n"); },
        [](const std::string& folder) { EXPECT_FALSE(exists(folder + "\\large.bin")); }},
       {"a missing volume fails", "", "",
@@ -191,10 +191,13 @@ TEST(SilentSetup, ProgressIsShownAndTheRunEndsByItself) {
     std::vector<std::string> seen;  // the beginnings of their lines
     const char* logged;
   } cases[] = {
-      {"", {"wait-page 5", "state bar:2", "state page:1009"},
-       {"ok page 5", "ok state bar:2 enabled=1 visible=0", "ok state page:1009 enabled=1 visible=1"},
+      {"",
+       {"wait-page 5", "state bar:2", "state page:1009"},
+       {"ok page 5", "ok state bar:2 enabled=1 visible=0",
+        "ok state page:1009 enabled=1 visible=1"},
        " language 1 of 2: Orvex Silent\r\n"},
-      {"/I2", {"wait-window OrvexClass", "shot window OrvexClass " + shot, "page"},
+      {"/I2",
+       {"wait-window OrvexClass", "shot window OrvexClass " + shot, "page"},
        {"ok window OrvexClass \"Orvex Leise Setup\"", "ok shot ", "error page: no page shown"},
        " language 2 of 2: Orvex Leise\r\n"},
   };
