@@ -2,6 +2,7 @@
 # compiled into the engine and, natively, into the unit tests. Platform files
 # call Windows and are tested under Wine.
 set(ORVEX_PORTABLE_SOURCES
+  src/base/log_text.cpp
   src/base/message_format.cpp
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
@@ -36,6 +37,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/base/copy_folder.cpp
   src/base/file_layer.cpp
   src/base/files_in_folder.cpp
+  src/base/install_log.cpp
   src/base/path_variables.cpp
   src/base/restart_replace.cpp
   src/base/safe_loading.cpp
@@ -51,6 +53,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/engine/install_errors.cpp
   src/engine/installation.cpp
   src/engine/item_folder.cpp
+  src/engine/item_log.cpp
   src/engine/programs.cpp
   src/engine/run_once.cpp
   src/engine/version_library.cpp
@@ -83,6 +86,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/wizard/page_controls.cpp
   src/wizard/page_loop.cpp
   src/wizard/progress_display.cpp
+  src/wizard/progress_window.cpp
   src/wizard/simple_pages.cpp
   src/wizard/strips.cpp
   src/wizard/window_hooks.cpp
@@ -90,8 +94,10 @@ set(ORVEX_PLATFORM_SOURCES
   src/app/package_source.cpp
   src/app/relaunch.cpp
   src/app/resume.cpp
+  src/app/run_log.cpp
   src/app/run_setup.cpp
   src/app/run_state.cpp
+  src/app/silent_run.cpp
   src/app/start_up.cpp
 )
 

@@ -219,6 +219,19 @@ add_custom_command(OUTPUT ${ORVEX_SIGNED_DIR}/setup.exe ${ORVEX_SIGNED_DIR}/upda
           ${PROJECT_SOURCE_DIR}/tests/support/make-certificate.sh
   COMMENT "Signing the demo and its update with a test certificate")
 add_custom_target(signed-demo ALL DEPENDS ${ORVEX_SIGNED_DIR}/setup.exe)
+# A setup for silent runs with progress, whose first-stage program (the
+# probe) waits for the test.
+set(ORVEX_SILENT_DIR ${CMAKE_BINARY_DIR}/silent-progress)
+add_custom_command(OUTPUT ${ORVEX_SILENT_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_SILENT_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_SILENT_DIR}/payload/bin
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/silent-progress.toml ${ORVEX_SILENT_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-probe> ${ORVEX_SILENT_DIR}/payload/bin/probe.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SILENT_DIR}/silent-progress.toml --stub $<TARGET_FILE:orvex-stub>
+          --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/silent-progress.toml
+  COMMENT "Building the test setup silent-progress with orvex-build")
+add_custom_target(silent-progress ALL DEPENDS ${ORVEX_SILENT_DIR}/setup.exe)
 
 include(cmake/wine-tests.cmake)
 add_dependencies(orvex-windows-tests signed-demo)

@@ -16,6 +16,7 @@
 
 #include "assemble/build.h"
 #include "inspect/commands.h"
+#include "orvex/version.h"
 #include "project/project_schema.h"
 
 using namespace orvex::build;
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
       "orvex-build: makes setup.exe for the Orvex setup engine from a project file, "
       "and inspects, verifies and extracts setup files.",
       "orvex-build"};
-  app.set_version_flag("--version", "orvex-build 1.0");
+  app.set_version_flag("--version", std::string("orvex-build ") + orvex::ORVEX_VERSION);
   app.require_subcommand(1);
   app.footer(
       "Run \"orvex-build COMMAND --help\" for the options of a command.\n"

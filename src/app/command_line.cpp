@@ -30,18 +30,44 @@ const char* skip_spaces(const char* p) {
   return p;
 }
 
-// The path of /S: up to the next space, or in double quotes up to the
-// closing one. What does not fit the buffer is passed over; the buffer is
-// always terminated.
-const char* read_path(const char* p, char* out) {
+// The path of /S, /T and /L: up to the next space, or in double quotes up
+// to the closing one. What does not fit the buffer is passed over; the
+// buffer is always terminated. `*whole` tells whether it all fitted.
+const char* read_path(const char* p, char* out, bool* whole = nullptr) {
   uint32_t n = 0;
+  bool fitted = true;
   p = skip_spaces(p);
   bool quoted = *p == '"';
   if (quoted) ++p;
-  for (; *p && (quoted ? *p != '"' : *p != ' '); ++p)
-    if (n + 1 < PATH_SIZE) out[n++] = *p;
+  for (; *p && (quoted ? *p != '"' : *p != ' '); ++p) {
+    if (n + 1 < PATH_SIZE)
+      out[n++] = *p;
+    else
+      fitted = false;
+  }
   out[n] = 0;
   if (quoted && *p == '"') ++p;
+  if (whole) *whole = fitted;
+  return p;
+}
+
+// /T and /L: a path cut short would name another place, so one that does
+// not fit is dropped (an empty folder is invalid, an empty log unopenable).
+const char* read_whole_path(const char* p, char* out, int* given) {
+  bool whole = false;
+  p = read_path(p, out, &whole);
+  if (!whole) out[0] = 0;
+  *given = 1;
+  return p;
+}
+
+// /I: the number, directly or after spaces; -1 unless it is 1 to 99.
+const char* read_language(const char* p, int* number) {
+  p = skip_spaces(p);
+  int n = 0, digits = 0;
+  for (; is_digit(*p); ++p, ++digits)
+    if (n < 1000) n = n * 10 + (*p - '0');
+  *number = digits && n >= 1 && n <= 99 ? n : -1;
   return p;
 }
 
@@ -72,6 +98,21 @@ const char* read_switch(char letter, const char* p, Switches& s) {
     case 'S':
       p = read_path(p, s.source_path);
       break;
+    case 'Q':
+      s.silent_mode = SILENT_QUIET;
+      break;
+    case 'P':
+      s.silent_mode = SILENT_PROGRESS;
+      break;
+    case 'T':
+      p = read_whole_path(p, s.target_dir, &s.target_given);
+      break;
+    case 'L':
+      p = read_whole_path(p, s.log_path, &s.log_given);
+      break;
+    case 'I':
+      p = read_language(p, &s.start_language_number);
+      break;
     default:
       break;  // other letters are accepted and ignored
   }
@@ -92,30 +133,63 @@ void parse_command_line(const char* text, Switches& switches) {
   }
 }
 
-bool compose_relaunch_command(char* out, unsigned size, const char* copy, const char* source) {
+namespace {
+
+// The decimal digits of n (0 and up) in `room`, ending at its last byte.
+const char* decimal(char (&room)[12], int value) {
+  char* p = room + sizeof room - 1;
+  *p = 0;
+  unsigned n = value > 0 ? (unsigned)value : 0;
+  do *--p = (char)('0' + n % 10);
+  while (n /= 10);
+  return p;
+}
+
+void append_quoted(Text& t, const char* letter, const char* path) {
+  append(t, letter);
+  append(t, "\"");
+  append(t, path);
+  append(t, "\"");
+}
+
+// What a copy keeps of a silent run: the mode and the log, and for a copy
+// that installs the folder and the language.
+void append_silent_switches(Text& t, const Switches& s, bool installs) {
+  if (s.silent_mode) append(t, s.silent_mode == SILENT_PROGRESS ? " /P" : " /Q");
+  if (installs && s.target_given) append_quoted(t, " /T", s.target_dir);
+  if (installs && s.start_language_number) {
+    char room[12];
+    append(t, " /I");
+    // A number that names no language stays one in the copy.
+    if (s.start_language_number > 0) append(t, decimal(room, s.start_language_number));
+  }
+  if (s.log_given) append_quoted(t, " /L", s.log_path);
+}
+
+}  // namespace
+
+bool compose_relaunch_command(char* out, unsigned size, const char* copy, const char* source,
+                              const Switches& inherited) {
   Text t = {out, size, 0, true};
   append(t, "\"");
   append(t, copy);
   append(t, "\" /S\"");
   append(t, source);
   append(t, "\" /DEL");
+  append_silent_switches(t, inherited, true);
   return t.fits;
 }
 
 bool compose_resume_command(char* out, unsigned size, const char* copy, int language_number,
-                            int launch_at_end) {
-  char number[12];
-  char* p = number + sizeof number - 1;
-  *p = 0;
-  unsigned n = language_number > 0 ? (unsigned)language_number : 0;
-  do *--p = (char)('0' + n % 10);
-  while (n /= 10);
+                            const Switches& inherited) {
+  char room[12];
   Text t = {out, size, 0, true};
   append(t, "\"");
   append(t, copy);
   append(t, "\" /B");
-  append(t, p);
+  append(t, decimal(room, language_number));
   append(t, " /DEL");
-  if (!launch_at_end) append(t, " /N");
+  if (!inherited.launch_at_end) append(t, " /N");
+  append_silent_switches(t, inherited, false);
   return t.fits;
 }

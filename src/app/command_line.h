@@ -13,17 +13,20 @@
 // parse. Null or empty text changes nothing.
 void parse_command_line(const char* text, Switches& switches);
 
-// Room for the command lines below: two quoted paths and the switches.
-constexpr unsigned COPY_COMMAND_SIZE = 600;
+// Room for the command lines below: four quoted paths and the switches.
+constexpr unsigned COPY_COMMAND_SIZE = 4 * 262 + 64;
 
 // The command line of a copy in the temporary folder that continues the run
-// at once, reading the package and its data from `source`:
-//   "COPY" /S"SOURCE" /DEL
+// at once, reading the package and its data from `source`, silent as the
+// run is, with its folder, language and log:
+//   "COPY" /S"SOURCE" /DEL [/Q|/P] [/T"FOLDER"] [/IN] [/L"LOG"]
 // False when it does not fit `size` bytes.
-bool compose_relaunch_command(char* out, unsigned size, const char* copy, const char* source);
+bool compose_relaunch_command(char* out, unsigned size, const char* copy, const char* source,
+                              const Switches& inherited);
 
 // The command line of a copy that resumes after the restart in language
-// `language_number` (1 and up), with /N when the launch option is off:
-//   "COPY" /BN /DEL [/N]
+// `language_number` (1 and up), with /N when the launch option is off, and
+// the silent mode and log of the run:
+//   "COPY" /BN /DEL [/N] [/Q|/P] [/L"LOG"]
 bool compose_resume_command(char* out, unsigned size, const char* copy, int language_number,
-                            int launch_at_end);
+                            const Switches& inherited);

@@ -40,13 +40,7 @@ bool begins_with(HANDLE file, HANDLE own, uint32_t length) {
 // as opening one may block; what opens is asked for its type.
 bool source_is_disk_file() {
   const char* path = run_state.source_path;
-  const char* name = path;
-  for (const char* p = path; *p; ++p)
-    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-  auto separator = [](char c) { return c == '\\' || c == '/'; };
-  bool device_space = separator(path[0]) && separator(path[1]) &&
-                      (path[2] == '.' || path[2] == '?') && separator(path[3]);
-  if (device_space || !plain_file_name(name)) return false;
+  if (!names_disk_file(path)) return false;
   HANDLE file = open_file(path, READ_MODE);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool disk = GetFileType(file) == FILE_TYPE_DISK;

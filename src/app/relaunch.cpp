@@ -6,6 +6,7 @@
 #include "app/run_state.h"
 #include "base/copy_folder.h"
 #include "base/file_layer.h"
+#include "base/install_log.h"
 #include "engine/run_once.h"
 #include "orvex/format.h"
 #include "package/package_reader.h"
@@ -63,15 +64,15 @@ bool relaunch(int show_command, RelaunchMode mode) {
   char command[COPY_COMMAND_SIZE];
   bool done = true;
   if (mode == RELAUNCH_NOW) {
-    done = compose_relaunch_command(command, sizeof command, s.scratch_path, s.source_path) &&
+    done = compose_relaunch_command(command, sizeof command, s.scratch_path, s.source_path, s) &&
            start_copy(command, show_command);
+    if (done) log_line("continued by the copy %s", s.scratch_path);
     // A copy that did not start is of no use; the run goes on in place.
     close_file(held);
     if (!done) remove_copy(s.scratch_path, true);
     return done;
   }
-  if (compose_resume_command(command, sizeof command, s.scratch_path, s.current_language + 1,
-                             s.launch_at_end))
+  if (compose_resume_command(command, sizeof command, s.scratch_path, s.current_language + 1, s))
     store_run_once_command(command);
   close_file(held);
   return true;

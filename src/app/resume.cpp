@@ -1,5 +1,6 @@
 #include "app/resume.h"
 
+#include "app/run_log.h"
 #include "app/run_state.h"
 #include "engine/programs.h"
 #include "package/item_list.h"
@@ -32,6 +33,7 @@ bool resume_after_restart() {
   // A number the package has no language for names nothing to resume.
   if (s.resume_language_number > s.language_count) return false;
   select_language(s.resume_language_number - 1);
+  log_package();
   run_programs(STAGE_1, RUN_ALL, false);
   run_programs(STAGE_2, RUN_ALL, false);
   run_programs(STAGE_3, RUN_ALL, false);

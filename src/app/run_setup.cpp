@@ -1,16 +1,22 @@
 #include "app/run_setup.h"
 
 #include "app/command_line.h"
+#include "app/exit_codes.h"
 #include "app/package_source.h"
 #include "app/relaunch.h"
 #include "app/resume.h"
+#include "app/run_log.h"
 #include "app/run_state.h"
+#include "app/silent_run.h"
 #include "app/start_up.h"
 #include "base/copy_folder.h"
+#include "base/install_log.h"
 #include "base/path_ops.h"
 #include "base/safe_loading.h"
+#include "base/user_prompt.h"
 #include "engine/destination.h"
 #include "engine/programs.h"
+#include "package/languages.h"
 #include "package/package_reader.h"
 #include "render/main_window.h"
 #include "system/default_folder.h"
@@ -41,6 +47,11 @@ void install_screen_saver() {
   if (s.single_page_mode || s.result_code != RESULT_OK || !s.screen_saver_item) return;
   resolve_destination((ItemRecord)s.screen_saver_item);
   if (!s.item_path[0]) return;
+  // The control panel would open its window to choose it.
+  if (s.silent_mode) {
+    log_line("screen saver %s: not chosen in a silent run", s.item_path);
+    return;
+  }
   char rundll32[PATH_SIZE];
   if (!system_program_path(rundll32, sizeof rundll32, "rundll32.exe")) return;
   char command[SCREEN_SAVER_COMMAND_SIZE];
@@ -59,6 +70,8 @@ void closing_actions(int show_command) {
   if (s.restart_state == 0 || s.result_code != RESULT_OK) return;
   if (!s.single_page_mode && !s.user_aborted && needs_resume_after_restart())
     relaunch(show_command, RELAUNCH_AFTER_RESTART);
+  // A silent run never restarts Windows: the exit code tells of the need.
+  if (s.silent_mode) return;
   if (ask_for_restart() && !s.single_page_mode) s.restart_state = RESTART_ACCEPTED;
 }
 
@@ -76,7 +89,9 @@ void programs_at_the_end() {
   if (s.single_page_mode || s.restart_state != 0 || s.user_aborted || s.result_code != RESULT_OK)
     return;
   run_programs(STAGE_3, RUN_ALL, true);
-  if (s.launch_at_end) run_programs(STAGE_4, RUN_PROGRAMS, true);
+  // The launch option belongs to the finish page, which a silent run does
+  // not show: nobody is there to use the product now.
+  if (s.launch_at_end && !s.silent_mode) run_programs(STAGE_4, RUN_PROGRAMS, true);
 }
 
 // A setup on a removable or CD-ROM drive continues from a copy on the hard
@@ -87,16 +102,40 @@ bool handed_to_copy(int show_command) {
   return relaunch(show_command, RELAUNCH_NOW);
 }
 
+// The language (/I) and the folder (/T) a run starts with; false when /I
+// names a language the package does not have.
+bool begin_in_start_language() {
+  RunState& s = run_state;
+  int language = start_language();
+  if (language < 0) {
+    if (s.start_language_number > 0)
+      log_line("no language %d in the package", s.start_language_number);
+    else
+      log_line("/I without a language number");
+    return false;
+  }
+  if (language != s.current_language) select_language(language);
+  if (s.target_given) copy_whole(s.destination_dir, PATH_SIZE, s.target_dir);
+  log_package();
+  return true;
+}
+
 // The run from the package load to the end programs; false when a phase
 // could not start (else the outcome is in result_code).
 bool run_phases(int show_command) {
+  RunState& s = run_state;
   if (!register_main_window_class()) return false;
   if (handed_to_copy(show_command)) return true;
   if (!load_package()) return false;
   find_default_folders();
-  apply_visual_styles();
-  if (!create_wizard()) return false;
-  run_wizard();
+  if (!begin_in_start_language()) return false;
+  if (s.silent_mode) {
+    run_silently();
+  } else {
+    apply_visual_styles();
+    if (!create_wizard()) return false;
+    run_wizard();
+  }
   closing_actions(show_command);
   close_windows();
   programs_at_the_end();
@@ -135,6 +174,15 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   s.screen_width = GetSystemMetrics(SM_CXSCREEN);
   s.screen_height = GetSystemMetrics(SM_CYSCREEN);
   parse_command_line(command_line, s);
+  // A log that was asked for and cannot be had ends the run before it
+  // does anything.
+  if (s.log_given && !open_install_log(s.log_path)) {
+    release_run_state();
+    return EXIT_LOG_UNAVAILABLE;
+  }
+  log_run_start(command_line);
+  // Nobody is asked in a silent run: every box takes its default answer.
+  if (s.silent_mode) set_message_box_hook(nullptr);
   if (s.is_temp_copy) {
     // A copy in the temporary folder goes at the next restart, with its
     // folder when it has one of its own.
@@ -144,10 +192,13 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   }
   bool ran = package_source_accepted() &&
              (s.resume_language_number ? resume_after_restart() : run_phases(show_command));
+  int exit_code = ran ? s.result_code : EXIT_NOT_STARTED;
+  if (s.restart_state != 0) exit_code = EXIT_RESTART_NEEDED;
+  log_run_end(ran, exit_code);
+  if (s.restart_state == RESTART_ACCEPTED) log_line("Windows restarts now");
+  close_install_log();
   if (s.package_loaded) release_package();
   release_run_state();
   if (s.restart_state == RESTART_ACCEPTED) restart_windows();
-  int exit_code = ran ? s.result_code : -1;
-  if (s.restart_state != 0) exit_code = -2;
   return exit_code;
 }

@@ -26,6 +26,25 @@ VersionClass classify_windows_version(uint32_t platform, uint32_t major, uint32_
   return v;
 }
 
+const char* windows_class_name(uint32_t os_kind) {
+  switch (os_kind) {
+    case OS_WIN98:
+      return "98";
+    case OS_WINME:
+      return "Me";
+    case OS_NT4:
+      return "NT 4 or earlier";
+    case OS_WIN2000:
+      return "2000";
+    case OS_WINXP:
+      return "XP";
+    case OS_VISTA:
+      return "Vista or later";
+    default:
+      return "95";
+  }
+}
+
 uint32_t compute_instance_key(const char* path) {
   uint32_t key = 0;
   for (const char* p = path; *p; ++p) key = rolling_checksum(key, (const uint8_t*)p, 1);

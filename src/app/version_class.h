@@ -19,5 +19,8 @@ struct VersionClass {
 
 VersionClass classify_windows_version(uint32_t platform, uint32_t major, uint32_t minor);
 
+// A name of the class for people: "XP", "Vista or later".
+const char* windows_class_name(uint32_t os_kind);
+
 // Key of a module path: rolling checksum over its bytes up to the zero.
 uint32_t compute_instance_key(const char* path);

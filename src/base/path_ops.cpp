@@ -67,6 +67,16 @@ bool plain_file_name(const char* name) {
   return !device_name(name);
 }
 
+bool names_disk_file(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  bool device_space = separator(path[0]) && separator(path[1]) &&
+                      (path[2] == '.' || path[2] == '?') && separator(path[3]);
+  return !device_space && plain_file_name(name);
+}
+
 bool forbidden_in_name(char c) {
   return (unsigned char)c < 32 || strchr("\\/:*?\"<>|", c) != nullptr;
 }

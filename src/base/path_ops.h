@@ -35,6 +35,12 @@ bool replace_extension(char* path, size_t size, const char* extension);
 // to the caller, which knows the code page.
 bool plain_file_name(const char* name);
 
+// True when the text of `path` can name a file on a disk: not a path of
+// the device space ("\\.\", "\\?\") and a last component that
+// plain_file_name takes (no device name such as "NUL" or "com1.txt").
+// Whether it is one, Windows tells once the file is open.
+bool names_disk_file(const char* path);
+
 // A character no Windows file name holds: a control character or one of
 // \ / : * ? " < > |.
 bool forbidden_in_name(char c);

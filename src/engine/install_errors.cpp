@@ -16,8 +16,10 @@ bool report_checksum_error() {
   if (alloc_buffer(QUESTION_SIZE, &text)) {
     fill_message(text, QUESTION_SIZE,
                  message_text(orvex::MT_GROUP_GENERAL, orvex::MSG_CHECKSUM_QUESTION), s.item_path);
-    // Asked even when the text is empty: damaged data is never taken silently.
-    int answer = message_box(text, MB_YESNO | MB_ICONQUESTION);
+    // Asked even when the text is empty: damaged data is never taken
+    // silently, and a silent run (nobody to ask) takes it only with /R.
+    int answer = s.silent_mode ? answer_without_asking(text, MB_YESNO, IDNO)
+                               : message_box(text, MB_YESNO | MB_ICONQUESTION);
     free_buffer(&text);
     if (answer == IDYES) return true;
   }

@@ -7,6 +7,7 @@
 #include "base/byte_order.h"
 #include "base/chain_file.h"
 #include "base/file_layer.h"
+#include "base/install_log.h"
 #include "base/path_ops.h"
 #include "base/restart_replace.h"
 #include "base/result_codes.h"
@@ -17,6 +18,7 @@
 #include "engine/folders.h"
 #include "engine/install_errors.h"
 #include "engine/item_folder.h"
+#include "engine/item_log.h"
 #include "orvex/pages.h"
 #include "orvex/uninstall_format.h"
 #include "package/data_area.h"
@@ -349,6 +351,7 @@ bool install_item(ItemRecord record, uint16_t options, bool in_use) {
     else if (!install_file(record, (options & ITEM_UNINSTALLER) != 0, in_use))
       return false;
   }
+  log_item_outcome(record, (options & ITEM_UNINSTALLER) != 0);
   if (display) display->progress(percent);
   return true;
 }
@@ -371,16 +374,8 @@ bool start_installation() {
   // A folder that no directory page accepted is checked here.
   if (!s.directory_accepted) {
     ResultCode folder = validate_directory();
-    if (folder != RESULT_OK) {
-      s.result_code = folder;
-      set_error_argument(s.destination_dir);
-      return false;
-    }
-    if (check_disk_space()) {
-      s.result_code = RESULT_NO_DISK_SPACE;
-      set_error_argument(s.destination_dir);
-      return false;
-    }
+    if (folder != RESULT_OK) return fail(folder, s.destination_dir);
+    if (check_disk_space()) return fail(RESULT_NO_DISK_SPACE, s.destination_dir);
     s.directory_accepted = true;
   }
   // Every question about existing files is asked before the first write.
@@ -397,6 +392,7 @@ bool start_installation() {
     if ((flags & (ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE)) && !check_versions(record))
       set_item_flags(record, flags | ITEM_KEEP_EXISTING);
   }
+  log_line("destination %s", s.destination_dir);
   if (!open_data_area()) return false;
   s.installation_running = true;
   return true;
@@ -410,6 +406,8 @@ bool install_step() {
   bool in_use = false;
   bool dealt = take_next_item(&record, &options, &in_use) && install_item(record, options, in_use);
   if (!dealt && s.scratch_path[0]) DeleteFileA(s.scratch_path);
+  if (!dealt && s.result_code != RESULT_OK)
+    log_line("failed with result %d: %s", (int)s.result_code, s.error_argument);
   return dealt;
 }
 
@@ -430,6 +428,7 @@ void finish_pending_items() {
     }
     if (file_exists(s.item_path) && file_in_use(s.item_path)) {
       if (!replace_at_restart(s.item_path, temp)) {
+        log_line("file %s: cannot be replaced at the next restart", s.item_path);
         fail(RESULT_ACCESS_DENIED, s.item_path);
         release_temp_path(record, true);
         continue;
@@ -443,6 +442,7 @@ void finish_pending_items() {
       if (reregister) integration->self_register(s.item_path, false);
       install_temp_file(record, temp);
       if (item_status(record) == STATUS_CANNOT_REPLACE) {
+        log_item_outcome(record, false);
         fail(RESULT_ACCESS_DENIED, s.item_path);
         if (reregister) integration->self_register(s.item_path, true);
         release_temp_path(record, true);
@@ -450,6 +450,7 @@ void finish_pending_items() {
       }
     }
     apply_read_only(record, temp);
+    log_item_outcome(record, false);
     if (!integrate_item(record, false)) {
       fail(RESULT_ACCESS_DENIED, s.item_path);
       release_temp_path(record, true);
@@ -457,6 +458,14 @@ void finish_pending_items() {
     }
     release_temp_path(record, false);
   }
+}
+
+bool any_item_not_replaced() {
+  const EngineState& s = engine_state;
+  ItemRecord record = s.first_item;
+  for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record))
+    if (item_status(record) == STATUS_CANNOT_REPLACE) return true;
+  return false;
 }
 
 void discard_temporary_files() {

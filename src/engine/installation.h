@@ -37,6 +37,10 @@ bool install_step();
 // temporary file.
 void finish_pending_items();
 
+// True when an item of the active list could not be replaced: the
+// installation did not complete although no step failed.
+bool any_item_not_replaced();
+
 // Deletes the kept temporary file of every record that has one.
 void discard_temporary_files();
 

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/install_log.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "base/safe_loading.h"
@@ -108,7 +109,11 @@ void run_programs(uint32_t stage, ProgramKinds kinds, bool after_install) {
 
 bool run_program(const char* path, const char* parameters, bool wait) {
   HANDLE process;
-  if (!start_program(path, parameters, &process)) return false;
+  if (!start_program(path, parameters, &process)) {
+    log_line("program %s %.400s: not started (error %lu)", path, parameters ? parameters : "",
+             GetLastError());
+    return false;
+  }
   if (wait) {
     const ProgramWait* hooks = program_wait;
     if (hooks && hooks->enable_buttons) hooks->enable_buttons(false);
@@ -118,6 +123,11 @@ bool run_program(const char* path, const char* parameters, bool wait) {
       WaitForSingleObject(process, WAIT_SLICE_MS);
     }
     if (hooks && hooks->enable_buttons) hooks->enable_buttons(true);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    log_line("program %s %.400s: exit code %ld", path, parameters ? parameters : "", (long)code);
+  } else {
+    log_line("program %s %.400s: started", path, parameters ? parameters : "");
   }
   CloseHandle(process);
   return true;
@@ -152,8 +162,9 @@ bool open_document(const char* path, const char* extension) {
   const char* directory =
       !is_web_address(path) && folder_of(folder, sizeof folder, path) ? folder : nullptr;
   INT_PTR shown = (INT_PTR)ShellExecuteA(nullptr, "open", path, nullptr, directory, SW_SHOW);
-  if (shown > 32) return true;
-  return open_with_file_type(path, extension);
+  bool opened = shown > 32 || open_with_file_type(path, extension);
+  log_line("document %s: %s", path, opened ? "opened" : "not opened");
+  return opened;
 }
 
 bool open_with_file_type(const char* path, const char* extension) {

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "base/install_log.h"
 #include "engine/engine_state.h"
 #include "orvex/format.h"
 #include "orvex/uninstall_format.h"
@@ -43,6 +44,7 @@ RunOnceResult store_run_once_command(const char* command) {
     // The data of a REG_SZ value includes its terminating zero.
     LONG r = RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)command, (DWORD)strlen(command) + 1);
     result = r == ERROR_SUCCESS ? RUN_ONCE_STORED : RUN_ONCE_WRITE_FAILED;
+    log_line("RunOnce %s = %s%s", name, command, r == ERROR_SUCCESS ? "" : " (not written)");
     break;
   }
   RegCloseKey(key);

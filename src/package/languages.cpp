@@ -16,6 +16,13 @@ bool prepare_message_table(int index) {
   return true;
 }
 
+int start_language() {
+  const PackageState& s = package_state;
+  int number = s.start_language_number;
+  if (number == 0) return s.default_language;
+  return number >= 1 && number <= s.language_count ? number - 1 : -1;
+}
+
 void select_language(int index) {
   PackageState& s = package_state;
   if (s.current_language >= 0 && s.language_dirs[s.current_language])

@@ -12,6 +12,10 @@
 // folder slot cannot be allocated.
 bool prepare_message_table(int index);
 
+// The language a run starts in: the one /I names (-1 when the package has
+// no language of that number), else the package's own default.
+int start_language();
+
 // Makes a language active; the folder of the language left is kept for it.
 void select_language(int index);
 

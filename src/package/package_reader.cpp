@@ -289,6 +289,7 @@ bool load_package() {
     release_package();
     return false;
   }
+  s.default_language = default_language;
   select_language(default_language);
   if (!w.complete || !page_sequences_whole()) {
     const char* text = message_text(MT_GROUP_GENERAL, MSG_INVALID_DATA);

@@ -63,6 +63,7 @@ struct PackageState : BaseState {
   LanguageSlot languages[orvex::MAX_LANGUAGES];
   char* language_dirs[orvex::MAX_LANGUAGES];
   int language_count;
+  int default_language;  // load_package: the single-page chunk's, else 0
   // The active language and what follows from it: select_language (languages.cpp).
   int current_language;
   const MessageTable* active_messages;

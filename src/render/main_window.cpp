@@ -11,6 +11,8 @@ namespace {
 // Closing the main window is the wizard's Cancel: the button bar asks and
 // leads to the closing page; the window itself is never destroyed here.
 void cancel_wizard() {
+  // A silent run shows its progress only; closing it would stop it unasked.
+  if (render_state.silent_mode) return;
   if (render_state.button_bar)
     PostMessageA(render_state.button_bar, WM_COMMAND, IDCANCEL, 0);
   else

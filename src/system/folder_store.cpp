@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/install_log.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
@@ -19,11 +20,18 @@ void stored_form(char* folder) {
   strip_backslash(folder);
 }
 
+const char* root_name(uint32_t root) {
+  static const char* const names[] = {"HKCR", "HKCU", "HKLM", "HKU", "HKLM"};
+  return root < 5 ? names[root] : "HKCU";
+}
+
 // REG_SZ with its terminator.
-void set_folder_value(HKEY key, const char* name) {
+void set_folder_value(HKEY key, const char* root, const char* path, const char* name) {
   char folder[PATH_SIZE];
   stored_form(folder);
-  RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)folder, (DWORD)strlen(folder) + 1);
+  LONG r = RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)folder, (DWORD)strlen(folder) + 1);
+  log_line("registry %s\\%s: %s = %s%s", root, path, name ? name : "", folder,
+           r == ERROR_SUCCESS ? "" : " (not written)");
 }
 
 }  // namespace
@@ -56,10 +64,10 @@ void store_folder_in_registry() {
   if (RegCreateKeyExA(folder_root_key(t->folder_root), t->folder_key, 0, nullptr,
                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
                       nullptr) == ERROR_SUCCESS) {
-    set_folder_value(key, value);
+    set_folder_value(key, root_name(t->folder_root), t->folder_key, value);
     RegCloseKey(key);
   } else if (two_roots && RegCreateKeyA(HKEY_CURRENT_USER, t->folder_key, &key) == ERROR_SUCCESS) {
-    set_folder_value(key, user_name);
+    set_folder_value(key, "HKCU", t->folder_key, user_name);
     RegCloseKey(key);
   }
   if (split) *split = '\\';
@@ -73,7 +81,9 @@ void store_folder_in_ini() {
   if (!expand_into_buffer(t->ini_file, &file)) return;
   char folder[PATH_SIZE];
   stored_form(folder);
-  WritePrivateProfileStringA(t->ini_section, t->ini_key, folder, file);
+  BOOL written = WritePrivateProfileStringA(t->ini_section, t->ini_key, folder, file);
+  log_line("ini %s [%s] %s = %s%s", file, t->ini_section, t->ini_key, folder,
+           written ? "" : " (not written)");
   // Writes the system's cached copy of the file to disk.
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
   free_buffer(&file);

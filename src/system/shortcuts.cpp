@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/install_log.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/destination.h"
@@ -169,8 +170,11 @@ bool create_shortcut(const char* target, const char* entry, size_t entry_length,
     return false;
   char saved[PATH_SIZE];
   if (FAILED(create_shell_link(saved, target, shortcut, arguments, icon, icon_index,
-                               show_command(show))))
+                               show_command(show)))) {
+    log_line("shortcut %s: not made", shortcut);
     return false;
+  }
+  log_line("shortcut %s -> %s", saved[0] ? saved : shortcut, target);
   if (uninstall_file == INVALID_HANDLE_VALUE) return true;
   char saved_dir[PATH_SIZE] = "";
   if (engine_state.is_nt6) saved_folder(saved_dir, PATH_SIZE, saved, shortcut, folder_length, name);

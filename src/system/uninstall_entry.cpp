@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/install_log.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
@@ -17,13 +18,25 @@ using namespace orvex;
 
 namespace {
 
+// The entry's key as the log names it ("HKCU\\...\\Uninstall\\Name").
+const char* logged_root;
+const char* logged_key;
+
+void log_value(const char* name, const char* value, LONG written) {
+  log_line("registry %s\\%s: %s = %s%s", logged_root, logged_key, name, value,
+           written == ERROR_SUCCESS ? "" : " (not written)");
+}
+
 // REG_SZ with its terminator, as readers of the value expect.
 void set_text(HKEY key, const char* name, const char* text) {
-  RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+  log_value(name, text,
+            RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1));
 }
 
 void set_number(HKEY key, const char* name, DWORD value) {
-  RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, sizeof value);
+  char text[16];
+  wsprintfA(text, "%lu", value);
+  log_value(name, text, RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, sizeof value));
 }
 
 // Text `index` of the product entry record; its last byte is a zero.
@@ -129,9 +142,16 @@ void register_uninstall_entry() {
     root = HKEY_CURRENT_USER;
   }
   HKEY key;
-  if (RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) == ERROR_SUCCESS ||
-      RegCreateKeyA(HKEY_CURRENT_USER, path, &key) == ERROR_SUCCESS) {
+  logged_root = root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU";
+  logged_key = path;
+  bool opened = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                nullptr, &key, nullptr) == ERROR_SUCCESS;
+  if (!opened) {
+    logged_root = "HKCU";
+    opened = RegCreateKeyA(HKEY_CURRENT_USER, path, &key) == ERROR_SUCCESS;
+  }
+  if (!opened) log_line("registry %s\\%s: not made", logged_root, path);
+  if (opened) {
     set_text(key, "DisplayName", t->product_name);
     char command[PATH_SIZE + 2];
     uninstall_command(s.uninstaller_path, command);

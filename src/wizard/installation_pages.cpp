@@ -50,14 +50,6 @@ void installation_set_up(HWND page) {
   if (!start_installation()) s.wizard_command = COMMAND_NEXT;
 }
 
-bool any_cannot_replace() {
-  const WizardState& s = wizard_state;
-  ItemRecord record = s.first_item;
-  for (uint32_t i = 0; i < s.item_count; ++i, record = next_record(record))
-    if (item_status(record) == STATUS_CANNOT_REPLACE) return true;
-  return false;
-}
-
 // Rect of a control in its page's coordinates.
 RECT control_rect(HWND page, HWND control) {
   RECT r;
@@ -137,7 +129,7 @@ void finish_set_up(HWND page) {
   show_item(page, ID_DOCUMENTS, false);
   show_item(page, ID_LAUNCH, false);
   CheckDlgButton(page, ID_LAUNCH, s.launch_at_end ? BST_CHECKED : BST_UNCHECKED);
-  if (s.result_code == RESULT_OK && any_cannot_replace()) s.result_code = RESULT_ACCESS_DENIED;
+  if (s.result_code == RESULT_OK && any_item_not_replaced()) s.result_code = RESULT_ACCESS_DENIED;
   if (s.result_code == RESULT_OK)
     show_success(page);
   else
@@ -155,6 +147,8 @@ INT_PTR CALLBACK installation_page(HWND page, UINT message, WPARAM wparam, LPARA
   }
   if (message == WM_COMMAND && LOWORD(wparam) == IDCANCEL && !in_single_page()) {
     WizardState& s = wizard_state;
+    // A silent run is not stopped from its window: nobody would be asked.
+    if (s.silent_mode) return consume_command(page);
     if (confirm(MSG_STOP_INSTALLATION, MSG_STOPPED)) {
       s.wizard_command = COMMAND_CANCEL;
       abort_installation();

@@ -27,10 +27,11 @@ int wizard_message_box(const char* text, unsigned style) {
 
 bool confirm(uint32_t question, uint32_t information) {
   const char* text = message_text(MT_GROUP_GENERAL, question);
-  if (*text && wizard_message_box(text, MB_ICONQUESTION | MB_YESNO) != IDYES) return false;
+  // Through the seam, which logs them.
+  if (*text && message_box(text, MB_ICONQUESTION | MB_YESNO) != IDYES) return false;
   if (information) {
     const char* info = message_text(MT_GROUP_GENERAL, information);
-    if (*info) wizard_message_box(info, MB_ICONINFORMATION);
+    if (*info) message_box(info, MB_ICONINFORMATION);
   }
   return true;
 }

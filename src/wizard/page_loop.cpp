@@ -175,6 +175,25 @@ int run_wizard() {
   return 0;
 }
 
+bool sequence_shows(int kind) {
+  if (!can_show(kind)) return false;
+  for (int i = 0; i < (int)MT_PAGE_SEQUENCE_SIZE; ++i) {
+    uint8_t entry = sequence_at(i);
+    if (entry == MT_PAGE_SEQUENCE_END) return false;
+    if (entry == kind) return true;
+  }
+  return false;
+}
+
+void run_installation_page() {
+  WizardState& s = wizard_state;
+  // Nothing to press: the run ends when the installation does.
+  if (s.button_bar) ShowWindow(s.button_bar, SW_HIDE);
+  s.current_page = PAGE_INSTALLATION;
+  run_page(installation_page);
+  s.current_page = -1;
+}
+
 void jump_to_page(int kind) {
   WizardState& s = wizard_state;
   for (int i = 0; i < (int)MT_PAGE_SEQUENCE_SIZE; ++i) {

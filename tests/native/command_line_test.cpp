@@ -66,7 +66,7 @@ TEST(ParseCommandLine, Table) {
       {"/R /N", 0, 0, 0, 0, 1, 0, "C:\\own\\setup.exe"},
       {"/R/N", 0, 0, 0, 0, 0, 0, "C:\\own\\setup.exe"},  // /R wants a space; /N still counts
       {"  -n -h", 0, 0, 0, 1, 0, 0, "C:\\own\\setup.exe"},
-      {"/Q /Zed /H", 0, 0, 0, 1, 0, 1, "C:\\own\\setup.exe"},
+      {"/K /Zed /H", 0, 0, 0, 1, 0, 1, "C:\\own\\setup.exe"},
       {"/", 0, 0, 0, 0, 0, 1, "C:\\own\\setup.exe"},
       {"/F /", 0, 0, 1, 0, 0, 1, "C:\\own\\setup.exe"},
       {"\"C:\\own\\setup.exe\" /F", 0, 0, 0, 0, 0, 1, "C:\\own\\setup.exe"},
@@ -86,33 +86,111 @@ TEST(ParseCommandLine, Table) {
 }
 
 // The command lines the engine writes for its copies read back as meant
-// (the program's own name, in quotes, is not part of what it parses), and
-// one that does not fit is refused rather than cut.
+// (the program's own name, in quotes, is not part of what it parses), with
+// what a copy keeps of a silent run, and one that does not fit is refused
+// rather than cut.
 TEST(ParseCommandLine, WhatTheEngineWritesForItsCopies) {
   const char copy[] = "C:\\Temp Folder\\_inst3.exe";
   char line[COPY_COMMAND_SIZE];
-  ASSERT_TRUE(compose_relaunch_command(line, sizeof line, copy, "E:\\Disk One\\setup.exe"));
+  Parsed plain;
+  parse("", plain);
+  ASSERT_TRUE(
+      compose_relaunch_command(line, sizeof line, copy, "E:\\Disk One\\setup.exe", plain.s));
   EXPECT_STREQ(line, "\"C:\\Temp Folder\\_inst3.exe\" /S\"E:\\Disk One\\setup.exe\" /DEL");
   Parsed p;
   parse(line + sizeof copy + 1, p);
   EXPECT_STREQ(p.source, "E:\\Disk One\\setup.exe");
   EXPECT_EQ(p.s.is_temp_copy, 1);
 
-  ASSERT_TRUE(compose_resume_command(line, sizeof line, copy, 16, 0));
+  Parsed no_launch;
+  parse("/N", no_launch);
+  ASSERT_TRUE(compose_resume_command(line, sizeof line, copy, 16, no_launch.s));
   EXPECT_STREQ(line, "\"C:\\Temp Folder\\_inst3.exe\" /B16 /DEL /N");
   parse(line + sizeof copy + 1, p);
   EXPECT_EQ(p.s.resume_language_number, 16);
   EXPECT_EQ(p.s.is_temp_copy, 1);
   EXPECT_EQ(p.s.launch_at_end, 0);
-  ASSERT_TRUE(compose_resume_command(line, sizeof line, copy, 1, 1));
+  ASSERT_TRUE(compose_resume_command(line, sizeof line, copy, 1, plain.s));
   EXPECT_STREQ(line, "\"C:\\Temp Folder\\_inst3.exe\" /B1 /DEL");
 
+  // A silent run: the copy that goes on at once keeps the mode, the folder,
+  // the language and the log; the one after the restart the mode and the log.
+  Parsed silent;
+  parse("/Q /T \"D:\\My Apps\\Demo\" /I2 /L C:\\setup.log", silent);
+  ASSERT_TRUE(compose_relaunch_command(line, sizeof line, copy, "E:\\setup.exe", silent.s));
+  EXPECT_STREQ(
+      line,
+      "\"C:\\Temp Folder\\_inst3.exe\" /S\"E:\\setup.exe\" /DEL /Q /T\"D:\\My Apps\\Demo\" "
+      "/I2 /L\"C:\\setup.log\"");
+  parse(line + sizeof copy + 1, p);
+  EXPECT_EQ(p.s.silent_mode, SILENT_QUIET);
+  EXPECT_STREQ(p.s.target_dir, "D:\\My Apps\\Demo");
+  EXPECT_EQ(p.s.start_language_number, 2);
+  EXPECT_STREQ(p.s.log_path, "C:\\setup.log");
+  ASSERT_TRUE(compose_resume_command(line, sizeof line, copy, 2, silent.s));
+  EXPECT_STREQ(line, "\"C:\\Temp Folder\\_inst3.exe\" /B2 /DEL /Q /L\"C:\\setup.log\"");
+  // What the run refuses, the copy refuses too: an empty folder, no language.
+  parse("/P /T \"\" /I0", silent);
+  ASSERT_TRUE(compose_relaunch_command(line, sizeof line, copy, "E:\\setup.exe", silent.s));
+  EXPECT_STREQ(line, "\"C:\\Temp Folder\\_inst3.exe\" /S\"E:\\setup.exe\" /DEL /P /T\"\" /I");
+  parse(line + sizeof copy + 1, p);
+  EXPECT_EQ(p.s.silent_mode, SILENT_PROGRESS);
+  EXPECT_EQ(p.s.target_given, 1);
+  EXPECT_STREQ(p.s.target_dir, "");
+  EXPECT_EQ(p.s.start_language_number, -1);
+
   std::string longest(PATH_SIZE - 1, 'p');
-  EXPECT_TRUE(compose_relaunch_command(line, sizeof line, longest.c_str(), longest.c_str()));
+  Parsed full;
+  parse(("/Q /T" + longest + " /L" + longest + " /I99").c_str(), full);
+  EXPECT_TRUE(
+      compose_relaunch_command(line, sizeof line, longest.c_str(), longest.c_str(), full.s));
   char small[40];
-  EXPECT_FALSE(compose_relaunch_command(small, sizeof small, copy, "E:\\setup.exe"));
+  EXPECT_FALSE(compose_relaunch_command(small, sizeof small, copy, "E:\\setup.exe", plain.s));
   EXPECT_EQ(strlen(small), sizeof small - 1) << "still terminated";
-  EXPECT_FALSE(compose_resume_command(small, 10, copy, 1, 1));
+  EXPECT_FALSE(compose_resume_command(small, 10, copy, 1, plain.s));
+}
+
+// The switches of silent runs: the mode (the last one holds), the folder
+// and the log in the path syntax of /S, dropped whole when they do not fit
+// (a cut one would name another place), and the language number.
+TEST(ParseCommandLine, SilentSwitches) {
+  std::string long_path = "C:\\" + std::string(300, 'x');
+  struct Case {
+    std::string text;
+    int mode, language, target_given;
+    const char* target;
+    int log_given;
+    const char* log;
+  } cases[] = {
+      {"/Q", SILENT_QUIET, 0, 0, "", 0, ""},
+      {"-p", SILENT_PROGRESS, 0, 0, "", 0, ""},
+      {"/Q /P", SILENT_PROGRESS, 0, 0, "", 0, ""},
+      {"/P/Q/H", SILENT_QUIET, 0, 0, "", 0, ""},
+      {"/T C:\\Apps /L \"C:\\log files\\setup.log\"", 0, 0, 1, "C:\\Apps", 1,
+       "C:\\log files\\setup.log"},
+      {"/T\"C:\\Some Folder\"/Q", SILENT_QUIET, 0, 1, "C:\\Some Folder", 0, ""},
+      {"/T", 0, 0, 1, "", 0, ""},
+      {"/T " + long_path + " /Q", SILENT_QUIET, 0, 1, "", 0, ""},
+      {"/L \"" + long_path + "\" /Q", SILENT_QUIET, 0, 0, "", 1, ""},
+      {"/I2", 0, 2, 0, "", 0, ""},
+      {"/I 12 /Q", SILENT_QUIET, 12, 0, "", 0, ""},
+      {"/I99", 0, 99, 0, "", 0, ""},
+      {"/I0", 0, -1, 0, "", 0, ""},
+      {"/I100", 0, -1, 0, "", 0, ""},
+      {"/I99999999999", 0, -1, 0, "", 0, ""},
+      {"/I /Q", SILENT_QUIET, -1, 0, "", 0, ""},
+      {"/Ix", 0, -1, 0, "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    Parsed p;
+    parse(c.text.c_str(), p);
+    EXPECT_EQ(p.s.silent_mode, c.mode) << c.text;
+    EXPECT_EQ(p.s.start_language_number, c.language) << c.text;
+    EXPECT_EQ(p.s.target_given, c.target_given) << c.text;
+    EXPECT_STREQ(p.s.target_dir, c.target) << c.text;
+    EXPECT_EQ(p.s.log_given, c.log_given) << c.text;
+    EXPECT_STREQ(p.s.log_path, c.log) << c.text;
+  }
 }
 
 // A path longer than the buffer is cut to 259 bytes and terminated, and

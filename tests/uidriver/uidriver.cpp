@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "base/safe_loading.h"
@@ -23,7 +24,7 @@ const char* const USAGE =
     "  click ID | check ID | uncheck ID | type ID TEXT\n"
     "  box | wait-box [MS] | answer ok|cancel|abort|retry|ignore|yes|no\n"
     "  key enter|escape|alt-f4 | shot [wizard|page|box|screen|window CLASS] FILE.png\n"
-    "  wait-exit [MS]\n"
+    "  wait-window CLASS [MS] | wait-exit [MS] | watch-shown | shown\n"
     "ID: a number (or 0x...), optionally scoped: page:ID banner:ID bar:ID wizard:ID box:ID\n";
 
 // One command line: its words, and the text after a given number of them.
@@ -106,6 +107,51 @@ bool watched_alive() {
   return false;
 }
 
+// The top-level windows of the watched processes seen shown since
+// watch-shown: told by the system as each is shown, and looked for at each
+// poll.
+struct ShownWatch {
+  bool on = false;
+  std::vector<HWND> windows;
+  std::vector<std::string> descriptions;
+} shown_watch;
+
+void note_shown(HWND window) {
+  if (std::find(shown_watch.windows.begin(), shown_watch.windows.end(), window) !=
+      shown_watch.windows.end())
+    return;
+  std::string caption;
+  text_of(window, &caption, 100);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  shown_watch.windows.push_back(window);
+  shown_watch.descriptions.push_back(class_of(window) + " \"" + escape(caption, 100, true) +
+                                     "\" pid " + std::to_string(pid));
+}
+
+void CALLBACK window_shown(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
+  if (object != OBJID_WINDOW || !window || GetAncestor(window, GA_ROOT) != window) return;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  refresh_descendants();
+  if (pid && is_watched_pid(pid)) note_shown(window);
+}
+
+// Between polls: the system's reports of shown windows are delivered, and
+// the watched processes' shown windows looked for.
+void idle(DWORD ms) {
+  if (!shown_watch.on) {
+    Sleep(ms);
+    return;
+  }
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  refresh_descendants();
+  for (HWND w : watched_top_windows())
+    if (IsWindowVisible(w)) note_shown(w);
+}
+
 // Polls `condition` until it holds or `timeout` passes, or the watched
 // process and all it started have ended.
 bool wait_for(DWORD timeout, std::string* why, const std::function<bool()>& condition) {
@@ -124,7 +170,7 @@ bool wait_for(DWORD timeout, std::string* why, const std::function<bool()>& cond
               std::to_string(timeout) + " ms";
       return false;
     }
-    Sleep(POLL_MS);
+    idle(POLL_MS);
   }
 }
 
@@ -539,6 +585,19 @@ HWND find_top_window(const std::string& class_name) {
   return nullptr;
 }
 
+bool cmd_wait_window(const Line& line, std::string* out, std::string* why) {
+  if (line.count() < 2) return *why = "which class?", false;
+  DWORD timeout;
+  if (!optional_timeout(line, 2, &timeout, why)) return false;
+  HWND window = nullptr;
+  if (!wait_for(timeout, why, [&] { return (window = find_top_window(line.word(1))) != nullptr; }))
+    return *why = "no window of class " + escape(line.word(1), 40) + " shown; " + *why, false;
+  std::string caption;
+  text_of(window, &caption, 200);
+  *out = "window " + line.word(1) + " \"" + escape(caption, 200, true) + "\"";
+  return true;
+}
+
 bool cmd_shot(const Line& line, std::string* out, std::string* why) {
   static const char* targets[] = {"wizard", "page", "box", "screen", "window"};
   int target = 0;
@@ -586,11 +645,36 @@ bool cmd_wait_exit(const Line& line, std::string* out, std::string* why) {
   DWORD timeout;
   if (!optional_timeout(line, 1, &timeout, why)) return false;
   if (!watched.process) return *why = "no program started or attached", false;
-  if (WaitForSingleObject(watched.process, timeout) != WAIT_OBJECT_0)
-    return *why = "still running after " + std::to_string(timeout) + " ms", false;
+  // While windows are watched, the reports of their showing are taken in.
+  DWORD start = GetTickCount();
+  bool ended = WaitForSingleObject(watched.process, shown_watch.on ? 0 : timeout) == WAIT_OBJECT_0;
+  while (!ended && shown_watch.on && GetTickCount() - start < timeout) {
+    idle(POLL_MS);
+    ended = WaitForSingleObject(watched.process, 0) == WAIT_OBJECT_0;
+  }
+  if (!ended) return *why = "still running after " + std::to_string(timeout) + " ms", false;
   DWORD code = 0;
   GetExitCodeProcess(watched.process, &code);
   *out = "exit " + std::to_string((long)code);
+  return true;
+}
+
+bool cmd_watch_shown(const Line& line, std::string* out, std::string* why) {
+  if (line.count() != 1) return *why = "no arguments, please", false;
+  if (!shown_watch.on &&
+      !SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, window_shown, 0, 0,
+                       WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS))
+    return *why = "no event hook (error " + std::to_string(GetLastError()) + ")", false;
+  shown_watch.on = true;
+  *out = "watch-shown";
+  return true;
+}
+
+bool cmd_shown(const Line&, std::string* out, std::string* why) {
+  if (!shown_watch.on) return *why = "watch-shown first", false;
+  idle(0);
+  *out = "shown " + std::to_string(shown_watch.windows.size());
+  for (const std::string& d : shown_watch.descriptions) *out += " | " + d;
   return true;
 }
 
@@ -617,8 +701,11 @@ const struct {
     {"wait-box", cmd_wait_box},
     {"answer", cmd_answer},
     {"key", cmd_key},
+    {"wait-window", cmd_wait_window},
     {"shot", cmd_shot},
     {"wait-exit", cmd_wait_exit},
+    {"watch-shown", cmd_watch_shown},
+    {"shown", cmd_shown},
 };
 
 // Runs one command and prints its line; false when it failed.

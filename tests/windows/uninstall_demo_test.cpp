@@ -174,3 +174,61 @@ TEST_F(UninstallDemo, ASignedDemoKeepsItsUninstallDataBesideItsUninstaller) {
   EXPECT_FALSE(exists(chain_file));
   expect_same(before, PrefixState());
 }
+
+// Silently, as an administrator deploys it: /Q into a folder of its own
+// with a log shows no window, installs every file as the payload holds it
+// and logs each; the quiet command of its entry removes it again without a
+// window, and the prefix is as before.
+TEST_F(UninstallDemo, AQuietInstallationWithALogIsRemovedByTheQuietCommand) {
+  const std::string folder = "C:\\Some Folder", log = "C:\\orvex-demo-setup.log";
+  DeleteFileA(log.c_str());
+  DriverRun run =
+      drive({"watch-shown",
+             "start \"" + built("demo/setup.exe") + "\" /Q /T \"" + folder + "\" /L " + log,
+             "wait-exit 60000", "shown"});
+  ASSERT_EQ(run.lines.size(), 4u) << run.output;
+  EXPECT_EQ(run.lines[2], "ok exit 0") << run.output;
+  EXPECT_EQ(run.lines[3], "ok shown 0") << "no window of the setup was ever shown";
+
+  std::string text = read_bytes(log);
+  const std::string payload = built("demo/payload");
+  const struct {
+    const char* installed;
+    std::string source;
+  } files[] = {{"bin\\orvex-demo.exe", payload + "\\bin\\orvex-demo.exe"},
+               {"bin\\orvex-demo-component.dll", payload + "\\bin\\orvex-demo-component.dll"},
+               {"readme.txt", payload + "\\readme.txt"},
+               {"docs\\manual.txt", payload + "\\docs\\manual.txt"}};
+  for (const auto& f : files) {
+    std::string path = folder + "\\" + f.installed;
+    EXPECT_EQ(read_bytes(path), read_bytes(f.source)) << path;
+    EXPECT_NE(text.find(" file " + path + ": installed\r\n"), std::string::npos) << path << text;
+  }
+  EXPECT_FALSE(exists(folder + "\\docs\\handbuch.txt")) << "the German manual is not for English";
+  for (const char* line : {" command line: /Q /T \"C:\\Some Folder\" /L C:\\orvex-demo-setup.log",
+                           " language 1 of 2: Orvex Demo", " destination C:\\Some Folder\\",
+                           " uninstaller C:\\Some Folder\\Uninstall.exe: written",
+                           " font C:\\windows\\Fonts\\DejaVuSansMono.ttf: installed",
+                           " component C:\\Some Folder\\bin\\orvex-demo-component.dll: registered",
+                           "\\Programs\\Orvex Demo\\Orvex Demo.lnk -> C:\\Some Folder\\bin",
+                           ": QuietUninstallString = \"C:\\Some Folder\\Uninstall.exe\" /Q",
+                           " registry HKLM\\Software\\Orvex\\Demo: InstallDir = C:\\Some Folder",
+                           " restart needed: no", " exit code 0"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find("program C:\\Some Folder\\bin\\orvex-demo.exe"), std::string::npos)
+      << "the launch option is the finish page's";
+
+  std::string quiet = read_text(HKEY_CURRENT_USER, std::string(orvex::UNINSTALL_KEY) + "Orvex Demo",
+                                "QuietUninstallString");
+  ASSERT_EQ(quiet, "\"C:\\Some Folder\\Uninstall.exe\" /Q");
+  {
+    PendingRenamesGuard restart_requests;
+    run = drive({"watch-shown", "start " + quiet, "wait-exit 60000", "shown"});
+    wait_for_uninstaller_copies();
+  }
+  ASSERT_EQ(run.lines.size(), 4u) << run.output;
+  EXPECT_EQ(run.lines[2], "ok exit 0") << run.output;
+  EXPECT_EQ(run.lines[3], "ok shown 0") << "no window of the uninstaller or its copy";
+  DeleteFileA(log.c_str());
+  expect_same(before, PrefixState());
+}

@@ -105,6 +105,46 @@ TEST(FromCdRom, TheCopyInTheTemporaryFolderContinuesTheRun) {
   DeleteFileA(setup.c_str());
 }
 
+// Silently from the CD-ROM: the copy gets the silent switches, the folder,
+// the language and the log, and installs into the folder with no question;
+// both processes write to the one log, the first ending with 0 at once.
+TEST(FromCdRom, ASilentRunGoesOnSilentlyInTheCopy) {
+  UINT type = GetDriveTypeA("D:\\");
+  for (int i = 0; i < 300 && type != DRIVE_CDROM; ++i, type = GetDriveTypeA("D:\\")) Sleep(100);
+  ASSERT_EQ(type, (UINT)DRIVE_CDROM) << "the prefix maps no CD-ROM drive D:";
+  const std::string setup = "D:\\setup.exe";
+  ASSERT_TRUE(copy_file(built("short-wizard/setup.exe"), setup));
+  TestFolder temp("cd-silent-temp");
+  TempFolderOverride use_temp(temp.path() + "\\");
+  const std::string folder = "C:\\orvex-cd-silent", log = "C:\\orvex-cd-silent.log";
+  remove_tree(folder);
+  DeleteFileA(log.c_str());
+
+  EXPECT_EQ(run_program("\"" + setup + "\" /Q /T \"" + folder + "\" /I1 /L " + log), 0);
+  std::string text;
+  for (int i = 0; i < 300; ++i, Sleep(100)) {
+    text = read_bytes(log);
+    size_t first = text.find(" exit code 0\r\n");
+    if (first != std::string::npos && text.find(" exit code 0\r\n", first + 1) != std::string::npos)
+      break;
+  }
+  EXPECT_NE(text.find(" continued by the copy " + temp.path() + "\\~ox"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" command line: /S\"" + setup + "\" /DEL /Q /T\"" + folder + "\" /I1 /L\"" +
+                      log + "\"\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" file " + folder + "\\bin\\demo.exe: installed\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(read_bytes(folder + "\\bin\\demo.exe"),
+            read_bytes(built("short-wizard/payload/bin/demo.exe")));
+  EXPECT_EQ(run_program("\"" + folder + "\\Uninstall.exe\" /Q"), 0);
+  wait_for_uninstaller_copies();
+  EXPECT_FALSE(exists(folder));
+  DeleteFileA(log.c_str());
+  DeleteFileA(setup.c_str());
+}
+
 // The user chooses the restart: before it the setup registers a copy under
 // RunOnce (/B with the language number, /DEL, and /N for the launch option
 // that /N turned off) and leaves its stage-3 program; Wine's restart starts
