@@ -16,7 +16,8 @@ fail() { echo "package test: $*" >&2; exit 1; }
 # The package, unpacked as dpkg would put it below /.
 (cd "$build" && cpack -G DEB -B "$out/deb" >"$out/cpack.log") || { cat "$out/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$out"/deb/*.deb)
-dpkg-deb --info "$deb" | grep -q 'Package: orvex-build' || fail "no orvex-build package in $deb"
+# (grep reads all: an early exit would break the pipe under pipefail)
+[ "$(dpkg-deb --field "$deb" Package)" = orvex-build ] || fail "no orvex-build package in $deb"
 dpkg -x "$deb" "$out/root"
 usr=$out/root/usr
 for f in bin/orvex-build share/orvex/orvex-stub.exe share/orvex/orvex-uninstall.exe \
@@ -26,7 +27,8 @@ for f in bin/orvex-build share/orvex/orvex-stub.exe share/orvex/orvex-uninstall.
          lib/cmake/Orvex/OrvexSetup.cmake share/man/man1/orvex-build.1.gz; do
   [ -f "$usr/$f" ] || fail "the package holds no $f"
 done
-zcat "$usr/share/man/man1/orvex-build.1.gz" | grep -q '^\.SH "PROJECT FILE"' || fail "the man page has no project-file section"
+zcat "$usr/share/man/man1/orvex-build.1.gz" >"$out/orvex-build.1"
+grep -q '^\.SH "PROJECT FILE"' "$out/orvex-build.1" || fail "the man page has no project-file section"
 
 # The demo, from a copy of its staged folder, with the installed builder
 # finding its own engine and uninstaller.
@@ -47,10 +49,12 @@ setup=$out/hello/hello-setup.exe
 [ -f "$setup" ] || fail "the example made no hello-setup.exe"
 "$usr/bin/orvex-build" verify "$setup" -q
 # Up to date: nothing to do; a changed program: the setup is made again.
-cmake --build "$out/hello" -- -n | grep -q 'hello-setup' && fail "an up-to-date setup is rebuilt"
+cmake --build "$out/hello" -- -n >"$out/dry-run.log"
+grep -q 'hello-setup' "$out/dry-run.log" && fail "an up-to-date setup is rebuilt"
 sleep 1
 echo '/* changed */' >>"$out/hello-src/hello.c"
-cmake --build "$out/hello" -- -n | grep -q 'Building the setup' || fail "a changed program does not rebuild the setup"
+cmake --build "$out/hello" -- -n >"$out/dry-run.log"
+grep -q 'Building the setup' "$out/dry-run.log" || fail "a changed program does not rebuild the setup"
 cmake --build "$out/hello" >>"$out/hello.log"
 
 # Installed under Wine through its wizard, accepting every default.
@@ -74,5 +78,6 @@ grep -q '^ok exit 0' "$out/driver.log" || { cat "$out/driver.log"; fail "the set
 cmp "$prefix_folder/bin/hello.exe" "$out/hello/hello.exe" || fail "hello.exe differs"
 cmp "$prefix_folder/README.txt" "$out/hello-src/README.txt" || fail "README.txt differs"
 [ -f "$prefix_folder/Uninstall.exe" ] || fail "no uninstaller"
-"$wine_run" reg query "$entry" /v DisplayVersion | grep -q '1\.0' || fail "no entry with its version"
+"$wine_run" reg query "$entry" /v DisplayVersion >"$out/entry.txt" 2>&1 || true
+grep -q '1\.0' "$out/entry.txt" || fail "no entry with its version"
 echo "package test: the .deb built the demo, and the example's setup installed $folder"
