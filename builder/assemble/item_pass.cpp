@@ -9,6 +9,7 @@
 #include "assemble/payload_files.h"
 #include "assemble/text_encoder.h"
 #include "assemble/uninstall_records.h"
+#include "media/pe_machine.h"
 #include "orvex/items.h"
 #include "project/path_fit.h"
 
@@ -193,6 +194,36 @@ void read_uninstaller(Plan& plan, Diagnostics& diag) {
   }
 }
 
+// The programs and libraries packed, by their headers: a 64-bit product of
+// 32-bit programs alone (or the reverse) is most likely a mistake.
+void check_machines(const Plan& plan, Diagnostics& diag) {
+  size_t count[2] = {0, 0};
+  const Match* first[2] = {nullptr, nullptr};
+  for (const Match& m : plan.matches) {
+    uint16_t machine = plan.sources[m.source].machine;
+    if (!machine) continue;
+    // A part marked 32-bit is meant to be.
+    if (m.rule->options.arch == ItemArch::x86) return;
+    int k = machine_is_64bit(machine) ? 1 : 0;
+    if (!first[k]) first[k] = &m;
+    ++count[k];
+  }
+  bool x64 = plan.project.product.x64;
+  int other = x64 ? 0 : 1;
+  if (count[other] == 0 || count[1 - other] != 0) return;
+  const Match& m = *first[other];
+  std::string some = std::to_string(count[other]) + ", " + m.relative + " among them";
+  if (x64)
+    diag.warning(plan.project.product.architecture_where,
+                 "the 64-bit product installs 32-bit programs and libraries only (" + some +
+                     "): they go to the native folders and registry view; set architecture = "
+                     "\"x86\", or architecture = \"x86\" on their [[files]] rules");
+  else
+    diag.warning(m.rule->where, "the product installs 64-bit programs and libraries only (" + some +
+                                    "): a 32-bit product puts them in the 32-bit folders and "
+                                    "registry view; set architecture = \"x64\" in [product]");
+}
+
 }  // namespace
 
 void plan_items(Plan& plan, Diagnostics& diag) {
@@ -201,6 +232,7 @@ void plan_items(Plan& plan, Diagnostics& diag) {
   read_payload_files(plan, diag);
   if (diag.failed()) return;
   if (plan.project.uninstaller.enabled) read_uninstaller(plan, diag);
+  check_machines(plan, diag);
   for (const LanguagePlan& lp : plan.languages)
     plan.items.push_back(LanguageItems(plan, lp, diag).list());
 }

@@ -30,6 +30,7 @@ struct LanguagePlan {
   writer::MessageTableRecord table;
   std::vector<int> pages;
   std::vector<std::string> uninstaller_texts;  // encoded
+  std::string needs_64bit_text;                // encoded; a 64-bit product's only
 };
 
 // A payload file one [[files]] rule matched.
@@ -98,6 +99,7 @@ struct Plan {
   std::vector<Bytes> tables, registry_blocks;      // per language
   Bytes background_title, background_title_style;  // empty: no title
   Bytes product_entry;                             // empty: no CHUNK_PRODUCT_ENTRY
+  Bytes architecture;                              // empty: no CHUNK_ARCHITECTURE
   std::string stub_path;
   Bytes stub;
 

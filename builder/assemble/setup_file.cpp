@@ -43,6 +43,7 @@ void add_common_chunks(writer::PackageWriter& w, const Plan& plan,
     w.add_chunk(CHUNK_UNINSTALLER, plan.uninstaller_image, compression);
   if (!plan.product_entry.empty())
     w.add_chunk(CHUNK_PRODUCT_ENTRY, plan.product_entry, compression);
+  if (!plan.architecture.empty()) w.add_chunk(CHUNK_ARCHITECTURE, plan.architecture, compression);
   // Stored as it is: digests do not compress, and the chunk keeps its size
   // from the layout rounds (zeros) to the final digests.
   if (plan.part_lengths.size() > 1)

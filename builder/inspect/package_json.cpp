@@ -191,6 +191,11 @@ json package_json(PackageView& v) {
       entry[names[n]] = latin1(v.product_entry[n].data(), v.product_entry[n].size());
     out["product_entry"] = entry;
   }
+  if (!v.architecture.empty()) {
+    json texts = json::array();
+    for (const std::string& t : v.needs_64bit_texts) texts.push_back(latin1(t.data(), t.size()));
+    out["architecture"] = {{"name", v.architecture}, {"needs_64bit_texts", texts}};
+  }
   if (!v.problems.empty()) out["problems"] = v.problems;
   return out;
 }

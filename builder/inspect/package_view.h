@@ -57,6 +57,9 @@ struct PackageView {
   // CHUNK_PRODUCT_ENTRY: its ENTRY_FIELD_COUNT texts, in the ENTRY_ order.
   std::vector<std::string> product_entry;
   bool has_product_entry = false;
+  // CHUNK_ARCHITECTURE: "x64", and each language's text for 32-bit Windows.
+  std::string architecture;
+  std::vector<std::string> needs_64bit_texts;
   std::vector<std::string> problems;  // found while reading; the file is damaged
 
   // Total bytes of the data area over the parts that are present.

@@ -1,5 +1,6 @@
 #include "app/run_setup.h"
 
+#include "app/architecture.h"
 #include "app/command_line.h"
 #include "app/package_source.h"
 #include "app/relaunch.h"
@@ -92,7 +93,7 @@ bool handed_to_copy(int show_command) {
 bool run_phases(int show_command) {
   if (!register_main_window_class()) return false;
   if (handed_to_copy(show_command)) return true;
-  if (!load_package()) return false;
+  if (!load_package() || !accept_architecture()) return false;
   find_default_folders();
   apply_visual_styles();
   if (!create_wizard()) return false;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/native_view.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
@@ -88,7 +89,7 @@ void set_product_values(HKEY key, const char* command) {
 // user's entry does.
 void remove_machine_entry_values(const char* path) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  if (open_key(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
   RegDeleteValueA(key, "DisplayName");
   RegDeleteValueA(key, "UninstallString");
   RegCloseKey(key);
@@ -126,9 +127,8 @@ void register_uninstall_entry() {
     root = HKEY_CURRENT_USER;
   }
   HKEY key;
-  if (RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) == ERROR_SUCCESS ||
-      RegCreateKeyA(HKEY_CURRENT_USER, path, &key) == ERROR_SUCCESS) {
+  if (create_key(root, path, &key) == ERROR_SUCCESS ||
+      create_key_any_access(HKEY_CURRENT_USER, path, &key) == ERROR_SUCCESS) {
     set_text(key, "DisplayName", t->product_name);
     char command[PATH_SIZE + 2];
     uninstall_command(s.uninstaller_path, command);
