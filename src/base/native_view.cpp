@@ -51,8 +51,8 @@ LONG create_key(HKEY root, const char* path, HKEY* key) {
 
 LONG create_key_any_access(HKEY root, const char* path, HKEY* key) {
   if (!base_state.native_64) return RegCreateKeyA(root, path, key);
-  return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                         MAXIMUM_ALLOWED | VIEW_64, nullptr, key, nullptr);
+  return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED | VIEW_64,
+                         nullptr, key, nullptr);
 }
 
 LONG open_key_any_access(HKEY root, const char* path, HKEY* key) {

@@ -67,8 +67,9 @@ void register_interface(ITypeLib* library, UINT index, const char* libid, const 
       BSTR name = nullptr;
       library->GetDocumentation((INT)index, &name, nullptr, nullptr, nullptr);
       set_wide(path, name);
-      const char* proxy =
-          kind == TKIND_DISPATCH && !(flags & TYPEFLAG_FDUAL) ? PROXY_DISPATCH : PROXY_OLE_AUTOMATION;
+      const char* proxy = kind == TKIND_DISPATCH && !(flags & TYPEFLAG_FDUAL)
+                              ? PROXY_DISPATCH
+                              : PROXY_OLE_AUTOMATION;
       set_text(path, "ProxyStubClsid", nullptr, proxy);
       set_text(path, "ProxyStubClsid32", nullptr, proxy);
       set_text(path, "TypeLib", nullptr, libid);
