@@ -63,6 +63,7 @@ class LanguageItems {
   void add_folder(const FolderRule& f) {
     PlannedItem it;
     it.entry.flags = item_flags(f.options) | ITEM_FOLDER;
+    it.entry.flags2 = item_flags2(f.options);
     it.entry.destination_kind = (uint32_t)f.options.kind;
     // The engine creates a folder's own last level only for a path that
     // ends with a backslash.

@@ -54,8 +54,8 @@ bool in_native_system(const std::string& name) {
   GetSystemDirectoryA(system, MAX_PATH);
   void* previous = nullptr;
   Wow64DisableWow64FsRedirection(&previous);
-  bool there = GetFileAttributesA((std::string(system) + "\\" + name).c_str()) !=
-               INVALID_FILE_ATTRIBUTES;
+  bool there =
+      GetFileAttributesA((std::string(system) + "\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
   Wow64RevertWow64FsRedirection(previous);
   return there;
 }
