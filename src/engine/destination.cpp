@@ -50,13 +50,6 @@ bool refuse(const char* folder, const char* separator, const char* name) {
   return false;
 }
 
-// What the search for a shared file's folder found out about the file.
-enum class SharedFile { too_long, in_use, free, not_asked };
-
-// Folder of a shared file as VerFindFileA names it, else the System folder.
-// `folder` holds the application folder on entry. too_long when the named
-// folder does not fit, else the in-use answer of VerFindFileA (not_asked:
-// the ordinary test applies).
 // A 32-bit part's shared file goes to the 32-bit system folder, by its own
 // path, where the search named the system folder.
 void to_wow64_folder(char* folder) {
@@ -67,6 +60,14 @@ void to_wow64_folder(char* folder) {
     memcpy(folder, wow64, strlen(wow64) + 1);
 }
 
+// What the search for a shared file's folder found out about the file.
+enum class SharedFile { too_long, in_use, free, not_asked };
+
+// Folder of a shared file as VerFindFileA names it, else the System folder.
+// `folder` holds the application folder on entry. too_long when the named
+// folder does not fit, else the in-use answer of VerFindFileA (not_asked:
+// the ordinary test applies). For a 32-bit part (`part_32`) the System folder
+// is the 32-bit one.
 SharedFile shared_folder(char* folder, const char* name, bool part_32) {
   char* buffers = nullptr;
   if (!alloc_buffer(3 * PATH_SIZE, &buffers)) {

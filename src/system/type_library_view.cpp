@@ -13,6 +13,17 @@ constexpr size_t KEY_SIZE = 160;
 const char PROXY_OLE_AUTOMATION[] = "{00020424-0000-0000-C000-000000000046}";
 const char PROXY_DISPATCH[] = "{00020420-0000-0000-C000-000000000046}";
 
+typedef void(WINAPI* FreeStringCall)(BSTR);
+
+// oleaut32 gave the library, so it is loaded; it is never imported (it
+// would be looked for beside the setup).
+void free_text(BSTR text) {
+  HMODULE oleaut = GetModuleHandleA("oleaut32.dll");
+  auto free_string =
+      oleaut ? (FreeStringCall)(void*)GetProcAddress(oleaut, "SysFreeString") : nullptr;
+  if (free_string) free_string(text);
+}
+
 void guid_text(const GUID& g, char* out) {
   wsprintfA(out, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
             g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
@@ -46,7 +57,7 @@ void set_wide(const char* path, BSTR text) {
                    (DWORD)(lstrlenW(text) + 1) * sizeof(WCHAR));
     RegCloseKey(key);
   }
-  SysFreeString(text);
+  free_text(text);
 }
 
 // An automation interface: named, with its marshaler and its library.

@@ -69,10 +69,12 @@ TEST(BuilderArchitecture, A64BitProductCarriesItsChunkPartsAndRecord) {
   TempDir dir;
   write_file(dir / "payload/app.exe", program(PE_MACHINE_AMD64));
   write_file(dir / "payload/x86/helper.exe", program(PE_MACHINE_I386));
-  Built b = build_project(dir, "[product]\nname = \"Gadget\"\narchitecture = \"x64\"\n"
-                               "[[language]]\ncode = \"en\"\n"
-                               "[[language]]\ncode = \"de\"\nneeds_64bit_text = \"{product}: nur 64 Bit\"\n" +
-                                   FILES);
+  Built b =
+      build_project(dir,
+                    "[product]\nname = \"Gadget\"\narchitecture = \"x64\"\n"
+                    "[[language]]\ncode = \"en\"\n"
+                    "[[language]]\ncode = \"de\"\nneeds_64bit_text = \"{product}: nur 64 Bit\"\n" +
+                        FILES);
   ASSERT_TRUE(b.ok) << b.all_errors();
   EXPECT_TRUE(b.warnings.empty()) << b.warnings[0];
   PackageView v = open_built(dir);
@@ -110,8 +112,9 @@ TEST(BuilderArchitecture, A32BitProductIsAsEver) {
     write_file(dir / "payload/app.exe", program(PE_MACHINE_I386));
     std::string product = "[product]\nname = \"Gadget\"\n";
     if (i) product += "architecture = \"x86\"\n";
-    Built b = build_project(dir, product + "[build]\npayload = \"payload\"\n"
-                                           "[[files]]\nsource = \"app.exe\"\n");
+    Built b = build_project(dir, product +
+                                     "[build]\npayload = \"payload\"\n"
+                                     "[[files]]\nsource = \"app.exe\"\n");
     ASSERT_TRUE(b.ok) << b.all_errors();
     EXPECT_TRUE(b.warnings.empty()) << b.warnings[0];
     PackageView v = open_built(dir);
