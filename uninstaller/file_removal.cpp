@@ -55,8 +55,12 @@ void remove_empty_parents(const char* path) {
     if (!cut || (size_t)(cut - folder) <= base) return;
     *cut = 0;
     if (protected_folder(folder)) return;
-    NativeFiles native(folder);
-    if (!RemoveDirectoryA(folder)) return;
+    bool removed;
+    {
+      NativeFiles native(folder);  // the call alone: the report below shows a line
+      removed = RemoveDirectoryA(folder) != 0;
+    }
+    if (!removed) return;
     note_removed(folder);
   }
 }
