@@ -38,6 +38,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/base/file_layer.cpp
   src/base/files_in_folder.cpp
   src/base/install_log.cpp
+  src/base/native_view.cpp
   src/base/path_variables.cpp
   src/base/restart_replace.cpp
   src/base/safe_loading.cpp
@@ -67,6 +68,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/system/self_register.cpp
   src/system/shell_link.cpp
   src/system/shortcuts.cpp
+  src/system/type_library_view.cpp
   src/system/uninstall_data.cpp
   src/system/uninstall_entry.cpp
   src/render/background.cpp
@@ -91,6 +93,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/wizard/strips.cpp
   src/wizard/window_hooks.cpp
   src/wizard/wizard_frame.cpp
+  src/app/architecture.cpp
   src/app/package_source.cpp
   src/app/relaunch.cpp
   src/app/resume.cpp
@@ -144,6 +147,7 @@ set(ORVEX_BUILDER_SOURCES
   builder/inspect/verify_command.cpp
   builder/layout/layout.cpp
   builder/media/dib.cpp
+  builder/media/pe_machine.cpp
   builder/media/pe_version.cpp
   builder/payload/entry_stream.cpp
   builder/payload/glob.cpp
@@ -189,6 +193,7 @@ set(ORVEX_UNINSTALLER_SHARED_SOURCES
   src/base/copy_folder.cpp
   src/base/file_layer.cpp
   src/base/message_format.cpp
+  src/base/native_view.cpp
   src/base/path_expansion.cpp
   src/base/path_ops.cpp
   src/base/path_variables.cpp

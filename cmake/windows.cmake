@@ -188,6 +188,36 @@ add_test(NAME windows.user-scope.elevating-engine-refused
 set_tests_properties(windows.user-scope.elevating-engine-refused PROPERTIES
   PASS_REGULAR_EXPRESSION "the engine .*orvex-stub.exe asks for administrator rights in its manifest")
 
+# A 64-bit product (tests/projects/native-product.toml) with 64-bit
+# programs of its own, built with the x86_64 compiler, and the demo
+# program as its 32-bit part.
+find_program(ORVEX_MINGW64_CC x86_64-w64-mingw32-gcc-posix REQUIRED)
+find_program(ORVEX_NATIVE_WIDL i686-w64-mingw32-widl REQUIRED)
+set(ORVEX_NATIVE_DIR ${CMAKE_BINARY_DIR}/native-product)
+set(ORVEX_NATIVE_SOURCES ${PROJECT_SOURCE_DIR}/tests/native64)
+add_custom_command(OUTPUT ${ORVEX_NATIVE_DIR}/setup.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_NATIVE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_NATIVE_DIR}/payload/bin
+          ${ORVEX_NATIVE_DIR}/payload/shared ${ORVEX_NATIVE_DIR}/payload/x86
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/native-product.toml ${ORVEX_NATIVE_DIR}/
+  COMMAND ${ORVEX_MINGW64_CC} -Os -s -o ${ORVEX_NATIVE_DIR}/payload/bin/orvex-native.exe
+          ${ORVEX_NATIVE_SOURCES}/orvex-native-program.c
+  COMMAND ${ORVEX_MINGW64_CC} -Os -s -shared -o ${ORVEX_NATIVE_DIR}/payload/bin/orvex-native-component.dll
+          ${ORVEX_NATIVE_SOURCES}/orvex-native-component.c
+  COMMAND ${CMAKE_COMMAND} -E copy ${ORVEX_NATIVE_DIR}/payload/bin/orvex-native-component.dll
+          ${ORVEX_NATIVE_DIR}/payload/shared/orvex-native-shared.dll
+  COMMAND ${ORVEX_NATIVE_WIDL} -t --win64 -o ${ORVEX_NATIVE_DIR}/payload/bin/orvex-native.tlb
+          ${ORVEX_NATIVE_SOURCES}/orvex-native-library.idl
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${ORVEX_NATIVE_DIR}/payload/x86/demo.exe
+  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_NATIVE_DIR}/native-product.toml --stub $<TARGET_FILE:orvex-stub>
+          --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
+  DEPENDS orvex-stub orvex-uninstall orvex-demo ${ORVEX_BUILD_TOOL}
+          ${PROJECT_SOURCE_DIR}/tests/projects/native-product.toml
+          ${ORVEX_NATIVE_SOURCES}/orvex-native-program.c ${ORVEX_NATIVE_SOURCES}/orvex-native-component.c
+          ${ORVEX_NATIVE_SOURCES}/orvex-native-library.idl
+  COMMENT "Building the 64-bit test product's setup with orvex-build")
+add_custom_target(native-product ALL DEPENDS ${ORVEX_NATIVE_DIR}/setup.exe)
+
 # A setup whose run needs a restart and leaves the probe to run after it.
 set(ORVEX_RESUME_DIR ${CMAKE_BINARY_DIR}/resume-wizard)
 add_custom_command(OUTPUT ${ORVEX_RESUME_DIR}/setup.exe

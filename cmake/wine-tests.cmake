@@ -32,7 +32,7 @@ target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
 target_include_directories(orvex-windows-tests PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(orvex-windows-tests test-packages demo background spanned orvex-uninstall
-                 entry-details user-scope all-users-shortcuts silent-progress)
+                 entry-details user-scope all-users-shortcuts silent-progress native-product)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -255,3 +255,21 @@ add_executable(planted-program WIN32 ${PROJECT_SOURCE_DIR}/tests/windows/data/pl
 set_target_properties(planted-program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_DATA})
 target_link_options(planted-program PRIVATE -static)
 add_dependencies(orvex-windows-tests planted-program)
+
+# A 64-bit product installed and removed in a 64-bit prefix of the build
+# tree (scripts/win64-prefix.sh), with the driver on the harness's display.
+file(GLOB ORVEX_WIN64_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/win64/*.cpp)
+add_executable(orvex-win64-tests ${ORVEX_WIN64_TESTS} ${ORVEX_TEST_SUPPORT})
+target_include_directories(orvex-win64-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/windows)
+target_link_libraries(orvex-win64-tests PRIVATE orvex_engine gtest_main)
+target_link_options(orvex-win64-tests PRIVATE -static)
+target_compile_definitions(orvex-win64-tests PRIVATE
+  ORVEX_TEST_PACKAGE_DIR="${ORVEX_TEST_PACKAGES}" ORVEX_STUB_PATH="$<TARGET_FILE:orvex-stub>"
+  ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(orvex-win64-tests native-product orvex-uidriver)
+add_test(NAME windows.win64-prefix
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/win64-prefix.sh ${CMAKE_BINARY_DIR}/wine64
+                 ${ORVEX_HARNESS_STATE} $<TARGET_FILE:orvex-win64-tests>)
+set_tests_properties(windows.win64-prefix PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+                     RESOURCE_LOCK keyboard-focus
+                     FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")

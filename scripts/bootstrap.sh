@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   mingw-w64-i686-dev libz-mingw-w64-dev
-  wine wine32:i386
+  gcc-mingw-w64-x86-64-posix
+  wine wine32:i386 wine64
   xvfb x11-utils imagemagick
   libgtest-dev googletest
   zlib1g-dev libdeflate-dev libbz2-dev libtomlplusplus-dev libcli11-dev libspng-dev nlohmann-json3-dev

@@ -94,6 +94,15 @@ ChainResult read_options(const UninstallChain& chain, uint32_t body, uint32_t si
   return CHAIN_OK;
 }
 
+// A known architecture: the installation is undone in the 64-bit view.
+ChainResult read_architecture(const UninstallChain& chain, uint32_t body, uint32_t size,
+                              Installation* in) {
+  if (size != ARCHITECTURE_SIZE || read_u32(chain.data + body) != ARCH_X64) return CHAIN_BAD_RECORD;
+  in->native_64 = true;
+  in->has_architecture = true;
+  return CHAIN_OK;
+}
+
 struct Header {
   uint16_t type;
   uint16_t flags;
@@ -123,6 +132,9 @@ ChainResult read_chunk(UninstallChain* chain, const Header& h, uint32_t body, bo
     case UNINSTALL_OPTIONS:
       if (!in || in->has_options) return CHAIN_BAD_CHUNK;
       return read_options(*chain, body, h.size, in);
+    case UNINSTALL_ARCHITECTURE:
+      if (!in || in->has_architecture) return CHAIN_BAD_CHUNK;
+      return read_architecture(*chain, body, h.size, in);
     default:
       // Kinds this program does not know carry nothing it removes.
       return CHAIN_OK;

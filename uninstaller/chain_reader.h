@@ -42,6 +42,8 @@ struct Installation {
   RecordSpan keys;
   uint32_t option_bits;
   bool has_options;
+  bool native_64;  // a 64-bit product's (UNINSTALL_ARCHITECTURE)
+  bool has_architecture;
 };
 
 constexpr uint32_t MAX_INSTALLATIONS = 64;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/message_format.h"
+#include "base/native_view.h"
 #include "orvex/uninstall_format.h"
 #include "system/fonts.h"
 #include "system/self_register.h"
@@ -22,7 +23,7 @@ namespace {
 // and it may go. A file without a counter stays: its users are unknown.
 bool release_shared(const char* path) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+  if (open_key(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
     return false;
   DWORD type = 0, count = 0, size = sizeof count;
   LONG read = RegQueryValueExA(key, path, nullptr, &type, (BYTE*)&count, &size);
@@ -53,7 +54,13 @@ void remove_empty_parents(const char* path) {
     char* cut = strrchr(folder, '\\');
     if (!cut || (size_t)(cut - folder) <= base) return;
     *cut = 0;
-    if (protected_folder(folder) || !RemoveDirectoryA(folder)) return;
+    if (protected_folder(folder)) return;
+    bool removed;
+    {
+      NativeFiles native(folder);  // the call alone: the report below shows a line
+      removed = RemoveDirectoryA(folder) != 0;
+    }
+    if (!removed) return;
     note_removed(folder);
   }
 }
@@ -66,7 +73,11 @@ void remove_file_record(const FileRecord& record) {
     return;
   // The uninstaller's own file goes last, once its first process has ended.
   if (lstrcmpiA(path, uninstall_run.original) == 0) return;
-  DWORD attributes = GetFileAttributesA(path);
+  DWORD attributes;
+  {
+    NativeFiles native(path);
+    attributes = GetFileAttributesA(path);
+  }
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     remove_folder_when_empty(path);

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "base/native_view.h"
 #include "orvex/uninstall_format.h"
 #include "system/removable_keys.h"
 #include "uninstaller/removal_basics.h"
@@ -29,8 +30,7 @@ const char* root_name(uint32_t root) {
 
 bool delete_tree(HKEY parent, const char* name, int depth) {
   HKEY key;
-  if (depth > KEY_DEPTH_LIMIT ||
-      RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+  if (depth > KEY_DEPTH_LIMIT || open_key(parent, name, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
     return false;
   char sub[256];
   DWORD index = 0;
@@ -38,12 +38,12 @@ bool delete_tree(HKEY parent, const char* name, int depth) {
   while (RegEnumKeyA(key, index, sub, sizeof sub) == ERROR_SUCCESS)
     if (!delete_tree(key, sub, depth + 1)) ++index;
   RegCloseKey(key);
-  return RegDeleteKeyA(parent, name) == ERROR_SUCCESS;
+  return delete_key(parent, name) == ERROR_SUCCESS;
 }
 
 bool empty_key(HKEY root, const char* path) {
   HKEY key;
-  if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  if (open_key(root, path, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD keys = 1, values = 1;
   bool empty = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values,
                                 nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
@@ -62,7 +62,7 @@ void remove_empty_parents(uint32_t root_value, char* path) {
     if (!cut) return;
     *cut = 0;
     if (removable_key(root_value, path, (size_t)(cut - path)) != KEY_REMOVABLE ||
-        !empty_key(root, path) || RegDeleteKeyA(root, path) != ERROR_SUCCESS)
+        !empty_key(root, path) || delete_key(root, path) != ERROR_SUCCESS)
       return;
   }
 }
@@ -74,7 +74,7 @@ void remove_key_record(const KeyRecord& record) {
   memcpy(path, record.path.text, record.path.length);
   path[record.path.length] = 0;
   HKEY root = (HKEY)(uintptr_t)record.root, key;
-  if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  if (open_key(root, path, KEY_READ, &key) != ERROR_SUCCESS) return;
   RegCloseKey(key);
   char shown[PATH_SIZE + 24];
   wsprintfA(shown, "%s\\%s", root_name(record.root), path);

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "base/base_state.h"
 #include "base/message_format.h"
+#include "base/native_view.h"
 #include "orvex/uninstall_format.h"
 #include "uninstaller/record_paths.h"
 #include "uninstaller/removal_basics.h"
@@ -16,6 +18,7 @@ namespace {
 // Opening for writing fails with a sharing violation while a program
 // holds the file.
 bool in_use(const char* path) {
+  NativeFiles native(path);
   HANDLE h =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
@@ -51,6 +54,7 @@ bool check_files_in_use() {
   const UninstallChain& chain = uninstall_run.chain;
   for (uint32_t i = 0; i < chain.installation_count; ++i) {
     const RecordSpan& files = chain.installations[i].files;
+    base_state.native_64 = chain.installations[i].native_64;
     uint32_t offset = files.offset;
     FileRecord r;
     for (uint32_t n = 0; n < files.count && read_file_record(chain, files.end, &offset, &r); ++n) {
@@ -68,6 +72,8 @@ void run_removal(const RemovalStep* steps, uint32_t count) {
   const UninstallChain& chain = uninstall_run.chain;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t offset = steps[i].offset;
+    // Each installation is undone in the view it was made in.
+    base_state.native_64 = steps[i].native_64;
     if (steps[i].kind == STEP_FILE) {
       FileRecord r;
       if (read_file_record(chain, steps[i].end, &offset, &r)) remove_file_record(r);

@@ -26,11 +26,11 @@ bool record_fits(const UninstallChain& chain, StepKind kind, const char* base_di
 }
 
 // Appends the records of one span, last first.
-bool add_span(const UninstallChain& chain, const RecordSpan& span, StepKind kind,
-              const char* base_dir, RemovalStep* steps, uint32_t* n) {
+bool add_span(const UninstallChain& chain, const Installation& in, const RecordSpan& span,
+              StepKind kind, const char* base_dir, RemovalStep* steps, uint32_t* n) {
   uint32_t first = *n, offset = span.offset;
   for (uint32_t i = 0; i < span.count; ++i) {
-    steps[*n] = RemovalStep{kind, offset, span.end};
+    steps[*n] = RemovalStep{kind, in.native_64, offset, span.end};
     if (!record_fits(chain, kind, base_dir, span.end, &offset)) return false;
     ++*n;
   }
@@ -48,9 +48,9 @@ bool plan_removal(const UninstallChain& chain, const char* base_dir, RemovalStep
   uint32_t n = 0;
   for (uint32_t i = chain.installation_count; i-- > 0;) {
     const Installation& in = chain.installations[i];
-    if (!add_span(chain, in.shortcuts, STEP_SHORTCUT, base_dir, steps, &n) ||
-        !add_span(chain, in.files, STEP_FILE, base_dir, steps, &n) ||
-        !add_span(chain, in.keys, STEP_KEY, base_dir, steps, &n))
+    if (!add_span(chain, in, in.shortcuts, STEP_SHORTCUT, base_dir, steps, &n) ||
+        !add_span(chain, in, in.files, STEP_FILE, base_dir, steps, &n) ||
+        !add_span(chain, in, in.keys, STEP_KEY, base_dir, steps, &n))
       return false;
   }
   return true;

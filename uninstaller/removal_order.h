@@ -16,6 +16,7 @@ enum StepKind : uint8_t {
 
 struct RemovalStep {
   StepKind kind;
+  bool native_64;   // of a 64-bit product's installation
   uint32_t offset;  // of the record in the chain
   uint32_t end;     // of its chunk
 };

@@ -29,7 +29,8 @@ std::string entry_text(const Text& t, int code_page, Diagnostics& diag) {
   return out;
 }
 
-// The keys the uninstaller deletes: its own registration, then the project's.
+// The keys the uninstaller deletes: its own registration, then the project's;
+// a 64-bit product's in the 64-bit view.
 Bytes registry_block(const Project& project, const LanguagePlan& lp, Diagnostics& diag) {
   std::vector<std::pair<uint32_t, std::string>> keys;
   Encoder enc{diag, lp.lang->code_page, lp.product_utf8, ""};
@@ -42,7 +43,18 @@ Bytes registry_block(const Project& project, const LanguagePlan& lp, Diagnostics
   }
   for (const RegistryKey& k : project.uninstaller.registry_keys)
     keys.push_back({k.root, enc(k.key, k.where)});
-  return uninstall_registry_block(project.uninstaller.option_bits, keys);
+  return uninstall_registry_block(project.uninstaller.option_bits, keys, project.product.x64);
+}
+
+// A 64-bit product: the architecture and each language's text for 32-bit
+// Windows. A 32-bit product has no chunk.
+void plan_architecture(Plan& plan) {
+  if (!plan.project.product.x64) return;
+  put_u32(plan.architecture, ARCH_X64);
+  for (const LanguagePlan& lp : plan.languages) {
+    put_bytes(plan.architecture, lp.needs_64bit_text.data(), lp.needs_64bit_text.size());
+    plan.architecture.push_back(0);
+  }
 }
 
 Bytes font_bytes(const writer::FontRecord& f) {
@@ -143,6 +155,7 @@ void plan_chunks(Plan& plan, Diagnostics& diag) {
     plan_background_title(plan, diag);
   plan_product_entry(plan, diag);
   plan_install_scope(plan);
+  plan_architecture(plan);
   if (diag.failed()) return;
   read_stub(plan, diag);
 }

@@ -9,6 +9,7 @@
 #include "assemble/payload_files.h"
 #include "assemble/text_encoder.h"
 #include "assemble/uninstall_records.h"
+#include "media/pe_machine.h"
 #include "orvex/items.h"
 #include "project/path_fit.h"
 
@@ -62,6 +63,7 @@ class LanguageItems {
   void add_folder(const FolderRule& f) {
     PlannedItem it;
     it.entry.flags = item_flags(f.options) | ITEM_FOLDER;
+    it.entry.flags2 = item_flags2(f.options);
     it.entry.destination_kind = (uint32_t)f.options.kind;
     // The engine creates a folder's own last level only for a path that
     // ends with a backslash.
@@ -195,6 +197,36 @@ void read_uninstaller(Plan& plan, Diagnostics& diag) {
     check_runs_as_invoker(plan.uninstaller_path, "uninstaller", "orvex-uninstall-user.exe", diag);
 }
 
+// The programs and libraries packed, by their headers: a 64-bit product of
+// 32-bit programs alone (or the reverse) is most likely a mistake.
+void check_machines(const Plan& plan, Diagnostics& diag) {
+  size_t count[2] = {0, 0};
+  const Match* first[2] = {nullptr, nullptr};
+  for (const Match& m : plan.matches) {
+    uint16_t machine = plan.sources[m.source].machine;
+    if (!machine) continue;
+    // A part marked 32-bit is meant to be.
+    if (m.rule->options.arch == ItemArch::x86) return;
+    int k = machine_is_64bit(machine) ? 1 : 0;
+    if (!first[k]) first[k] = &m;
+    ++count[k];
+  }
+  bool x64 = plan.project.product.x64;
+  int other = x64 ? 0 : 1;
+  if (count[other] == 0 || count[1 - other] != 0) return;
+  const Match& m = *first[other];
+  std::string some = std::to_string(count[other]) + ", " + m.relative + " among them";
+  if (x64)
+    diag.warning(plan.project.product.architecture_where,
+                 "the 64-bit product installs 32-bit programs and libraries only (" + some +
+                     "): they go to the native folders and registry view; set architecture = "
+                     "\"x86\", or architecture = \"x86\" on their [[files]] rules");
+  else
+    diag.warning(m.rule->where, "the product installs 64-bit programs and libraries only (" + some +
+                                    "): a 32-bit product puts them in the 32-bit folders and "
+                                    "registry view; set architecture = \"x64\" in [product]");
+}
+
 }  // namespace
 
 void plan_items(Plan& plan, Diagnostics& diag) {
@@ -208,6 +240,7 @@ void plan_items(Plan& plan, Diagnostics& diag) {
     sign_uninstaller(plan, diag);
     if (diag.failed()) return;
   }
+  check_machines(plan, diag);
   for (const LanguagePlan& lp : plan.languages)
     plan.items.push_back(LanguageItems(plan, lp, diag).list());
 }

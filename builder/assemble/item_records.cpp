@@ -24,6 +24,7 @@ uint32_t item_flags(const ItemOptions& o) {
 
 uint32_t item_flags2(const ItemOptions& o) {
   uint32_t f = (uint32_t)o.shortcuts.menu_show | ((uint32_t)o.shortcuts.desktop_show << 2);
+  if (o.arch == ItemArch::x86) f |= ITEM2_X86;
   if (o.read_only) f |= ITEM2_READ_ONLY;
   if (o.reg == Register::reg_file) f |= ITEM2_REG_FILE;
   if (o.reg == Register::type_library) f |= ITEM2_TYPE_LIBRARY;

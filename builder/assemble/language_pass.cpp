@@ -208,6 +208,11 @@ LanguagePlan plan_language(const Project& project, const Language& l, Diagnostic
   plan_page_sequence(project.product, l, texts, lp, diag);
   encode_groups(l, texts, origin, enc, lp.table, diag);
   encode_uninstaller_texts(l, enc, lp, diag);
+  if (project.product.x64) {
+    const Text* own = l.needs_64bit_text ? &*l.needs_64bit_text : nullptr;
+    lp.needs_64bit_text =
+        enc(own ? own->utf8 : builtin_needs_64bit_text(l.base), own ? own->where : l.where);
+  }
   for (int k : lp.pages) lp.table.page_sequence.push_back((uint8_t)k);
   return lp;
 }

@@ -10,7 +10,8 @@ void check_variables(const std::string& text, const Where& where, Diagnostics& d
   for (const std::string& v : unknown_variables(text))
     diag.error(where, "unknown path variable " + v +
                           " (known: #Windows#, #System#, #CommonFiles#, #Program Files#, "
-                          "#Program Files (x64)#, #MyDocuments#, #Desktop#, #AppData#, "
+                          "#Program Files (x64)#, #Program Files (x86)#, #CommonFiles (x86)#, "
+                          "#System (x86)#, #MyDocuments#, #Desktop#, #AppData#, "
                           "#LocalAppData#, #UserDir#, #InstallDir#, #SourceDir#, #Date#, "
                           "#Year#, #Month#, #Day#)");
 }

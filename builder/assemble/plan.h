@@ -31,6 +31,7 @@ struct LanguagePlan {
   writer::MessageTableRecord table;
   std::vector<int> pages;
   std::vector<std::string> uninstaller_texts;  // encoded
+  std::string needs_64bit_text;                // encoded; a 64-bit product's only
 };
 
 // A payload file one [[files]] rule matched.
@@ -102,6 +103,7 @@ struct Plan {
   Bytes background_title, background_title_style;  // empty: no title
   Bytes product_entry;                             // empty: no CHUNK_PRODUCT_ENTRY
   Bytes install_scope;                             // empty: no CHUNK_INSTALL_SCOPE
+  Bytes architecture;                              // empty: no CHUNK_ARCHITECTURE
   std::string stub_path;
   Bytes stub;
 

@@ -45,6 +45,7 @@ void add_common_chunks(writer::PackageWriter& w, const Plan& plan,
     w.add_chunk(CHUNK_PRODUCT_ENTRY, plan.product_entry, compression);
   // Stored as it is: four bytes do not compress.
   if (!plan.install_scope.empty()) w.add_chunk(CHUNK_INSTALL_SCOPE, plan.install_scope);
+  if (!plan.architecture.empty()) w.add_chunk(CHUNK_ARCHITECTURE, plan.architecture, compression);
   // Stored as it is: digests do not compress, and the chunk keeps its size
   // from the layout rounds (zeros) to the final digests.
   if (plan.part_lengths.size() > 1)

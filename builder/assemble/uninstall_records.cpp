@@ -35,7 +35,8 @@ Bytes uninstaller_data(const std::vector<std::string>& texts) {
 }
 
 Bytes uninstall_registry_block(uint32_t option_bits,
-                               const std::vector<std::pair<uint32_t, std::string>>& keys) {
+                               const std::vector<std::pair<uint32_t, std::string>>& keys,
+                               bool x64) {
   Bytes b;
   put_u16(b, UNINSTALL_OPTIONS);
   put_u16(b, 0);
@@ -53,6 +54,12 @@ Bytes uninstall_registry_block(uint32_t option_bits,
   put_u16(b, 0);
   put_u32(b, (uint32_t)k.size());
   put_bytes(b, k.data(), k.size());
+  if (x64) {
+    put_u16(b, UNINSTALL_ARCHITECTURE);
+    put_u16(b, 0);
+    put_u32(b, ARCHITECTURE_SIZE);
+    put_u32(b, ARCH_X64);
+  }
   return b;
 }
 

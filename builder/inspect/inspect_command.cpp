@@ -155,6 +155,12 @@ int inspect_command(const std::string& path, bool as_json, Diagnostics& diag) {
     for (const auto& [name, text] : all["product_entry"].items())
       std::printf("  %-10s %s\n", name.c_str(), text.get<std::string>().c_str());
   }
+  if (all.contains("architecture")) {
+    std::printf("\nArchitecture: %s (on 32-bit Windows, per language:)\n",
+                all["architecture"]["name"].get<std::string>().c_str());
+    for (const auto& text : all["architecture"]["needs_64bit_texts"])
+      std::printf("  %s\n", text.get<std::string>().c_str());
+  }
   const json& languages = all["languages"];
   for (size_t li = 0; li < languages.size(); ++li) print_language(li, languages[li]);
   for (const std::string& p : v.problems) diag.error(path + ": " + p);

@@ -204,6 +204,11 @@ json package_json(PackageView& v) {
   }
   out["signature"] = signature_json(v.signature);
   if (v.has_uninstaller) out["uninstaller_signature"] = signature_json(v.uninstaller_signature);
+  if (!v.architecture.empty()) {
+    json texts = json::array();
+    for (const std::string& t : v.needs_64bit_texts) texts.push_back(latin1(t.data(), t.size()));
+    out["architecture"] = {{"name", v.architecture}, {"needs_64bit_texts", texts}};
+  }
   if (!v.problems.empty()) out["problems"] = v.problems;
   return out;
 }

@@ -70,6 +70,8 @@ const char* chunk_name(uint16_t type) {
       return "product entry";
     case CHUNK_INSTALL_SCOPE:
       return "install scope";
+    case CHUNK_ARCHITECTURE:
+      return "architecture";
     case CHUNK_END:
       return "end";
   }
@@ -141,6 +143,7 @@ nlohmann::ordered_json option_names(uint32_t flags, uint32_t flags2, uint16_t st
   if (flags2 & ITEM2_READ_ONLY) a.push_back("ITEM2_READ_ONLY");
   if (flags2 & ITEM2_REG_FILE) a.push_back("ITEM2_REG_FILE");
   if (flags2 & ITEM2_TYPE_LIBRARY) a.push_back("ITEM2_TYPE_LIBRARY");
+  if (flags2 & ITEM2_X86) a.push_back("ITEM2_X86");
   return a;
 }
 

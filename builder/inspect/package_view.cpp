@@ -81,6 +81,21 @@ void read_product_entry(const writer::Bytes& body, PackageView* v) {
   }
 }
 
+// CHUNK_ARCHITECTURE as the engine checks it: a known value, texts that end.
+void read_architecture(const writer::Bytes& body, PackageView* v) {
+  if (body.size() < ARCHITECTURE_SIZE || u32(body.data()) != ARCH_X64 ||
+      (body.size() > ARCHITECTURE_SIZE && body.back() != 0)) {
+    v->problems.push_back("the architecture chunk is malformed or names an unknown architecture");
+    return;
+  }
+  v->architecture = "x64";
+  for (size_t at = ARCHITECTURE_SIZE; at < body.size();) {
+    std::string text((const char*)body.data() + at);
+    at += text.size() + 1;
+    v->needs_64bit_texts.push_back(text);
+  }
+}
+
 // The digests of CHUNK_VOLUME_DIGESTS; a body of any other size is a problem.
 void read_volume_digests(const writer::Bytes& body, PackageView* v) {
   const size_t count = body.size() >= 4 ? u32(body.data()) : 0;
@@ -268,6 +283,9 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
           else
             v.problems.push_back("the install scope is not " + std::to_string(INSTALL_SCOPE_SIZE) +
                                  " bytes");
+          break;
+        case CHUNK_ARCHITECTURE:
+          read_architecture(c.content, &v);
           break;
         case CHUNK_MESSAGE_TABLE:
           ++language;

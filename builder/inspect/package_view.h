@@ -63,6 +63,9 @@ struct PackageView {
   // The setup file's signature, and the one of the uninstaller it carries.
   SignatureView signature;
   SignatureView uninstaller_signature;
+  // CHUNK_ARCHITECTURE: "x64", and each language's text for 32-bit Windows.
+  std::string architecture;
+  std::vector<std::string> needs_64bit_texts;
   std::vector<std::string> problems;  // found while reading; the file is damaged
 
   // Total bytes of the data area over the parts that are present.

@@ -1,5 +1,7 @@
 #include "payload/store.h"
 
+#include "media/pe_machine.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +123,7 @@ void scan_one(SourceInfo& s, bool want_version, writer::Bytes& buffer) {
       s.error = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
       return;
     }
+    if (at == 0) s.machine = pe_machine(buffer.data(), (size_t)n);
     hash.add(buffer.data(), (size_t)n);
     checksum = writer::content_checksum(buffer.data(), (size_t)n, checksum);
     at += (uint64_t)n;

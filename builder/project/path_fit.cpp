@@ -16,7 +16,9 @@ bool put(char* out, const char* value) {
 }
 
 bool windows_folder(void*, char* out) { return put(out, "C:\\WINDOWS"); }
-bool system_folder(void*, char* out) { return put(out, "C:\\WINDOWS\\system32"); }
+bool system_folder(void*, bool wow64, char* out) {
+  return put(out, wow64 ? "C:\\WINDOWS\\SysWOW64" : "C:\\WINDOWS\\system32");
+}
 VersionValue version_value(void*, const char* name, bool, char* out) {
   if (std::strcmp(name, "CommonFilesDir") == 0)
     put(out, "C:\\Program Files\\Common Files");
@@ -47,11 +49,25 @@ bool shell_folder(void*, int csidl, char* out) {
 }
 LocalDate today(void*) { return {2030, 12, 31}; }
 
-const char* const KNOWN[] = {
-    "windows",     "system",    "commonfiles", "program files", "program files (x64)",
-    "mydocuments", "desktop",   "appdata",     "localappdata",  "userdir",
-    "installdir",  "sourcedir", "date",        "year",          "month",
-    "day"};
+const char* const KNOWN[] = {"windows",
+                             "system",
+                             "commonfiles",
+                             "program files",
+                             "program files (x64)",
+                             "program files (x86)",
+                             "commonfiles (x86)",
+                             "system (x86)",
+                             "mydocuments",
+                             "desktop",
+                             "appdata",
+                             "localappdata",
+                             "userdir",
+                             "installdir",
+                             "sourcedir",
+                             "date",
+                             "year",
+                             "month",
+                             "day"};
 
 }  // namespace
 

@@ -160,9 +160,15 @@ struct RunSpec {
   std::string parameters;
 };
 
+// The architecture of an item: the product's, or a 32-bit part of a 64-bit
+// product (ITEM2_X86).
+enum class ItemArch { product, x86, x64 };
+
 // Options that apply to every file a rule matches.
 struct ItemOptions {
   DestKind kind = DestKind::install;
+  ItemArch arch = ItemArch::product;
+  Where arch_where;
   std::string custom_folder;
   bool read_only = false;
   bool keep_existing = false;
@@ -214,6 +220,7 @@ struct Language {
   std::optional<Picture> licence_file, information_file;
   std::map<std::pair<int, int>, Text> texts;  // (group, index) overrides
   std::map<int, Text> uninstaller_texts;      // index overrides
+  std::optional<Text> needs_64bit_text;       // a 64-bit product's words on 32-bit Windows
 };
 
 struct FolderLookup {
@@ -251,6 +258,9 @@ struct Product {
   bool per_user = false;
   // shortcuts_for = "all-users": shortcuts in the folders of all users.
   bool common_shortcuts = false;
+  // architecture = "x64": a 64-bit product (CHUNK_ARCHITECTURE).
+  bool x64 = false;
+  Where architecture_where;
 };
 
 struct RegistryKey {

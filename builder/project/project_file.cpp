@@ -424,6 +424,10 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder, bool per_user) {
     if (o.systems == 0 && !r.diag().failed()) r.error("systems", "names no system");
   }
   if (auto v = r.strings("languages")) o.languages = *v;
+  if (auto s = r.choice("architecture", {"x86", "x64"})) {
+    o.arch = *s == "x86" ? ItemArch::x86 : ItemArch::x64;
+    o.arch_where = r.where("architecture");
+  }
   if (folder) return;
   r.flag("read_only", o.read_only);
   r.flag("keep_existing", o.keep_existing);
@@ -599,6 +603,10 @@ void read_product(Reader& r, Product& p) {
        p.product_code->utf8.size() + std::strlen(UNINSTALL_KEY) > 255))
     r.error("product_code", "must be a key name: not empty, no backslash, at most " +
                                 std::to_string(255 - std::strlen(UNINSTALL_KEY)) + " bytes");
+  if (auto s = r.choice("architecture", {"x86", "x64"})) {
+    p.x64 = *s == "x64";
+    p.architecture_where = r.where("architecture");
+  }
   r.flag("folder_editable", p.folder_editable);
   r.flag("append_product_to_folder", p.append_product_to_folder);
   if (auto v = r.strings("store_folder")) {
@@ -688,6 +696,7 @@ void read_language(Reader& r, Language& l, const std::string& dir, bool per_user
   l.default_folder = r.text("default_folder");
   if (per_user && l.default_folder)
     refuse_machine_folder(r, "default_folder", l.default_folder->utf8);
+  l.needs_64bit_text = r.text("needs_64bit_text");
   l.licence_file = input_file(r, "licence_file", dir);
   l.information_file = input_file(r, "information_file", dir);
   if (auto seq = r.strings("page_sequence", false)) {
@@ -882,6 +891,16 @@ void read_background(Reader& r, Background& b, const std::string& dir) {
   if (auto f = r.table("title_font")) read_font(*f, b.title_font);
 }
 
+// An item's architecture names a part of a 64-bit product: a 32-bit one
+// ("x86"), or the product's own ("x64"). A 32-bit product has no parts of
+// another architecture.
+void check_item_architecture(Reader& r, const Project& p, ItemOptions& o) {
+  if (o.arch == ItemArch::x64 && !p.product.x64)
+    r.error("architecture",
+            "\"x64\" needs a 64-bit product: set architecture = \"x64\" in [product]");
+  if (!p.product.x64) o.arch = ItemArch::product;
+}
+
 void read_files(Reader& root, Project& p) {
   for (Reader& r : root.tables("files")) {
     FileRule f;
@@ -910,6 +929,7 @@ void read_files(Reader& root, Project& p) {
     }
     r.flag("optional", f.optional);
     read_item_options(r, f.options, false, p.product.per_user);
+    check_item_architecture(r, p, f.options);
     r.finish();
     p.files.push_back(std::move(f));
   }
@@ -921,6 +941,7 @@ void read_files(Reader& root, Project& p) {
     std::string why = destination_problem(f.path);
     if (!why.empty()) r.error("path", why);
     read_item_options(r, f.options, true, p.product.per_user);
+    check_item_architecture(r, p, f.options);
     r.finish();
     p.folders.push_back(std::move(f));
   }
@@ -1070,6 +1091,10 @@ Project parse_project(const std::string& text, const std::string& path, const st
   for (Reader& r : root.tables("language")) {
     Language l;
     read_language(r, l, dir, p.product.per_user);
+    if (l.needs_64bit_text && !p.product.x64)
+      r.diag().warning(
+          l.needs_64bit_text->where,
+          "needs_64bit_text is shown by 64-bit products only (architecture = \"x64\")");
     r.finish();
     p.languages.push_back(std::move(l));
   }

@@ -107,6 +107,8 @@ const KeySection& product_keys() {
       {required(text("name", "product name of every language")),
        choice("scope", {"machine", "user"},
               "\"user\": a per-user setup that needs no administrator rights", "\"machine\""),
+       choice("architecture", {"x86", "x64"},
+              "\"x64\": a 64-bit product, installed on 64-bit Windows only", "\"x86\""),
        choice("shortcuts_for", {"user", "all-users"},
               "whose menu, Startup and desktop folders get the shortcuts", "\"user\""),
        text("title", "caption of the windows", "\"{product} Setup\""),
@@ -186,6 +188,7 @@ const KeySection& language_keys() {
        text("base", "built-in texts another code starts from"),
        number("code_page", 0, 65535, "ANSI code page of the texts", "1252"),
        text("product_name", "the product name in this language"),
+       text("needs_64bit_text", "a 64-bit product's message on 32-bit Windows"),
        text("title", "the caption in this language"),
        text("default_folder", "the proposed folder in this language"),
        text("licence_file", "text of the licence page (adds the page)"),
@@ -428,6 +431,9 @@ void add_item_keys(KeySection& s, bool folder) {
   s.keys.push_back(list("systems", KeyKind::texts, "the Windows versions it is for; default: all",
                         {SYSTEM_NAMES, SYSTEM_NAMES + 7}));
   s.keys.push_back(list("languages", KeyKind::texts, "language codes; default: every language"));
+  s.keys.push_back(choice("architecture", {"x86", "x64"},
+                          "\"x86\": a 32-bit part of a 64-bit product (its 32-bit folders and "
+                          "view)"));
   if (folder) return;
   s.keys.push_back(flag("read_only", false, "installed read-only"));
   s.keys.push_back(flag("keep_existing", false, "install only where no such file exists"));

@@ -411,6 +411,16 @@ std::vector<std::string> builtin_uninstaller_texts(const std::string& code) {
           "Removed: %s"};
 }
 
+std::string builtin_needs_64bit_text(const std::string& code) {
+  if (code == "fr")
+    return "{product} est une application 64 bits. Elle ne peut être installée que sur une "
+           "version 64 bits de Windows.";
+  if (code == "de")
+    return "{product} ist eine 64-Bit-Anwendung. Sie kann nur unter einer 64-Bit-Version von "
+           "Windows installiert werden.";
+  return "{product} is a 64-bit application. It can be installed on 64-bit Windows only.";
+}
+
 const std::vector<MessageRole>& uninstaller_roles() { return UNINSTALLER_ROLES; }
 
 int uninstaller_message_by_name(const std::string& name) {

@@ -34,6 +34,9 @@ bool has_builtin_texts(const std::string& code);
 std::vector<std::vector<std::string>> builtin_texts(const std::string& code);
 std::vector<std::string> builtin_uninstaller_texts(const std::string& code);
 const std::vector<MessageRole>& uninstaller_roles();
+// What a 64-bit product's setup says on 32-bit Windows before it ends
+// (CHUNK_ARCHITECTURE; no placeholder).
+std::string builtin_needs_64bit_text(const std::string& code);
 int uninstaller_message_by_name(const std::string& name);
 
 // Why a text does not suit its placeholder (empty when it does).

@@ -37,6 +37,7 @@ constexpr uint16_t CHUNK_UNINSTALL_REGISTRY = 0x1445;
 constexpr uint16_t CHUNK_VOLUME_DIGESTS = 0x1446;
 constexpr uint16_t CHUNK_PRODUCT_ENTRY = 0x1447;
 constexpr uint16_t CHUNK_INSTALL_SCOPE = 0x1448;
+constexpr uint16_t CHUNK_ARCHITECTURE = 0x1449;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
 // CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
@@ -75,6 +76,21 @@ constexpr uint32_t SCOPE_PER_USER = 0x0001;
 // Menu, Startup and desktop shortcuts go into the folders of all users
 // (where the system has none, as Windows 9x without profiles, the user's).
 constexpr uint32_t SCOPE_COMMON_SHORTCUTS = 0x0002;
+// CHUNK_ARCHITECTURE: u32, the architecture of the product's programs, then
+// per language slot, in the order of the message tables, a zero-terminated
+// text in its code page (a shorter list leaves the last ones empty). With
+// ARCH_X64 the setup runs on 64-bit Windows only (elsewhere it shows the
+// active language's text, unless empty, and ends with -1) and installs as a
+// 64-bit program would:
+// #Program Files#, #CommonFiles# and #System# name the native folders, file
+// calls below the native system folder bypass the redirection, every key
+// it writes is in the registry's 64-bit view, 64-bit components register
+// with the native regsvr32 and their type libraries in the 64-bit view.
+// Items with ITEM2_X86 are 32-bit parts: their folders are the 32-bit ones.
+// A package without the chunk is a 32-bit product, as ever. Other values
+// are refused as invalid data.
+constexpr uint32_t ARCH_X64 = 1;
+constexpr uint32_t ARCHITECTURE_SIZE = 4;  // of the u32; the chain record is this alone
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

@@ -99,6 +99,9 @@ constexpr uint32_t ITEM2_DESKTOP_SHOW_SHIFT = 2;
 constexpr uint32_t ITEM2_READ_ONLY = 0x00001000;
 constexpr uint32_t ITEM2_REG_FILE = 0x00002000;
 constexpr uint32_t ITEM2_TYPE_LIBRARY = 0x00004000;
+// A 32-bit part of a 64-bit product (CHUNK_ARCHITECTURE): its path variables
+// name the 32-bit folders, and a shared file goes to the 32-bit system folder.
+constexpr uint32_t ITEM2_X86 = 0x00010000;
 
 // Show values of a shortcut (each 2-bit field of flags2); 3 reads as normal.
 constexpr uint32_t SHORTCUT_SHOW_NORMAL = 0;

@@ -14,6 +14,12 @@ constexpr uint16_t UNINSTALL_FILES = 0x1235;
 constexpr uint16_t UNINSTALL_SHORTCUTS = 0x1236;
 constexpr uint16_t UNINSTALL_REGISTRY_KEYS = 0x1237;
 constexpr uint16_t UNINSTALL_OPTIONS = 0x123A;
+// The installation's architecture: u32 ARCH_X64 (orvex/format.h), in the
+// registry block of a 64-bit product. Its keys and shared counts are undone
+// in the 64-bit view, its files below the native system folder without the
+// redirection; an installation without it is undone as a 32-bit program's.
+// Another value is damaged data.
+constexpr uint16_t UNINSTALL_ARCHITECTURE = 0x123B;
 
 // UNINSTALL_FILES and UNINSTALL_SHORTCUTS bodies start with a u32 record
 // count. A file record: folder and name as counted strings, a flags byte

@@ -1,5 +1,6 @@
 #include "app/resume.h"
 
+#include "app/architecture.h"
 #include "app/run_log.h"
 #include "app/run_state.h"
 #include "engine/programs.h"
@@ -28,7 +29,7 @@ bool needs_resume_after_restart() {
 
 bool resume_after_restart() {
   RunState& s = run_state;
-  if (!load_package()) return false;
+  if (!load_package() || !accept_architecture()) return false;
   find_default_folders();
   // A number the package has no language for names nothing to resume.
   if (s.resume_language_number > s.language_count) return false;

@@ -1,5 +1,6 @@
 #include "app/run_setup.h"
 
+#include "app/architecture.h"
 #include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "app/package_source.h"
@@ -126,7 +127,7 @@ bool run_phases(int show_command) {
   RunState& s = run_state;
   if (!register_main_window_class()) return false;
   if (handed_to_copy(show_command)) return true;
-  if (!load_package()) return false;
+  if (!load_package() || !accept_architecture()) return false;
   find_default_folders();
   if (!begin_in_start_language()) return false;
   if (s.silent_mode) {

@@ -28,6 +28,14 @@ struct BaseState : Switches {
   int is_nt;
   int is_nt4;
   int is_nt6;
+  // A 64-bit product on 64-bit Windows (1): the run writes the registry's
+  // 64-bit view and reaches the native folders (base/native_view.h).
+  // Set by accept_architecture (app/architecture.cpp) once the package
+  // asks for it; the uninstaller sets it for each installation it undoes.
+  int native_64;
+  // 1 while resolve_destination (engine/destination.cpp) resolves a
+  // 32-bit part of such a product: its path variables name the 32-bit folders.
+  int part_32;
 
   // Path buffers of PATH_SIZE bytes, allocated zero-filled by start-up
   // (allocate_paths) and freed by release_run_state (source_path, the

@@ -1,6 +1,11 @@
 #include "base/file_layer.h"
 
+#include "base/native_view.h"
+
+// The calls on a path reach a 64-bit product's files below the native
+// system folder (base/native_view.h); a handle, once open, needs nothing.
 bool file_exists(const char* path) {
+  NativeFiles native(path);
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(path, &found);
   if (search == INVALID_HANDLE_VALUE) return false;
@@ -9,6 +14,7 @@ bool file_exists(const char* path) {
 }
 
 HANDLE open_file(const char* path, int mode) {
+  NativeFiles native(path);
   DWORD access = GENERIC_READ, share = FILE_SHARE_READ;
   if (mode == WRITE_MODE) {
     access = GENERIC_WRITE;
@@ -20,6 +26,7 @@ HANDLE open_file(const char* path, int mode) {
 }
 
 HANDLE create_new_file(const char* path) {
+  NativeFiles native(path);
   return CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 

@@ -12,6 +12,9 @@ enum Variable {
   VAR_COMMON_FILES,
   VAR_PROGRAM_FILES,
   VAR_PROGRAM_FILES_X64,
+  VAR_PROGRAM_FILES_X86,
+  VAR_COMMON_FILES_X86,
+  VAR_SYSTEM_X86,
   VAR_MY_DOCUMENTS,
   VAR_DESKTOP,
   VAR_APP_DATA,
@@ -27,11 +30,25 @@ enum Variable {
 };
 
 // In the order they are compared.
-const char* const variable_names[VAR_UNKNOWN] = {
-    "#Windows#",     "#System#",    "#CommonFiles#", "#Program Files#", "#Program Files (x64)#",
-    "#MyDocuments#", "#Desktop#",   "#AppData#",     "#LocalAppData#",  "#UserDir#",
-    "#InstallDir#",  "#SourceDir#", "#Date#",        "#Year#",          "#Month#",
-    "#Day#"};
+const char* const variable_names[VAR_UNKNOWN] = {"#Windows#",
+                                                 "#System#",
+                                                 "#CommonFiles#",
+                                                 "#Program Files#",
+                                                 "#Program Files (x64)#",
+                                                 "#Program Files (x86)#",
+                                                 "#CommonFiles (x86)#",
+                                                 "#System (x86)#",
+                                                 "#MyDocuments#",
+                                                 "#Desktop#",
+                                                 "#AppData#",
+                                                 "#LocalAppData#",
+                                                 "#UserDir#",
+                                                 "#InstallDir#",
+                                                 "#SourceDir#",
+                                                 "#Date#",
+                                                 "#Year#",
+                                                 "#Month#",
+                                                 "#Day#"};
 
 const char PROGRAM_FILES_DIR[] = "ProgramFilesDir";
 
@@ -90,28 +107,43 @@ void set_below_windows(char* out, const VariableLookups& l, const char* tail) {
   append_text(out, tail);
 }
 
+bool common_files(char* out, const VariableLookups& l, bool view_64) {
+  VersionValue r = l.version_value(l.context, "CommonFilesDir", view_64, out);
+  if (r == VALUE_READ) return true;
+  if (r == KEY_MISSING) return false;
+  if (l.version_value(l.context, PROGRAM_FILES_DIR, view_64, out) != VALUE_READ) return false;
+  append_text(out, "\\Common Files");
+  return true;
+}
+
+void system_folder(char* out, const VariableLookups& l, bool wow64) {
+  if (!l.system_folder(l.context, wow64, out)) out[0] = 0;
+}
+
 // Writes the value into `out`; false when the text is to stay as it was.
 bool variable_value(Variable v, char* out, const VariableLookups& l) {
   char other[VARIABLE_SIZE];
+  bool native = l.folders == FOLDERS_NATIVE;
   switch (v) {
     case VAR_WINDOWS:
       if (!l.windows_folder(l.context, out)) out[0] = 0;
       return true;
     case VAR_SYSTEM:
-      if (!l.system_folder(l.context, out)) out[0] = 0;
+      system_folder(out, l, l.folders == FOLDERS_32);
       return true;
-    case VAR_COMMON_FILES: {
-      VersionValue r = l.version_value(l.context, "CommonFilesDir", false, out);
-      if (r == VALUE_READ) return true;
-      if (r == KEY_MISSING) return false;
-      if (l.version_value(l.context, PROGRAM_FILES_DIR, false, out) != VALUE_READ) return false;
-      append_text(out, "\\Common Files");
+    case VAR_SYSTEM_X86:
+      system_folder(out, l, true);
       return true;
-    }
+    case VAR_COMMON_FILES:
+      return common_files(out, l, native);
+    case VAR_COMMON_FILES_X86:
+      return common_files(out, l, false);
     case VAR_PROGRAM_FILES:
     case VAR_PROGRAM_FILES_X64:
-      return l.version_value(l.context, PROGRAM_FILES_DIR, v == VAR_PROGRAM_FILES_X64, out) ==
-             VALUE_READ;
+    case VAR_PROGRAM_FILES_X86: {
+      bool view_64 = v == VAR_PROGRAM_FILES_X64 || (v == VAR_PROGRAM_FILES && native);
+      return l.version_value(l.context, PROGRAM_FILES_DIR, view_64, out) == VALUE_READ;
+    }
     case VAR_MY_DOCUMENTS:
       return l.shell_folder(l.context, SHELL_FOLDER_PERSONAL, out);
     case VAR_DESKTOP:

@@ -33,10 +33,19 @@ struct LocalDate {
 // The system's answers. The folder lookups write a zero-terminated text of at
 // most VARIABLE_SIZE bytes into `out` and return false when the folder is
 // unavailable.
+// Which folders #Program Files#, #CommonFiles# and #System# name.
+enum FolderSet : int {
+  FOLDERS_OF_PROGRAM = 0,  // those Windows gives this 32-bit program
+  FOLDERS_NATIVE = 1,      // a 64-bit product on 64-bit Windows: the native ones
+  FOLDERS_32 = 2,          // a 32-bit part of such a product: the 32-bit ones, by their own paths
+};
+
 struct VariableLookups {
   void* context;
   bool (*windows_folder)(void* context, char* out);
-  bool (*system_folder)(void* context, char* out);
+  // The system folder; with `wow64`, the 32-bit one of 64-bit Windows
+  // (the system folder itself where there is none).
+  bool (*system_folder)(void* context, bool wow64, char* out);
   // Value `name` of Software\Microsoft\Windows\CurrentVersion under
   // HKEY_LOCAL_MACHINE, from the 64-bit view when `view_64`.
   VersionValue (*version_value)(void* context, const char* name, bool view_64, char* out);
@@ -45,6 +54,7 @@ struct VariableLookups {
   const char* destination_dir;  // null reads as empty
   const char* source_path;
   int is_nt;
+  FolderSet folders;
 };
 
 // Replaces `text`, exactly one variable ("#name#") in a buffer of at least

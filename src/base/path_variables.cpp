@@ -7,6 +7,7 @@
 
 #include "base/base_state.h"
 #include "base/file_layer.h"
+#include "base/native_view.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ bool windows_folder(void*, char* out) {
   return n > 0 && n < VARIABLE_SIZE;
 }
 
-bool system_folder(void*, char* out) {
+bool system_folder(void*, bool wow64, char* out) {
+  if (wow64 && wow64_system_folder(out, VARIABLE_SIZE)) return true;
   UINT n = GetSystemDirectoryA(out, VARIABLE_SIZE);
   return n > 0 && n < VARIABLE_SIZE;
 }
@@ -51,8 +53,9 @@ LocalDate today(void*) {
 
 VariableLookups system_lookups() {
   const BaseState& s = base_state;
+  FolderSet folders = !s.native_64 ? FOLDERS_OF_PROGRAM : s.part_32 ? FOLDERS_32 : FOLDERS_NATIVE;
   return {nullptr, windows_folder,    system_folder, version_value, shell_folder,
-          today,   s.destination_dir, s.source_path, s.is_nt};
+          today,   s.destination_dir, s.source_path, s.is_nt,       folders};
 }
 
 }  // namespace

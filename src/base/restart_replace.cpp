@@ -6,6 +6,7 @@
 
 #include "base/base_state.h"
 #include "base/file_layer.h"
+#include "base/native_view.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ void placeholder_to_nul(const char* wininit, const char* short_source) {
 }  // namespace
 
 bool replace_at_restart(const char* target, const char* source) {
+  // A 64-bit product's files below the native system folder are named as
+  // the system sees them at the restart.
+  NativeFiles native(target ? target : source);
   if (target) {
     DWORD attributes = GetFileAttributesA(target);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))

@@ -7,6 +7,7 @@
 #include <winver.h>
 
 #include "base/file_layer.h"
+#include "base/native_view.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
@@ -49,14 +50,25 @@ bool refuse(const char* folder, const char* separator, const char* name) {
   return false;
 }
 
+// A 32-bit part's shared file goes to the 32-bit system folder, by its own
+// path, where the search named the system folder.
+void to_wow64_folder(char* folder) {
+  char system[PATH_SIZE], wow64[PATH_SIZE];
+  UINT n = GetSystemDirectoryA(system, PATH_SIZE);
+  if (n > 0 && n < PATH_SIZE && lstrcmpiA(folder, system) == 0 &&
+      wow64_system_folder(wow64, PATH_SIZE))
+    memcpy(folder, wow64, strlen(wow64) + 1);
+}
+
 // What the search for a shared file's folder found out about the file.
 enum class SharedFile { too_long, in_use, free, not_asked };
 
 // Folder of a shared file as VerFindFileA names it, else the System folder.
 // `folder` holds the application folder on entry. too_long when the named
 // folder does not fit, else the in-use answer of VerFindFileA (not_asked:
-// the ordinary test applies).
-SharedFile shared_folder(char* folder, const char* name) {
+// the ordinary test applies). For a 32-bit part (`part_32`) the System folder
+// is the 32-bit one.
+SharedFile shared_folder(char* folder, const char* name, bool part_32) {
   char* buffers = nullptr;
   if (!alloc_buffer(3 * PATH_SIZE, &buffers)) {
     folder[0] = 0;
@@ -72,10 +84,14 @@ SharedFile shared_folder(char* folder, const char* name) {
   UINT current_size = PATH_SIZE, destination_size = PATH_SIZE;
   // Without the library nothing is known: the System folder.
   const VersionLibrary* library = version_library();
-  DWORD found =
-      library ? library->find_file(VFFF_ISSHAREDFILE, const_cast<char*>(name), windows, folder,
-                                   current, &current_size, destination, &destination_size)
-              : 0;
+  DWORD found = 0;
+  if (library) {
+    // A 64-bit file in use is looked for in the native system folder; a
+    // 32-bit part's in the one Windows gives this program.
+    NativeFiles native(part_32 ? "" : nullptr);
+    found = library->find_file(VFFF_ISSHAREDFILE, const_cast<char*>(name), windows, folder, current,
+                               &current_size, destination, &destination_size);
+  }
   SharedFile result = (found & VFF_FILEINUSE) ? SharedFile::in_use : SharedFile::not_asked;
   if (found & VFF_BUFFTOOSMALL) {
     result = SharedFile::too_long;
@@ -87,6 +103,7 @@ SharedFile shared_folder(char* folder, const char* name) {
     if (GetSystemDirectoryA(folder, PATH_SIZE) >= PATH_SIZE) result = SharedFile::too_long;
   }
   free_buffer(&buffers);
+  if (part_32) to_wow64_folder(folder);
   return result;
 }
 
@@ -112,6 +129,7 @@ bool resolve_destination(ItemRecord record) {
 
   uint32_t kind = item_destination_kind(record);
   const char* name = destination_keeps_folders(kind) ? relative : after_last_backslash(relative);
+  bool part_32 = s.native_64 && (item_flags2(record) & ITEM2_X86);
   bool test_in_use = false;
   bool in_use = false;
   switch (kind) {
@@ -119,7 +137,7 @@ bool resolve_destination(ItemRecord record) {
       if (GetWindowsDirectoryA(path, PATH_SIZE) >= PATH_SIZE) return refuse("", "", name);
       break;
     case DEST_SHARED: {
-      SharedFile shared = shared_folder(path, name);
+      SharedFile shared = shared_folder(path, name, part_32);
       if (shared == SharedFile::too_long) return refuse(path, "\\", name);
       in_use = shared == SharedFile::in_use;
       test_in_use = shared == SharedFile::not_asked;
@@ -135,8 +153,10 @@ bool resolve_destination(ItemRecord record) {
     case DEST_CUSTOM: {
       const char* custom = item_string(record, ITEM_CUSTOM_FOLDER);
       if (!copy_whole(path, ITEM_PATH_SIZE, custom)) return refuse(custom, "\\", name);
-      if (expand_path_variables(path, path, PATH_SIZE) >= PATH_SIZE)
-        return refuse(path, "\\", name);
+      s.part_32 = part_32;
+      uint32_t length = expand_path_variables(path, path, PATH_SIZE);
+      s.part_32 = 0;
+      if (length >= PATH_SIZE) return refuse(path, "\\", name);
       // A folder that is not absolute would be taken from the current one.
       if (!is_absolute_path(path)) return refuse(path, "\\", name);
       break;
@@ -158,6 +178,7 @@ bool resolve_destination(ItemRecord record) {
 }
 
 bool file_in_use(const char* path) {
+  NativeFiles native(path);
   DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_ACCESS_DENIED) return false;
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY)) {

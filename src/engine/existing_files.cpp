@@ -6,6 +6,7 @@
 #include "base/byte_order.h"
 #include "base/file_layer.h"
 #include "base/message_format.h"
+#include "base/native_view.h"
 #include "base/restart_replace.h"
 #include "base/user_prompt.h"
 #include "engine/engine_state.h"
@@ -131,12 +132,16 @@ bool check_versions(ItemRecord record) {
   if (!library || !alloc_buffer(VERSION_TEXT_SIZE, &text)) return true;
   bool answer = true;
   DWORD handle = 0;
-  DWORD size = library->info_size(engine_state.item_path, &handle);
   void* resource = nullptr;
-  if (size > 0 && alloc_buffer(size, &resource) &&
-      library->info(engine_state.item_path, 0, size, resource)) {
-    answer = compare_versions(*library, resource, record, text);
+  bool read = false;
+  {
+    // The library is loaded: only the file is read meanwhile.
+    NativeFiles native(engine_state.item_path);
+    DWORD size = library->info_size(engine_state.item_path, &handle);
+    read = size > 0 && alloc_buffer(size, &resource) &&
+           library->info(engine_state.item_path, 0, size, resource);
   }
+  if (read) answer = compare_versions(*library, resource, record, text);
   free_buffer(&resource);
   free_buffer(&text);
   return answer;
@@ -144,6 +149,7 @@ bool check_versions(ItemRecord record) {
 
 void install_temp_file(ItemRecord record, const char* temp_path) {
   const char* destination = engine_state.item_path;
+  NativeFiles native(destination);
   // The rename refuses to replace anything: when it succeeds there was
   // nothing in the way, found out without looking first.
   if (MoveFileA(temp_path, destination)) {

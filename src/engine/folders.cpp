@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/native_view.h"
 #include "base/path_ops.h"
 #include "engine/install_paths.h"
 
@@ -17,6 +18,7 @@ namespace {
 bool make_level(char* folder, char* end, bool* missing) {
   char kept = *end;
   *end = 0;
+  NativeFiles native(folder);
   bool made = CreateDirectoryA(folder, nullptr) != 0;
   DWORD error = made ? 0 : GetLastError();
   if (!made && error != ERROR_ALREADY_EXISTS && error != ERROR_PATH_NOT_FOUND) {

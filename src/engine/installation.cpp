@@ -8,6 +8,7 @@
 #include "base/chain_file.h"
 #include "base/file_layer.h"
 #include "base/install_log.h"
+#include "base/native_view.h"
 #include "base/path_ops.h"
 #include "base/restart_replace.h"
 #include "base/result_codes.h"
@@ -57,6 +58,7 @@ void apply_times(HANDLE file, ItemRecord record) {
 }
 
 void set_read_only(const char* path) {
+  NativeFiles native(path);
   DWORD attributes = GetFileAttributesA(path);
   if (attributes != INVALID_FILE_ATTRIBUTES)
     SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY);
@@ -180,6 +182,7 @@ bool write_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* s
 // nothing is in the way, the file needs no further look-up of its path.
 void put_in_place(ItemRecord record, bool in_use, HANDLE temp) {
   EngineState& s = engine_state;
+  NativeFiles native(s.item_path);
   bool renamed = !in_use && rename_temp_file(temp);
   close_file(temp);
   if (renamed) {
@@ -211,7 +214,10 @@ bool keep_pending(ItemRecord record) {
 
 void release_temp_path(ItemRecord record, bool delete_file) {
   char* temp = item_temp_path(record);
-  if (delete_file && temp) DeleteFileA(temp);
+  if (delete_file && temp) {
+    NativeFiles native(temp);
+    DeleteFileA(temp);
+  }
   set_item_temp_path(record, nullptr);
   free_buffer(&temp);
 }
@@ -405,7 +411,10 @@ bool install_step() {
   uint16_t options = 0;
   bool in_use = false;
   bool dealt = take_next_item(&record, &options, &in_use) && install_item(record, options, in_use);
-  if (!dealt && s.scratch_path[0]) DeleteFileA(s.scratch_path);
+  if (!dealt && s.scratch_path[0]) {
+    NativeFiles native(s.scratch_path);
+    DeleteFileA(s.scratch_path);
+  }
   if (!dealt && s.result_code != RESULT_OK)
     log_line("failed with result %d: %s", (int)s.result_code, s.error_argument);
   return dealt;

@@ -4,6 +4,7 @@
 
 #include "base/file_layer.h"
 #include "base/files_in_folder.h"
+#include "base/native_view.h"
 #include "base/path_ops.h"
 #include "base/result_codes.h"
 #include "engine/engine_state.h"
@@ -37,6 +38,7 @@ bool name_taken(const char* path, DWORD error) {
   if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return true;
   // Denied may also mean a folder of that name, or a file being deleted.
   if (error != ERROR_ACCESS_DENIED) return false;
+  NativeFiles native(path);
   if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
   error = GetLastError();
   return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
@@ -69,7 +71,9 @@ void make_item_folders() {
   if (!create_folder_path(s.item_path) || folder == 0 || folder >= PATH_SIZE) return;
   memcpy(s.folder_made, s.item_path, folder);
   s.folder_made[folder] = 0;
-  s.item_folder = open_name_folder(s.folder_made);
+  // Names within a folder's handle would pass by the redirection's switch:
+  // the native system folder's files are named by their paths.
+  if (!native_system_path(s.folder_made)) s.item_folder = open_name_folder(s.folder_made);
 }
 
 HANDLE create_temp_file() {

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/install_log.h"
+#include "base/native_view.h"
 #include "engine/engine_state.h"
 #include "orvex/format.h"
 #include "orvex/uninstall_format.h"
@@ -15,10 +16,10 @@ namespace {
 HKEY open_run_once_key() {
   HKEY key = nullptr;
   if (!(engine_state.install_scope & orvex::SCOPE_PER_USER) &&
-      RegCreateKeyExA(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS)
+      create_key(HKEY_LOCAL_MACHINE, orvex::RUN_ONCE_KEY, &key) == ERROR_SUCCESS)
     return key;
-  if (RegCreateKeyA(HKEY_CURRENT_USER, orvex::RUN_ONCE_KEY, &key) == ERROR_SUCCESS) return key;
+  if (create_key_any_access(HKEY_CURRENT_USER, orvex::RUN_ONCE_KEY, &key) == ERROR_SUCCESS)
+    return key;
   return nullptr;
 }
 

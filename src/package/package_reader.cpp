@@ -53,6 +53,19 @@ bool handle_install_scope(PackageWalk& w, const ChunkHeader& h) {
   return ok;
 }
 
+// A known architecture; its texts, if any, end with a zero.
+bool handle_architecture(PackageWalk& w, const ChunkHeader& h) {
+  PackageState& s = package_state;
+  uint8_t** body = &s.architecture_chunk;
+  uint32_t size = 0;
+  if (!read_kept_chunk(w, h, body, &size) || size < ARCHITECTURE_SIZE ||
+      read_u32(*body) != ARCH_X64 || (size > ARCHITECTURE_SIZE && (*body)[size - 1] != 0))
+    return false;
+  s.architecture = ARCH_X64;
+  s.architecture_chunk_size = size;
+  return true;
+}
+
 bool handle_screen_sizes(PackageWalk& w, const ChunkHeader& h) {
   uint8_t* list = nullptr;
   uint32_t size = 0;
@@ -153,6 +166,8 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
       return handle_product_entry(w, h);
     case CHUNK_INSTALL_SCOPE:
       return handle_install_scope(w, h);
+    case CHUNK_ARCHITECTURE:
+      return handle_architecture(w, h);
     case CHUNK_MESSAGE_TABLE:
       return handle_message_table(w, h);
     case CHUNK_ITEM_LIST:
@@ -303,9 +318,10 @@ bool load_package() {
 
 void release_package() {
   PackageState& s = package_state;
-  uint8_t** chunks[] = {&s.setup_header,    &s.page_pictures,         &s.background_picture,
-                        &s.background_text, &s.background_text_style, &s.uninstaller_image,
-                        &s.volume_digests,  &s.product_entry,         &s.search_buffer};
+  uint8_t** chunks[] = {&s.setup_header,      &s.page_pictures,         &s.background_picture,
+                        &s.background_text,   &s.background_text_style, &s.uninstaller_image,
+                        &s.volume_digests,    &s.product_entry,         &s.search_buffer,
+                        &s.architecture_chunk};
   for (uint8_t** p : chunks) free_buffer(p);
   for (int i = 0; i < MAX_LANGUAGES; ++i) {
     LanguageSlot& slot = s.languages[i];
@@ -318,6 +334,8 @@ void release_package() {
   memset(s.pages, 0, sizeof s.pages);
   memset(&s.header, 0, sizeof s.header);
   s.install_scope = 0;
+  s.architecture = 0;
+  s.architecture_chunk_size = 0;
   s.language_count = 0;
   s.current_language = -1;
   s.active_messages = nullptr;

@@ -48,8 +48,11 @@ struct PackageState : BaseState {
   uint32_t volume_digests_size;
   uint8_t* product_entry;  // CHUNK_PRODUCT_ENTRY, ends with a zero; null without one
   uint32_t product_entry_size;
-  uint32_t install_scope;  // SCOPE_ bits of CHUNK_INSTALL_SCOPE; 0 without one
-  bool single_page_mode;   // single_page_mode, single_page: handle_single_page
+  uint32_t install_scope;       // SCOPE_ bits of CHUNK_INSTALL_SCOPE; 0 without one
+  uint32_t architecture;        // orvex::ARCH_X64 or 0: handle_architecture
+  uint8_t* architecture_chunk;  // CHUNK_ARCHITECTURE, checked by handle_architecture
+  uint32_t architecture_chunk_size;
+  bool single_page_mode;  // single_page_mode, single_page: handle_single_page
   uint16_t single_page;
   // locate_package; the relaunch's own search of the chunks frees it too.
   uint8_t* search_buffer;

@@ -5,12 +5,14 @@
 #include <oleauto.h>
 #include <string.h>
 
+#include "base/native_view.h"
 #include "base/safe_loading.h"
 #include "engine/engine_state.h"
 #include "engine/programs.h"
 #include "engine/run_once.h"
 #include "orvex/uninstall_format.h"
 #include "system/self_register.h"
+#include "system/type_library_view.h"
 
 using namespace orvex;
 
@@ -33,6 +35,22 @@ const char* file_to_register(ItemRecord record) {
   return s.scratch_path[0] ? s.scratch_path : s.item_path;
 }
 
+// A 64-bit product's library, looked at first: a 64-bit one is entered in
+// the 64-bit view (system/type_library_view.h). True when it was.
+bool registered_64bit(LoadTypeLibExFunction load, const wchar_t* wide, const char* path) {
+  if (!base_state.native_64) return false;
+  ITypeLib* library = nullptr;
+  HRESULT loaded;
+  {
+    NativeFiles native(path);
+    loaded = load(wide, REGKIND_NONE, &library);
+  }
+  if (FAILED(loaded) || !library) return false;
+  bool registered = register_64bit_type_library(library, path);
+  library->Release();
+  return registered;
+}
+
 // Through oleaut32 when this system has it; false when it did not register.
 bool load_type_library(const char* path) {
   HMODULE oleaut = load_system_library("oleaut32.dll");
@@ -42,7 +60,9 @@ bool load_type_library(const char* path) {
   wchar_t wide[PATH_SIZE];
   if (load && MultiByteToWideChar(CP_ACP, 0, path, -1, wide, PATH_SIZE) > 0) {
     ITypeLib* library = nullptr;
-    if (SUCCEEDED(load(wide, REGKIND_REGISTER, &library)) && library) {
+    if (registered_64bit(load, wide, path)) {
+      registered = true;
+    } else if (SUCCEEDED(load(wide, REGKIND_REGISTER, &library)) && library) {
       library->Release();
       registered = true;
     }
@@ -111,8 +131,7 @@ bool register_component(ItemRecord record) {
 
 void register_shared_file(const char* path) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-    return;
+  if (open_key(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
   DWORD type = REG_DWORD, count = 0, size = sizeof count;
   if (RegQueryValueExA(key, path, nullptr, &type, (BYTE*)&count, &size) == ERROR_SUCCESS &&
       size == sizeof count) {

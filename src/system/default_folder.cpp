@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "base/file_layer.h"
+#include "base/native_view.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
 #include "orvex/format.h"
@@ -16,7 +17,7 @@ namespace {
 bool query_folder_value(HKEY root, const char* key, const char* name) {
   char* out = engine_state.scratch_path;
   HKEY k;
-  if (RegOpenKeyExA(root, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  if (open_key(root, key, KEY_READ, &k) != ERROR_SUCCESS) return false;
   DWORD size = PATH_SIZE;
   LONG rc = RegQueryValueExA(k, name, nullptr, nullptr, (BYTE*)out, &size);
   RegCloseKey(k);

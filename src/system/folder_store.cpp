@@ -6,6 +6,7 @@
 
 #include "base/file_layer.h"
 #include "base/install_log.h"
+#include "base/native_view.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
@@ -61,12 +62,11 @@ void store_folder_in_registry() {
   const char* user_name = split ? split + 1 : value;
   if (split) *split = 0;
   HKEY key;
-  if (RegCreateKeyExA(folder_root_key(t->folder_root), t->folder_key, 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) == ERROR_SUCCESS) {
+  if (create_key(folder_root_key(t->folder_root), t->folder_key, &key) == ERROR_SUCCESS) {
     set_folder_value(key, root_name(t->folder_root), t->folder_key, value);
     RegCloseKey(key);
-  } else if (two_roots && RegCreateKeyA(HKEY_CURRENT_USER, t->folder_key, &key) == ERROR_SUCCESS) {
+  } else if (two_roots &&
+             create_key_any_access(HKEY_CURRENT_USER, t->folder_key, &key) == ERROR_SUCCESS) {
     set_folder_value(key, "HKCU", t->folder_key, user_name);
     RegCloseKey(key);
   }

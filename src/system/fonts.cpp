@@ -4,6 +4,7 @@
 
 #include "base/base_state.h"
 #include "base/file_layer.h"
+#include "base/native_view.h"
 #include "orvex/uninstall_format.h"
 #include "system/font_name.h"
 
@@ -32,7 +33,7 @@ bool font_value_name(const char* path, char* name) {
 HKEY open_fonts_key() {
   HKEY key = nullptr;
   const char* place = base_state.is_nt ? orvex::FONTS_KEY_NT : orvex::FONTS_KEY_9X;
-  return RegOpenKeyA(HKEY_LOCAL_MACHINE, place, &key) == ERROR_SUCCESS ? key : nullptr;
+  return open_key_any_access(HKEY_LOCAL_MACHINE, place, &key) == ERROR_SUCCESS ? key : nullptr;
 }
 
 // A window that does not answer holds this up for the time-out at most.

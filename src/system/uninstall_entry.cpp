@@ -6,6 +6,7 @@
 
 #include "base/file_layer.h"
 #include "base/install_log.h"
+#include "base/native_view.h"
 #include "base/path_ops.h"
 #include "base/path_variables.h"
 #include "engine/engine_state.h"
@@ -102,7 +103,7 @@ void set_product_values(HKEY key, const char* command) {
 // user's entry does.
 void remove_machine_entry_values(const char* path) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  if (open_key(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
   RegDeleteValueA(key, "DisplayName");
   RegDeleteValueA(key, "UninstallString");
   RegCloseKey(key);
@@ -144,11 +145,10 @@ void register_uninstall_entry() {
   HKEY key;
   logged_root = root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU";
   logged_key = path;
-  bool opened = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                nullptr, &key, nullptr) == ERROR_SUCCESS;
+  bool opened = create_key(root, path, &key) == ERROR_SUCCESS;
   if (!opened) {
     logged_root = "HKCU";
-    opened = RegCreateKeyA(HKEY_CURRENT_USER, path, &key) == ERROR_SUCCESS;
+    opened = create_key_any_access(HKEY_CURRENT_USER, path, &key) == ERROR_SUCCESS;
   }
   if (!opened) log_line("registry %s\\%s: not made", logged_root, path);
   if (opened) {

@@ -13,10 +13,12 @@ namespace {
 struct FakeSystem {
   std::string windows = "C:\\WINDOWS";
   std::string system = "C:\\WINDOWS\\system32";
+  std::string system_wow64 = "C:\\WINDOWS\\SysWOW64";
   bool version_key = true;
   std::map<std::string, std::string> values = {{"ProgramFilesDir", "C:\\Program Files"},
                                                {"CommonFilesDir", "C:\\Program Files\\Common"}};
   std::map<std::string, std::string> values_64 = {{"ProgramFilesDir", "C:\\Program Files 64"}};
+  FolderSet folders = FOLDERS_OF_PROGRAM;
   std::map<int, std::string> shell = {
       {SHELL_FOLDER_PERSONAL, "C:\\Users\\ann\\Documents"},
       {SHELL_FOLDER_DESKTOP_DIRECTORY, "C:\\Users\\ann\\Desktop\\"},
@@ -38,7 +40,9 @@ struct FakeSystem {
   VariableLookups lookups() {
     return {this,
             [](void* c, char* out) { return put(out, of(c).windows); },
-            [](void* c, char* out) { return put(out, of(c).system); },
+            [](void* c, bool wow64, char* out) {
+              return put(out, wow64 ? of(c).system_wow64 : of(c).system);
+            },
             [](void* c, const char* name, bool view_64, char* out) {
               FakeSystem& f = of(c);
               if (!f.version_key) return KEY_MISSING;
@@ -55,7 +59,8 @@ struct FakeSystem {
             [](void* c) { return of(c).date; },
             destination.c_str(),
             source.c_str(),
-            is_nt};
+            is_nt,
+            folders};
   }
 
   std::string expand(const std::string& text, uint32_t work_size = EXPANSION_LIMIT) {
@@ -105,6 +110,31 @@ TEST(ExpandPathVariables, Texts) {
   };
   FakeSystem f;
   for (const Case& c : cases) EXPECT_EQ(f.expand(c.text), c.expanded) << c.text;
+}
+
+// A 64-bit product names the native folders; its 32-bit parts, and the
+// "(x86)" variables anywhere, the 32-bit ones.
+TEST(ExpandPathVariables, FolderSets) {
+  struct Case {
+    FolderSet folders;
+    const char* text;
+    const char* expanded;
+  } cases[] = {
+      {FOLDERS_OF_PROGRAM, "#Program Files#|#System#", "C:\\Program Files|C:\\WINDOWS\\system32"},
+      {FOLDERS_NATIVE, "#Program Files#|#System#", "C:\\Program Files 64|C:\\WINDOWS\\system32"},
+      {FOLDERS_32, "#Program Files#|#System#", "C:\\Program Files|C:\\WINDOWS\\SysWOW64"},
+      {FOLDERS_NATIVE, "#CommonFiles#", "C:\\Program Files 64\\Common Files"},
+      {FOLDERS_NATIVE, "#Program Files (x86)#|#CommonFiles (x86)#|#System (x86)#",
+       "C:\\Program Files|C:\\Program Files\\Common|C:\\WINDOWS\\SysWOW64"},
+      {FOLDERS_OF_PROGRAM, "#program files (X86)#|#System (x86)#",
+       "C:\\Program Files|C:\\WINDOWS\\SysWOW64"},
+      {FOLDERS_32, "#Program Files (x64)#", "C:\\Program Files 64"},
+  };
+  for (const Case& c : cases) {
+    FakeSystem f;
+    f.folders = c.folders;
+    EXPECT_EQ(f.expand(c.text), c.expanded) << c.text << " in set " << c.folders;
+  }
 }
 
 TEST(ExpandPathVariables, ValuesAreNotScannedAgain) {

@@ -124,6 +124,23 @@ TEST(RemovalOrder, NewestInstallationFirstEachListBackwards) {
   EXPECT_EQ(plan_names(chain, "C:\\Program Files\\Demo"), expected);
 }
 
+// A 64-bit product's installation is undone in the 64-bit view, each step
+// of it; an earlier 32-bit one in the chain stays in its own.
+TEST(RemovalOrder, EachStepKeepsItsInstallationsView) {
+  std::vector<Installed> installations = two_installations();
+  installations[1].x64 = true;
+  UninstallChain chain;
+  Bytes bytes = compose(installations);
+  ASSERT_EQ(read(bytes, &chain), CHAIN_OK);
+  EXPECT_FALSE(chain.installations[0].native_64);
+  EXPECT_TRUE(chain.installations[1].native_64);
+  std::vector<RemovalStep> steps(chain.record_count);
+  ASSERT_TRUE(plan_removal(chain, "C:\\Program Files\\Demo", steps.data()));
+  std::string views;
+  for (const RemovalStep& s : steps) views += s.native_64 ? '6' : '3';
+  EXPECT_EQ(views, "66666333333");  // the newest (64-bit) installation's five first
+}
+
 TEST(UninstallChain, DamagedChainsAreRefused) {
   const Bytes good = compose(two_installations());
   auto files_at = [&] {  // offset of the first files chunk's header
@@ -182,6 +199,34 @@ TEST(UninstallChain, DamagedChainsAreRefused) {
        [&] {
          Bytes b = good;
          b[files_at() + 2] = 1;
+         return b;
+       },
+       CHAIN_BAD_CHUNK},
+      {"an architecture of no known kind",
+       [] {
+         Bytes b;
+         chunk(b, UNINSTALL_FILES, files_body({}));
+         chunk(b, UNINSTALL_ARCHITECTURE, architecture_body(2));
+         chunk(b, CHUNK_END, {}, UNINSTALL_DATA_COMPLETE);
+         return b;
+       },
+       CHAIN_BAD_RECORD},
+      {"an architecture of another size",
+       [] {
+         Bytes b, body = architecture_body(ARCH_X64);
+         body.push_back(0);
+         chunk(b, UNINSTALL_FILES, files_body({}));
+         chunk(b, UNINSTALL_ARCHITECTURE, body);
+         chunk(b, CHUNK_END, {}, UNINSTALL_DATA_COMPLETE);
+         return b;
+       },
+       CHAIN_BAD_RECORD},
+      {"an architecture before any files",
+       [] {
+         Bytes b;
+         chunk(b, UNINSTALL_ARCHITECTURE, architecture_body(ARCH_X64));
+         chunk(b, UNINSTALL_FILES, files_body({}));
+         chunk(b, CHUNK_END, {}, UNINSTALL_DATA_COMPLETE);
          return b;
        },
        CHAIN_BAD_CHUNK},

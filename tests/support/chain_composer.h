@@ -52,6 +52,7 @@ struct Installed {
   std::vector<Key> keys;
   uint32_t option_bits = orvex::UNINSTALL_OPTION_CONFIRM;
   bool with_block = true;
+  bool x64 = false;  // the block's architecture record
 };
 
 inline Bytes texts_body(const std::vector<std::string>& texts) {
@@ -102,6 +103,12 @@ inline Bytes options_body(uint32_t bits) {
   return b;
 }
 
+inline Bytes architecture_body(uint32_t architecture) {
+  Bytes b;
+  put32(b, architecture);
+  return b;
+}
+
 // A completed chain: texts, then each installation, then the end chunk.
 inline Bytes compose(const std::vector<Installed>& installations,
                      const std::vector<std::string>& texts = {"Test Uninstall"},
@@ -115,6 +122,7 @@ inline Bytes compose(const std::vector<Installed>& installations,
     if (in.with_block) {
       chunk(b, orvex::UNINSTALL_OPTIONS, options_body(in.option_bits));
       chunk(b, orvex::UNINSTALL_REGISTRY_KEYS, keys_body(in.keys));
+      if (in.x64) chunk(b, orvex::UNINSTALL_ARCHITECTURE, architecture_body(orvex::ARCH_X64));
     }
   }
   chunk(b, orvex::CHUNK_END, {}, end_flags);

@@ -140,3 +140,18 @@ TEST(RunSetup, ADamagedPageSequenceEndsWithMinusOne) {
     EXPECT_EQ(run.lines.empty() ? "" : run.lines.back(), "ok exit -1") << i << "\n" << run.output;
   }
 }
+
+// A 64-bit product on 32-bit Windows: its message, exit code -1, nothing
+// installed.
+TEST(RunSetup, A64BitProductIsRefusedOn32BitWindows) {
+  const std::string folder = "C:\\Program Files\\Orvex Native";
+  DriverRun run = drive({"start \"" + built("native-product/setup.exe") + "\"", "wait-box",
+                         "answer ok", "wait-exit"});
+  ASSERT_GE(run.lines.size(), 3u) << run.output;
+  EXPECT_NE(run.lines[1].find("Orvex Native is a 64-bit application. It can be installed on 64-bit "
+                              "Windows only."),
+            std::string::npos)
+      << run.lines[1];
+  EXPECT_EQ(run.lines.back(), "ok exit -1");
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
