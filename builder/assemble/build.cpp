@@ -3,13 +3,13 @@
 #include "assemble/build.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <thread>
 
 #include "assemble/output_files.h"
 #include "assemble/passes.h"
-
-namespace fs = std::filesystem;
+#include "host/files.h"
+#include "host/paths.h"
+#include "host/process.h"
 
 namespace orvex::build {
 
@@ -43,14 +43,15 @@ namespace {
 // A Windows program of the build beside the running builder, in its build
 // tree or in the installed share folder.
 std::string program_beside_builder(const char* name) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return name;
-  fs::path dir = self.parent_path();
-  for (fs::path candidate :
-       {dir / name, dir / "windows" / name, dir / ".." / "share" / "orvex" / name})
-    if (fs::exists(candidate, ec)) return candidate.lexically_normal().string();
-  return (dir / name).string();
+  const std::string self = host::own_program_path();
+  if (self.empty()) return name;
+  const std::string dir = host::folder_of(self);
+  for (const char* place : {"", "windows/", "../share/orvex/"}) {
+    std::string candidate = host::from_path(
+        host::to_path(host::join(dir, place + std::string(name))).lexically_normal());
+    if (host::exists(candidate)) return candidate;
+  }
+  return host::join(dir, name);
 }
 
 }  // namespace
@@ -65,8 +66,8 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
   const int threads = options.threads > 0 ? options.threads
                                           : (int)std::max(1u, std::thread::hardware_concurrency());
   Plan plan(project, options, threads);
-  plan.output = options.output.empty() ? (fs::path(project.dir) / project.build.output).string()
-                                       : options.output;
+  plan.output =
+      options.output.empty() ? host::join(project.dir, project.build.output) : options.output;
   for (Pass pass : PASSES) {
     pass(plan, diag);
     if (diag.failed()) return;

@@ -2,8 +2,6 @@
 //   orvex-build [build] PROJECT [-o SETUP] [--stub ENGINE] [--uninstaller PROGRAM] [-j N] [--quiet]
 //   [--json] orvex-build inspect SETUP [--json] orvex-build verify SETUP orvex-build extract SETUP
 //   DIR [--language N]
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assemble/build.h"
+#include "host/process.h"
 #include "inspect/commands.h"
 
 using namespace orvex::build;
@@ -31,7 +30,7 @@ std::string megabytes(uint64_t bytes) {
 
 int run_build(const BuildOptions& base, bool quiet, bool json_out) {
   BuildOptions options = base;
-  const bool terminal = isatty(2) && !quiet;
+  const bool terminal = !quiet && host::progress_terminal();
   auto start = std::chrono::steady_clock::now();
   if (terminal) {
     options.on_progress = [start](const char* phase, const Progress& p) {
@@ -96,11 +95,11 @@ bool is_command(const char* arg) {
 
 int main(int argc, char** argv) {
   // "orvex-build PROJECT" is short for "orvex-build build PROJECT".
-  std::vector<std::string> args(argv, argv + argc);
-  if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1]))
+  std::vector<std::string> args = host::arguments(argc, argv);
+  if (args.size() > 1 && args[1][0] != '-' && !is_command(args[1].c_str()))
     args.insert(args.begin() + 1, "build");
-  else if (argc > 1 && argv[1][0] == '-' && std::strcmp(argv[1], "-h") &&
-           std::strcmp(argv[1], "--help") && std::strcmp(argv[1], "--version"))
+  else if (args.size() > 1 && args[1][0] == '-' && args[1] != "-h" && args[1] != "--help" &&
+           args[1] != "--version")
     args.insert(args.begin() + 1, "build");
 
   CLI::App app{

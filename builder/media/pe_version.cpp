@@ -1,9 +1,6 @@
 #include "media/pe_version.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +14,7 @@ namespace {
 // the headers and the resource point at are read.
 class View {
  public:
-  View(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  explicit View(const host::InputFile& file) : file_(file), size_(file.size()) {}
   uint64_t size() const { return size_; }
   bool has(uint64_t at, uint64_t n) const { return at <= size_ && n <= size_ - at; }
   uint16_t u16(uint64_t at) const {
@@ -35,16 +32,12 @@ class View {
       std::memset(bytes_, 0, sizeof bytes_);
       uint64_t from = page_ * PAGE;
       size_t want = (size_t)std::min<uint64_t>(PAGE, size_ - from);
-      for (size_t got = 0; got < want;) {
-        ssize_t n = ::pread(fd_, bytes_ + got, want - got, (off_t)(from + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // what a file that shrank lost reads as zeros
-        got += (size_t)n;
-      }
+      std::string error;
+      file_.read_at(bytes_, want, from, &error);  // what a file that shrank lost reads as zeros
     }
     return bytes_[at % PAGE];
   }
-  int fd_;
+  const host::InputFile& file_;
   uint64_t size_;
   mutable uint64_t page_ = ~0ull;
   mutable uint8_t bytes_[PAGE];
@@ -137,9 +130,9 @@ void read_translation(const View& v, uint64_t block, uint64_t end, VersionInfo* 
 
 }  // namespace
 
-VersionInfo read_version_info(int fd, uint64_t size) {
+VersionInfo read_version_info(const host::InputFile& file) {
   VersionInfo info;
-  View v(fd, size);
+  View v(file);
   if (!v.has(0, 64) || v.u16(0) != 0x5A4D) return info;
   uint64_t pe = v.u32(0x3C);
   if (!v.has(pe, 24) || v.u32(pe) != 0x00004550) return info;

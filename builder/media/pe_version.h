@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/files.h"
+
 namespace orvex::build {
 
 struct VersionInfo {
@@ -14,8 +16,8 @@ struct VersionInfo {
 };
 
 // Reads the first RT_VERSION resource of a PE file (32- or 64-bit) of
-// `size` bytes open as `fd`, reading only the pages it needs. Files that
-// are not PE files, or are damaged, give an empty result.
-VersionInfo read_version_info(int fd, uint64_t size);
+// open as `file`, reading only the pages it needs. Files that are not PE
+// files, or are damaged, give an empty result.
+VersionInfo read_version_info(const host::InputFile& file);
 
 }  // namespace orvex::build
