@@ -12,7 +12,17 @@ namespace orvex::build::host {
 
 // What a name is. `link`: a symbolic link (on Windows also a junction);
 // the other kinds are told through links where a call says so.
-enum class Kind { missing, file, folder, link, fifo, socket, character_device, block_device, other };
+enum class Kind {
+  missing,
+  file,
+  folder,
+  link,
+  fifo,
+  socket,
+  character_device,
+  block_device,
+  other
+};
 
 // The name itself: a link is a link.
 Kind kind_of(const std::string& path);
@@ -49,6 +59,11 @@ bool clear_leftover(const std::string& path, std::string* error);
 // into a folder it cannot read, relative to it and '/'-separated, in no
 // particular order, with its kind (a link is a link).
 void walk(const std::string& folder, const std::function<void(const std::string&, Kind)>& visit);
+
+// A name stored in a package as this host names files: on Windows read in
+// the system's ANSI code page, as the engine there creates it; elsewhere
+// its bytes as they are.
+std::string host_name(const std::string& package_name);
 
 // A regular file open for reading at any offset; from any thread.
 class InputFile {

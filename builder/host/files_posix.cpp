@@ -166,6 +166,8 @@ void walk(const std::string& folder, const std::function<void(const std::string&
   }
 }
 
+std::string host_name(const std::string& package_name) { return package_name; }
+
 InputFile::~InputFile() {
   if (handle_ >= 0) ::close(fd_of(handle_));
 }

@@ -21,22 +21,36 @@ intptr_t stored(HANDLE h) { return h == INVALID_HANDLE_VALUE ? -1 : (intptr_t)h;
 
 std::string last_error() { return system_message(GetLastError()); }
 
+// A reparse point is a link (a symbolic link, a junction, a WSL link, or
+// one Wine shows for a Unix link with no tag) unless its tag is one of
+// those that keep the data in place: cloud, deduplicated, compressed or
+// archived files and folders.
 bool is_link_tag(DWORD tag) {
-  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
+  constexpr DWORD CLOUD = 0x9000001A, CLOUD_MASK = 0xFFFF0FFF;
+  constexpr DWORD DATA_TAGS[] = {0x80000013 /* dedup */,
+                                 0xC0000004 /* HSM */,
+                                 0x80000006 /* HSM2 */,
+                                 0x80000007 /* SIS */,
+                                 0x80000008 /* WIM */,
+                                 0x80000017 /* WOF */,
+                                 0x80000021 /* OneDrive */};
+  if ((tag & CLOUD_MASK) == CLOUD) return false;
+  for (DWORD t : DATA_TAGS)
+    if (tag == t) return false;
+  return true;
 }
 
 // A handle for looking at a name: through its links, or at the name itself.
 HANDLE open_for_looking(const std::string& path, bool follow) {
   return CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
                      nullptr);
 }
 
-// What an open handle is; `tag` is the reparse tag when the handle is on
-// a reparse point itself.
-Kind kind_of_handle(HANDLE h, bool on_name) {
+// What an open handle is; `on_name`: the handle is on a reparse point
+// itself, whose attributes `reparse` tells.
+Kind kind_of_handle(HANDLE h, bool on_name, bool* reparse) {
   switch (GetFileType(h)) {
     case FILE_TYPE_CHAR:
       return Kind::character_device;
@@ -49,7 +63,8 @@ Kind kind_of_handle(HANDLE h, bool on_name) {
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(h, &info)) return Kind::other;
-  if (on_name && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+  *reparse = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+  if (on_name && *reparse) {
     FILE_ATTRIBUTE_TAG_INFO tag;
     // A reparse point that is no link (a cloud or deduplicated file) is
     // the file or folder it stands for.
@@ -78,8 +93,15 @@ Kind look(const std::string& path, bool follow) {
       return Kind::missing;
     return kind_of_attributes(path);
   }
-  Kind kind = kind_of_handle(h, !follow);
+  bool reparse = false;
+  Kind kind = kind_of_handle(h, !follow, &reparse);
   CloseHandle(h);
+  // Wine shows a Unix link to a folder as a reparse point by its name's
+  // attributes alone.
+  if (!follow && !reparse && kind == Kind::folder) {
+    DWORD a = GetFileAttributesW(system_path(path).c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return Kind::link;
+  }
   return kind;
 }
 
@@ -103,8 +125,7 @@ bool write_all(HANDLE h, const uint8_t* data, size_t size, const uint64_t* offse
 }
 
 // Reads up to `size` bytes at `offset`: the count, short only at the end.
-int64_t read_at_offset(HANDLE h, uint8_t* out, size_t size, uint64_t offset,
-                       std::string* error) {
+int64_t read_at_offset(HANDLE h, uint8_t* out, size_t size, uint64_t offset, std::string* error) {
   size_t got = 0;
   while (got < size) {
     DWORD want = (DWORD)std::min<size_t>(size - got, 1u << 30), done = 0;
@@ -236,16 +257,24 @@ void walk(const std::string& folder, const std::function<void(const std::string&
       const std::wstring name = data.cFileName;
       if (name == L"." || name == L"..") continue;
       const std::string path = rel + (rel.empty() ? "" : "/") + narrow(name);
-      Kind kind = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                          is_link_tag(data.dwReserved0)
-                      ? Kind::link
-                  : (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::folder
-                                                                       : Kind::file;
+      Kind kind =
+          (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && is_link_tag(data.dwReserved0)
+              ? Kind::link
+          : (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::folder
+                                                               : Kind::file;
       if (kind == Kind::folder) pending.push_back(path);
       visit(path, kind);
     } while (FindNextFileW(find, &data));
     FindClose(find);
   }
+}
+
+std::string host_name(const std::string& package_name) {
+  if (package_name.empty()) return {};
+  int n = MultiByteToWideChar(CP_ACP, 0, package_name.data(), (int)package_name.size(), nullptr, 0);
+  std::wstring w((size_t)n, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, package_name.data(), (int)package_name.size(), w.data(), n);
+  return narrow(w);
 }
 
 InputFile::~InputFile() {

@@ -33,8 +33,8 @@ std::wstring wide(const std::string& utf8) {
 
 std::string narrow(const std::wstring& text) {
   if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0, nullptr,
-                              nullptr);
+  int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0, nullptr, nullptr);
   std::string out((size_t)n, '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), out.data(), n, nullptr, nullptr);
   return out;
@@ -68,9 +68,8 @@ std::string system_message(DWORD code) {
       nullptr, code, 0, (LPWSTR)&text, 0, nullptr);
   std::wstring message = n && text ? std::wstring(text, n) : std::wstring();
   if (text) LocalFree(text);
-  while (!message.empty() &&
-         (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
-          message.back() == L'.'))
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
+                              message.back() == L' ' || message.back() == L'.'))
     message.pop_back();
   return message.empty() ? "error " + std::to_string(code) : narrow(message);
 }

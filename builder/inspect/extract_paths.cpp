@@ -3,6 +3,7 @@
 #include "host/files.h"
 #include "host/paths.h"
 #include "orvex/items.h"
+#include "project/path_fit.h"
 
 namespace orvex::build {
 
@@ -14,6 +15,11 @@ bool safe_component(const std::string& c) {
   if (c.empty() || c == "." || c == "..") return false;
   for (unsigned char ch : c)
     if (ch < 32 || ch == ':' || ch == '/' || ch == '\\') return false;
+#ifdef _WIN32
+  // Here a device name would open the device, and Windows would drop a
+  // trailing dot or space (".. " is "..").
+  if (!windows_name_problem(c).empty()) return false;
+#endif
   return true;
 }
 
@@ -31,8 +37,10 @@ bool split_safe(const std::string& path, std::vector<std::string>* parts) {
     }
   }
   parts->push_back(cur);
-  for (const std::string& p : *parts)
+  for (std::string& p : *parts) {
     if (!safe_component(p)) return false;
+    p = host::host_name(p);
+  }
   return true;
 }
 

@@ -26,8 +26,8 @@ bool convert_exactly(const char* utf8, size_t n, int code_page, std::string* out
                                nullptr, &used_default);
   if (bn <= 0 || used_default) return false;
   out->resize((size_t)bn);
-  WideCharToMultiByte((UINT)code_page, WC_NO_BEST_FIT_CHARS, w.data(), wn, out->data(), bn,
-                      nullptr, &used_default);
+  WideCharToMultiByte((UINT)code_page, WC_NO_BEST_FIT_CHARS, w.data(), wn, out->data(), bn, nullptr,
+                      &used_default);
   return !used_default;
 }
 
