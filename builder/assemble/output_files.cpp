@@ -92,10 +92,15 @@ std::map<std::string, std::string> inputs(const Plan& plan, const std::set<std::
     std::string target;
     if (link && host::canonical(src, &target)) what.insert({target, shown});
   }
-  what[entry_path(host::absolute(plan.project.file))] = "the project file";
-  if (!plan.stub_path.empty()) what[entry_path(host::absolute(plan.stub_path))] = "the engine";
-  if (!plan.uninstaller_path.empty())
-    what[entry_path(host::absolute(plan.uninstaller_path))] = "the uninstaller";
+  // Each under its name as given and as the file system spells it (on
+  // Windows, letter case does not tell files apart).
+  for (auto [path, name] :
+       {std::pair{&plan.project.file, "the project file"}, std::pair{&plan.stub_path, "the engine"},
+        std::pair{&plan.uninstaller_path, "the uninstaller"}}) {
+    if (path->empty()) continue;
+    what[entry_path(host::absolute(*path))] = name;
+    what[host::weakly_canonical(*path)] = name;
+  }
   return what;
 }
 

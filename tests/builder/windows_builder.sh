@@ -108,6 +108,16 @@ done
 cmp -s "$deep/linux.exe" "$deep/out/setup.exe" || fail "cross-host: the setup was replaced"
 [ "$(ls "$scratch/cross-host/outside")" = secret.txt ] || fail "cross-host: written through the link"
 
+# Letter case does not tell files apart on Windows: an output named as the
+# engine, which is given in capitals, would replace it.
+cp "$bin/orvex-stub.exe" "$scratch/engine.exe"
+message=$(on_windows "$(win "$deep/cross-host.toml")" --stub "$(win "$scratch/ENGINE.EXE")" \
+  -o "$(win "$scratch/engine.exe")" -q)
+code=$?
+[ $code -eq 1 ] && grep -q 'would overwrite the engine' <<<"$message" ||
+  fail "an output named as the engine given in capitals: ended with $code: $message"
+cmp -s "$bin/orvex-stub.exe" "$scratch/engine.exe" || fail "the engine was replaced"
+
 # A device or a folder named as the project file is refused at once.
 for input in NUL "$(win "$deep")"; do
   message=$(on_windows "$input" -q)
