@@ -54,7 +54,8 @@ find_package(tomlplusplus REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(Threads REQUIRED)
-orvex_library(orvex_builder ROOTS include builder SOURCES ${ORVEX_BUILDER_SOURCES}
+orvex_library(orvex_builder ROOTS include builder
+              SOURCES ${ORVEX_BUILDER_SOURCES} ${ORVEX_BUILDER_POSIX_SOURCES}
               USES orvex_writer USES_PRIVATE orvex_portable
               LINKS tomlplusplus::tomlplusplus PkgConfig::SPNG CLI11::CLI11
                     nlohmann_json::nlohmann_json Threads::Threads)

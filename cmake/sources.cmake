@@ -145,6 +145,8 @@ set(ORVEX_BUILDER_SOURCES
   builder/inspect/parsed_language.cpp
   builder/inspect/signature.cpp
   builder/inspect/verify_command.cpp
+  builder/host/files.cpp
+  builder/host/paths.cpp
   builder/layout/layout.cpp
   builder/media/dib.cpp
   builder/media/pe_machine.cpp
@@ -161,6 +163,18 @@ set(ORVEX_BUILDER_SOURCES
   builder/sign/signer.cpp
   builder/texts/encoding.cpp
   builder/texts/messages.cpp
+)
+# The builder's calls to its host, one file set per kind of host.
+set(ORVEX_BUILDER_POSIX_SOURCES
+  builder/host/files_posix.cpp
+  builder/host/process_posix.cpp
+  builder/texts/code_page_posix.cpp
+)
+set(ORVEX_BUILDER_WINDOWS_SOURCES
+  builder/host/files_windows.cpp
+  builder/host/process_windows.cpp
+  builder/host/wide_paths.cpp
+  builder/texts/code_page_windows.cpp
 )
 
 # orvex-uninstall.exe: its portable part (also in the native tests), its

@@ -92,6 +92,8 @@ target_include_directories(orvex-uninstall-user PRIVATE ${ORVEX_INVOKER_DIR})
 set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest;${ORVEX_INVOKER_DIR}/orvex-uninstall-user.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
 
+include(cmake/builder-windows.cmake)
+
 # The demo product and its setup, made by orvex-build from examples/demo.
 add_executable(orvex-demo WIN32 examples/demo/src/orvex-demo.c examples/demo/src/orvex-demo.rc)
 target_compile_options(orvex-demo PRIVATE -Os)

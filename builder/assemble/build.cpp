@@ -2,19 +2,15 @@
 // files and sums up what was built.
 #include "assemble/build.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <thread>
 
 #include "assemble/output_files.h"
 #include "assemble/passes.h"
+#include "host/files.h"
+#include "host/paths.h"
+#include "host/process.h"
 #include "media/pe_version.h"
-
-namespace fs = std::filesystem;
 
 namespace orvex::build {
 
@@ -28,9 +24,9 @@ void sum_up(const Plan& plan, const std::string& output, std::vector<std::string
             BuildSummary* summary) {
   summary->output = output;
   summary->payload = plan.project.build.payload_root;
-  std::error_code ec;
-  uint64_t written = fs::file_size(output, ec);  // a signature makes it longer
-  summary->output_size = ec ? plan.setup_head.size() + plan.part_lengths[0] : written;
+  uint64_t written = 0;  // a signature makes it longer
+  summary->output_size =
+      host::file_size(output, &written) ? written : plan.setup_head.size() + plan.part_lengths[0];
   summary->volumes = std::move(volume_paths);
   for (size_t p = 1; p < plan.part_lengths.size(); ++p)
     summary->volume_sizes.push_back(4 + plan.part_lengths[p]);
@@ -51,14 +47,15 @@ namespace {
 // A Windows program of the build beside the running builder, in its build
 // tree or in the installed share folder.
 std::string program_beside_builder(const char* name) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return name;
-  fs::path dir = self.parent_path();
-  for (fs::path candidate :
-       {dir / name, dir / "windows" / name, dir / ".." / "share" / "orvex" / name})
-    if (fs::exists(candidate, ec)) return candidate.lexically_normal().string();
-  return (dir / name).string();
+  const std::string self = host::own_program_path();
+  if (self.empty()) return name;
+  const std::string dir = host::folder_of(self);
+  for (const char* place : {"", "windows/", "../share/orvex/"}) {
+    std::string candidate = host::from_path(
+        host::to_path(host::join(dir, place + std::string(name))).lexically_normal());
+    if (host::exists(candidate)) return candidate;
+  }
+  return host::join(dir, name);
 }
 
 }  // namespace
@@ -73,11 +70,10 @@ std::string default_uninstaller_path(bool per_user) {
 
 void check_runs_as_invoker(const std::string& path, const char* what, const char* wanted,
                            Diagnostics& diag) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  ExecutionLevel level = ExecutionLevel::none;
-  if (fd >= 0 && ::fstat(fd, &st) == 0) level = read_execution_level(fd, (uint64_t)st.st_size);
-  if (fd >= 0) ::close(fd);
+  host::InputFile file;
+  std::string error;
+  ExecutionLevel level =
+      file.open(path, &error) ? read_execution_level(file) : ExecutionLevel::none;
   if (level == ExecutionLevel::require_administrator || level == ExecutionLevel::highest_available)
     diag.error(std::string("the ") + what + " " + path +
                " asks for administrator rights in its manifest; a per-user setup (product.scope "
@@ -89,16 +85,15 @@ void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* s
   Project project = load_project(options.project, diag);
   if (diag.failed()) return;
   if (!options.payload.empty()) {
-    std::error_code ec;
-    project.build.payload_root = fs::absolute(options.payload, ec).lexically_normal().string();
+    project.build.payload_root = host::absolute(options.payload);
     project.build.payload_root_where = Where{"--payload"};
     project.build.payload_given = true;
   }
   const int threads = options.threads > 0 ? options.threads
                                           : (int)std::max(1u, std::thread::hardware_concurrency());
   Plan plan(project, options, threads);
-  plan.output = options.output.empty() ? (fs::path(project.dir) / project.build.output).string()
-                                       : options.output;
+  plan.output =
+      options.output.empty() ? host::join(project.dir, project.build.output) : options.output;
   for (Pass pass : PASSES) {
     pass(plan, diag);
     if (diag.failed()) return;

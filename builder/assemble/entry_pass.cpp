@@ -1,12 +1,10 @@
 // Entries: identical contents stored once, in order of first use, compressed
 // on all threads into the spool; the uninstaller data of each language as an
 // entry of its own.
-#include <filesystem>
 
 #include "assemble/passes.h"
 #include "assemble/progress.h"
-
-namespace fs = std::filesystem;
+#include "host/paths.h"
 
 namespace orvex::build {
 
@@ -41,7 +39,7 @@ std::vector<Content> contents_in_order(Plan& plan) {
 
 void plan_entries(Plan& plan, Diagnostics& diag) {
   const std::vector<Content> contents = contents_in_order(plan);
-  std::string folder = fs::path(plan.output).parent_path().string(), error;
+  std::string folder = host::folder_of(plan.output), error;
   if (!plan.spool.open(folder.empty() ? "." : folder, &error)) {
     diag.error(error);
     return;

@@ -1,22 +1,13 @@
 #include "assemble/output_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "assemble/area_runs.h"
 #include "assemble/own_files.h"
+#include "host/files.h"
+#include "host/paths.h"
 #include "writer/package_writer.h"
-
-namespace fs = std::filesystem;
 
 namespace orvex::build {
 
@@ -28,27 +19,22 @@ namespace {
 class OutputFiles {
  public:
   ~OutputFiles() {
-    for (auto& [temp, final_path] : files_) std::remove(temp.c_str());
+    std::string ignored;
+    for (auto& [temp, final_path] : files_)
+      if (!temp.empty()) host::remove_file(temp, &ignored);
   }
   // Creates `path` under its temporary name and lets `fill` write it.
   template <typename Fill>
   bool add(const std::string& path, Fill fill, std::string* error) {
-    std::string temp = path + PARTIAL_SUFFIX;
-    if (!remove_leftover(temp, error)) return false;
+    std::string temp = path + PARTIAL_SUFFIX, why;
     // Created new, never through a link someone put in its place.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      *error = "cannot create " + temp + ": " + std::strerror(errno);
+    host::OutputFile file;
+    if (!host::clear_leftover(temp, &why) || !file.create_new(temp, &why)) {
+      *error = "cannot create " + temp + ": " + why;
       return false;
     }
     files_.push_back({temp, path});
-    std::string why;
-    bool ok = fill(fd, &why) && fsync(fd) == 0;
-    if (!ok && why.empty()) why = std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-      ok = false;
-      why = std::strerror(errno);
-    }
+    bool ok = fill(file, &why) && file.finish(true, &why);
     if (!ok) *error = "cannot write " + temp + ": " + why;
     return ok;
   }
@@ -56,11 +42,12 @@ class OutputFiles {
   // volumes beside it.
   bool commit(std::string* error) {
     std::vector<std::string> renamed;
+    std::string why, ignored;
     for (size_t k = files_.size(); k-- > 0;) {
       auto& [temp, final_path] = files_[k];
-      if (std::rename(temp.c_str(), final_path.c_str()) != 0) {
-        *error = "cannot rename " + temp + " to " + final_path + ": " + std::strerror(errno);
-        for (const std::string& r : renamed) std::remove(r.c_str());
+      if (!host::rename_file(temp, final_path, &why)) {
+        *error = "cannot rename " + temp + " to " + final_path + ": " + why;
+        for (const std::string& r : renamed) host::remove_file(r, &ignored);
         return false;
       }
       temp.clear();
@@ -71,46 +58,21 @@ class OutputFiles {
   }
 
  private:
-  // A regular file under the temporary name is left from a build that was
-  // stopped; anything else there (a link above all) is not ours to remove
-  // or write through.
-  static bool remove_leftover(const std::string& temp, std::string* error) {
-    struct stat st;
-    if (::lstat(temp.c_str(), &st) != 0) return true;
-    if (S_ISREG(st.st_mode) && ::unlink(temp.c_str()) == 0) return true;
-    *error = "cannot create " + temp + ": " +
-             (S_ISREG(st.st_mode) ? std::string(std::strerror(errno))
-              : S_ISLNK(st.st_mode)
-                  ? std::string("a symbolic link is in its place (remove it)")
-                  : std::string("something that is not a file is in its place (remove it)"));
-    return false;
-  }
-
   std::vector<std::pair<std::string, std::string>> files_;
 };
 
-bool write_bytes(int fd, const Bytes& bytes, std::string* error) {
-  for (size_t at = 0; at < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = std::strerror(n < 0 ? errno : EIO);
-      return false;
-    }
-    at += (size_t)n;
-  }
-  return true;
+bool write_bytes(host::OutputFile& file, const Bytes& bytes, std::string* error) {
+  return file.write(bytes.data(), bytes.size(), error);
 }
 
 // Copies `length` bytes of the data area from offset `from` out of the
 // spool.
-bool write_area(const Plan& plan, uint64_t from, uint64_t length, int fd, std::string* error) {
+bool write_area(const Plan& plan, uint64_t from, uint64_t length, host::OutputFile& file,
+                std::string* error) {
   return for_each_area_run(plan, from, length, [&](uint64_t spool_at, uint64_t size) {
-    return plan.spool.copy_to(fd, spool_at, size, error);
+    return plan.spool.copy_to(file, spool_at, size, error);
   });
 }
-
-std::string file_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The inputs an output must not replace: every payload file (under its own
 // name and the file a link leads to), the project file and the engine. Only
@@ -122,21 +84,23 @@ std::map<std::string, std::string> inputs(const Plan& plan, const std::set<std::
   for (const Match& m : plan.matches) {
     const std::string& src = plan.source_paths[m.source];
     const bool link = plan.source_links[m.source];
-    if (!link && !names.count(file_name(src))) continue;
+    if (!link && !names.count(host::file_name_of(src))) continue;
     std::string shown = "the payload file " + src + " (" + m.rule->source_where.key + ", line " +
                         std::to_string(m.rule->source_where.line) + ")";
     what.insert({entries.of(src), shown});
     // A link is also its target; any other file is its entry.
-    std::error_code ec;
-    if (!link) continue;
-    fs::path target = fs::canonical(src, ec);
-    if (!ec) what.insert({target.string(), shown});
+    std::string target;
+    if (link && host::canonical(src, &target)) what.insert({target, shown});
   }
-  what[entry_path(fs::absolute(plan.project.file).string())] = "the project file";
-  if (!plan.stub_path.empty())
-    what[entry_path(fs::absolute(plan.stub_path).string())] = "the engine";
-  if (!plan.uninstaller_path.empty())
-    what[entry_path(fs::absolute(plan.uninstaller_path).string())] = "the uninstaller";
+  // Each under its name as given and as the file system spells it (on
+  // Windows, letter case does not tell files apart).
+  for (auto [path, name] :
+       {std::pair{&plan.project.file, "the project file"}, std::pair{&plan.stub_path, "the engine"},
+        std::pair{&plan.uninstaller_path, "the uninstaller"}}) {
+    if (path->empty()) continue;
+    what[entry_path(host::absolute(*path))] = name;
+    what[host::weakly_canonical(*path)] = name;
+  }
   return what;
 }
 
@@ -147,20 +111,18 @@ bool outputs_spare_inputs(const Plan& plan, const std::vector<std::string>& path
   const Where where = !plan.options.output.empty()           ? Where{"--output"}
                       : plan.project.build.output_where.line ? plan.project.build.output_where
                                                              : Where{"build.output"};
-  std::vector<fs::path> resolved(paths.size());
+  std::vector<std::string> resolved(paths.size());
   std::set<std::string> names;
   for (size_t k = 0; k < paths.size(); ++k) {
-    std::error_code ec;
-    resolved[k] = fs::weakly_canonical(paths[k], ec);
-    if (ec) resolved[k].clear();
-    names.insert(fs::path(paths[k]).filename().string());
-    names.insert(resolved[k].filename().string());
+    resolved[k] = host::weakly_canonical(paths[k]);
+    names.insert(host::file_name_of(paths[k]));
+    names.insert(host::file_name_of(resolved[k]));
   }
   std::map<std::string, std::string> in = inputs(plan, names);
   bool ok = true;
   for (size_t k = 0; k < paths.size(); ++k) {
     auto hit = in.find(entry_path(paths[k]));
-    if (hit == in.end() && !resolved[k].empty()) hit = in.find(resolved[k].string());
+    if (hit == in.end() && !resolved[k].empty()) hit = in.find(resolved[k]);
     if (hit == in.end()) continue;
     diag.error(where, std::string(k + 1 < paths.size() ? "the volume file " : "the setup file ") +
                           paths[k] + " would overwrite " + hit->second +
@@ -186,10 +148,10 @@ bool write_output_files(const Plan& plan, const std::string& output,
   uint64_t at = plan.part_lengths[0];
   for (size_t p = 0; p < volume_paths->size(); ++p) {
     const uint64_t length = plan.part_lengths[p + 1];
-    auto fill = [&](int fd, std::string* why) {
+    auto fill = [&](host::OutputFile& file, std::string* why) {
       Bytes prefix;
       writer::put_u32(prefix, (uint32_t)length);
-      return write_bytes(fd, prefix, why) && write_area(plan, at, length, fd, why);
+      return write_bytes(file, prefix, why) && write_area(plan, at, length, file, why);
     };
     if (!out.add((*volume_paths)[p], fill, &error)) {
       diag.error(error);
@@ -197,9 +159,9 @@ bool write_output_files(const Plan& plan, const std::string& output,
     }
     at += length;
   }
-  auto fill_setup = [&](int fd, std::string* why) {
-    return write_bytes(fd, plan.setup_head, why) &&
-           write_area(plan, 0, plan.part_lengths[0], fd, why);
+  auto fill_setup = [&](host::OutputFile& file, std::string* why) {
+    return write_bytes(file, plan.setup_head, why) &&
+           write_area(plan, 0, plan.part_lengths[0], file, why);
   };
   if (!out.add(output, fill_setup, &error)) {
     diag.error(error);
@@ -215,9 +177,8 @@ bool write_output_files(const Plan& plan, const std::string& output,
     diag.error(error);
     return false;
   }
-  std::error_code ec;
   std::string next = writer::volume_file_name(output, (int)volume_paths->size() + 1);
-  if (fs::exists(next, ec))
+  if (host::exists(next))
     diag.warning(Where{}, next + " is left from an earlier build; this setup does not use it");
   return true;
 }

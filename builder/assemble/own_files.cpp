@@ -3,34 +3,30 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "host/files.h"
+#include "host/paths.h"
 #include "orvex/format.h"
 #include "package/package_scan.h"
 #include "writer/package_writer.h"
-
-namespace fs = std::filesystem;
 
 namespace orvex::build {
 
 namespace {
 
-std::string resolved(const std::string& path) {
-  std::error_code ec;
-  fs::path p = fs::weakly_canonical(path, ec);
-  return (ec ? fs::absolute(path, ec).lexically_normal() : p).string();
-}
+std::string resolved(const std::string& path) { return host::weakly_canonical(path); }
 
 // A file at the output's name is an earlier setup only when it holds a
 // package; anything else there is the user's.
 bool holds_setup_package(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  host::InputFile in;
+  std::string error;
+  if (!in.open(path, &error)) return false;
   std::vector<uint8_t> head(WINDOW_START + WINDOW_SIZE);
-  in.read(reinterpret_cast<char*>(head.data()), (std::streamsize)head.size());
-  size_t got = (size_t)in.gcount();
-  if (got <= WINDOW_START + 8) return false;
+  int64_t n = in.read_at(head.data(), head.size(), 0, &error);
+  if (n <= (int64_t)(WINDOW_START + 8)) return false;
+  size_t got = (size_t)n;
   uint32_t window = (uint32_t)(got - WINDOW_START);
   std::vector<uint8_t> buffer(window + 8, 0);
   std::memcpy(buffer.data(), head.data() + WINDOW_START, window);
@@ -39,14 +35,11 @@ bool holds_setup_package(const std::string& path) {
 
 // A volume file is its data's length (u32) and the data.
 bool looks_like_volume(const std::string& path) {
-  std::error_code ec;
-  uint64_t size = fs::file_size(path, ec);
-  if (ec || size < 4) return false;
-  std::ifstream in(path, std::ios::binary);
+  host::InputFile in;
+  std::string error;
   uint8_t b[4] = {};
-  in.read(reinterpret_cast<char*>(b), 4);
-  return in.gcount() == 4 &&
-         4 + (uint64_t)(b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24) == size;
+  return in.open(path, &error) && in.size() >= 4 && in.read_at(b, 4, 0, &error) == 4 &&
+         4 + (uint64_t)(b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24) == in.size();
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -56,32 +49,30 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }  // namespace
 
 std::string entry_path(const std::string& path) {
-  fs::path p(path);
-  return (fs::path(resolved(p.parent_path().empty() ? "." : p.parent_path().string())) /
-          p.filename())
-      .string();
+  std::string folder = host::folder_of(path);
+  return host::join(resolved(folder.empty() ? "." : folder), host::file_name_of(path));
 }
 
 std::string EntryPaths::of(const std::string& path) {
-  fs::path p(path);
-  std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
+  std::string folder = host::folder_of(path);
+  if (folder.empty()) folder = ".";
   auto [it, inserted] = folders_.insert({folder, ""});
   if (inserted) it->second = resolved(folder);
-  return (fs::path(it->second) / p.filename()).string();
+  return host::join(it->second, host::file_name_of(path));
 }
 
 OwnFiles::OwnFiles(const std::string& project_file, const std::string& output)
     : project_(resolved(project_file)), output_(resolved(output)) {
-  output_dir_ = fs::path(output_).parent_path().string();
-  project_name_ = fs::path(project_).filename().string();
-  output_name_ = fs::path(output_).filename().string();
+  output_dir_ = host::folder_of(output_);
+  project_name_ = host::file_name_of(project_);
+  output_name_ = host::file_name_of(output_);
   // "setup.D" of setup.D01, setup.D02 ... setup.D100.
-  std::string first = fs::path(writer::volume_file_name(output_, 1)).filename().string();
+  std::string first = host::file_name_of(writer::volume_file_name(output_, 1));
   volume_prefix_ = first.substr(0, first.size() - 2);
 }
 
 std::string OwnFiles::what(const std::string& path, bool link) const {
-  const std::string name_as_given = fs::path(path).filename().string();
+  const std::string name_as_given = host::file_name_of(path);
   if (ends_with(name_as_given, PARTIAL_SUFFIX)) return "a partial file of an unfinished build";
   // Resolving every path costs a system call per folder level: a file
   // that is no link keeps its name, and a name unlike every own file's
@@ -92,9 +83,8 @@ std::string OwnFiles::what(const std::string& path, bool link) const {
   std::string target = resolved(path);
   if (target == project_) return "the project file";
   if (target == output_ && holds_setup_package(target)) return "the setup file of an earlier build";
-  fs::path t(target);
-  std::string name = t.filename().string();
-  if (t.parent_path() == output_dir_ && name.size() >= volume_prefix_.size() + 2 &&
+  std::string name = host::file_name_of(target);
+  if (host::folder_of(target) == output_dir_ && name.size() >= volume_prefix_.size() + 2 &&
       name.compare(0, volume_prefix_.size(), volume_prefix_) == 0 &&
       std::all_of(name.begin() + (long)volume_prefix_.size(), name.end(),
                   [](unsigned char c) { return std::isdigit(c); }) &&

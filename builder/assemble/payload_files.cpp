@@ -1,17 +1,16 @@
 #include "assemble/payload_files.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 #include "assemble/output_files.h"
 #include "assemble/own_files.h"
 #include "assemble/progress.h"
+#include "host/files.h"
+#include "host/paths.h"
 #include "orvex/items.h"
 #include "payload/glob.h"
 #include "project/path_fit.h"
-
-namespace fs = std::filesystem;
 
 namespace orvex::build {
 
@@ -20,9 +19,8 @@ namespace {
 // The folder part of a rule's pattern: what the pattern names literally is
 // dropped from the matched paths, what it matched is kept.
 std::string literal_prefix(const FileRule& rule, const std::string& root) {
-  std::error_code ec;
   std::string prefix = static_prefix(rule.source);
-  if (!has_wildcards(rule.source) && fs::is_directory(fs::path(root) / rule.source, ec)) {
+  if (!has_wildcards(rule.source) && host::is_folder(host::join(root, rule.source))) {
     prefix = rule.source;
     while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
     prefix += "/";
@@ -56,16 +54,15 @@ class PayloadMatcher {
     GlobResult g = expand_glob(root_, rule.source, rule.exclude);
     for (const std::string& p : g.problems) diag_.error(rule.source_where, p);
     for (const std::string& p : g.skipped) diag_.warning(rule.source_where, "skipped " + p);
-    std::error_code ec;
     const bool names_one =
-        !has_wildcards(rule.source) && !fs::is_directory(fs::path(root_) / rule.source, ec);
+        !has_wildcards(rule.source) && !host::is_folder(host::join(root_, rule.source));
     size_t own = drop_own_files(rule, names_one, &g);
     if (own && names_one) return;
     if (g.paths.empty() && !rule.optional && g.problems.empty()) {
       diag_.error(rule.source_where,
                   !names_one ? "the pattern \"" + rule.source + "\" matches no file in " + root_ +
                                    (own ? " besides the build's own files" : "")
-                             : "no such file: " + (fs::path(root_) / rule.source).string());
+                             : "no such file: " + host::join(root_, rule.source));
       return;
     }
     if (g.paths.size() > 1 && (rule.options.shortcuts.any() || rule.options.run.stage)) {
@@ -86,8 +83,8 @@ class PayloadMatcher {
     size_t before = paths->size();
     paths->erase(std::remove_if(paths->begin(), paths->end(),
                                 [&](const std::string& path) {
-                                  std::string what = own_.what((fs::path(root_) / path).string(),
-                                                               is_link(*g, path));
+                                  std::string what =
+                                      own_.what(host::join(root_, path), is_link(*g, path));
                                   if (!what.empty() && names_one)
                                     diag_.error(rule.source_where,
                                                 path + " is " + what +
@@ -120,7 +117,7 @@ class PayloadMatcher {
                                   "files of one folder");
       return;
     }
-    int source = source_of((fs::path(root_) / path).string(), link);
+    int source = source_of(host::join(root_, path), link);
     if (rule.options.version_check || rule.options.language_check)
       plan_.want_version[source] = true;
     plan_.matches.push_back({&rule, rel, source});
@@ -148,8 +145,7 @@ class PayloadMatcher {
 
 void match_payload_files(Plan& plan, Diagnostics& diag) {
   const std::string& root = plan.project.build.payload_root;
-  std::error_code ec;
-  if (!fs::is_directory(root, ec))
+  if (!host::is_folder(root))
     diag.error(plan.project.build.payload_root_where,
                "the payload folder " + root + " does not exist");
   if (!plan.project.build.payload_given && !plan.project.files.empty())
@@ -157,7 +153,7 @@ void match_payload_files(Plan& plan, Diagnostics& diag) {
                               " (set payload = \".\" in [build] to keep it so)");
   PayloadMatcher matcher(plan, diag);
   for (const FileRule& rule : plan.project.files) {
-    if (diag.failed() && !fs::is_directory(root, ec)) break;
+    if (diag.failed() && !host::is_folder(root)) break;
     matcher.match_rule(rule);
   }
   if (diag.failed()) return;
@@ -169,19 +165,21 @@ void match_payload_files(Plan& plan, Diagnostics& diag) {
   for (const Match& m : plan.matches) {
     if (checked[m.source]) continue;
     checked[m.source] = true;
-    uint64_t size = fs::file_size(plan.source_paths[m.source], ec);
-    if (!ec && size >= PART_LIMIT)
+    uint64_t size = 0;
+    if (host::file_size(plan.source_paths[m.source], &size) && size >= PART_LIMIT)
       diag.error(m.rule->source_where, plan.source_paths[m.source] + " is " + std::to_string(size) +
                                            " bytes; installed files stay below 2 GiB");
   }
 }
 
 void read_payload_files(Plan& plan, Diagnostics& diag) {
-  std::error_code ec;
   Progress progress;
   progress.files_total = plan.source_paths.size();
   if (plan.options.on_progress)
-    for (const std::string& p : plan.source_paths) progress.bytes_total += fs::file_size(p, ec);
+    for (const std::string& p : plan.source_paths) {
+      uint64_t size = 0;
+      if (host::file_size(p, &size)) progress.bytes_total += size;
+    }
   with_progress(plan.options, "reading", progress, [&] {
     plan.sources = scan_sources(plan.source_paths, plan.want_version, plan.threads, &progress);
   });

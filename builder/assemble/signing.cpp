@@ -1,14 +1,11 @@
 // Whether and how a build signs, and the signing of the uninstaller image.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 #include "assemble/passes.h"
 #include "base/pe_header.h"
-
-namespace fs = std::filesystem;
+#include "host/files.h"
+#include "host/process.h"
 
 namespace orvex::build {
 
@@ -17,17 +14,19 @@ namespace {
 // A file the signing reads: there, a regular file, readable.
 bool readable_file(const std::string& path, const Where& where, const char* what,
                    Diagnostics& diag) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
+  host::Kind kind = host::target_kind(path);
+  if (kind == host::Kind::missing) {
     diag.error(where, std::string("cannot read ") + what + " " + path + ": no such file");
     return false;
   }
-  if (!fs::is_regular_file(path, ec)) {
+  if (kind != host::Kind::file) {
     diag.error(where, std::string("cannot read ") + what + " " + path + ": not a regular file");
     return false;
   }
-  if (::access(path.c_str(), R_OK) != 0) {
-    diag.error(where, std::string("cannot read ") + what + " " + path + ": permission denied");
+  host::InputFile file;
+  std::string error;
+  if (!file.open(path, &error)) {
+    diag.error(where, std::string("cannot read ") + what + " " + path + ": " + error);
     return false;
   }
   return true;
@@ -80,7 +79,7 @@ void plan_signing(Plan& plan, Diagnostics& diag) {
   readable_file(s.certificate, file_where, "the certificate", diag);
   if (!s.password_file.empty())
     readable_file(s.password_file, password_where, "the password file", diag);
-  s.tool = find_on_path("osslsigncode");
+  s.tool = host::find_program("osslsigncode");
   if (s.tool.empty())
     diag.error(
         file_where,

@@ -6,8 +6,6 @@
 //   orvex-build verify SETUP
 //   orvex-build extract SETUP DIR [--language N]
 //   orvex-build schema [-o FILE]
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "assemble/build.h"
+#include "host/files.h"
+#include "host/process.h"
 #include "inspect/commands.h"
 #include "orvex/version.h"
 #include "project/project_schema.h"
@@ -37,7 +37,7 @@ std::string megabytes(uint64_t bytes) {
 
 int run_build(const BuildOptions& base, bool quiet, bool json_out) {
   BuildOptions options = base;
-  const bool terminal = isatty(2) && !quiet;
+  const bool terminal = !quiet && host::progress_terminal();
   auto start = std::chrono::steady_clock::now();
   if (terminal) {
     options.on_progress = [start](const char* phase, const Progress& p) {
@@ -99,14 +99,15 @@ int run_schema(const std::string& output) {
     std::fwrite(schema.data(), 1, schema.size(), stdout);
     return 0;
   }
-  std::string partial = output + ".orvex-partial";
-  FILE* f = std::fopen(partial.c_str(), "wb");
-  bool ok = f && std::fwrite(schema.data(), 1, schema.size(), f) == schema.size();
-  if (f) ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(partial.c_str(), output.c_str()) == 0;
+  std::string partial = output + ".orvex-partial", error;
+  host::OutputFile file;
+  bool ok = host::clear_leftover(partial, &error) && file.create_new(partial, &error) &&
+            file.write((const uint8_t*)schema.data(), schema.size(), &error) &&
+            file.finish(true, &error) && host::rename_file(partial, output, &error);
   if (!ok) {
-    std::remove(partial.c_str());
-    std::fprintf(stderr, "orvex-build: cannot write %s\n", output.c_str());
+    std::string ignored;
+    if (host::kind_of(partial) == host::Kind::file) host::remove_file(partial, &ignored);
+    std::fprintf(stderr, "orvex-build: cannot write %s: %s\n", output.c_str(), error.c_str());
     return 1;
   }
   return 0;
@@ -123,11 +124,11 @@ bool is_command(const char* arg) {
 
 int main(int argc, char** argv) {
   // "orvex-build PROJECT" is short for "orvex-build build PROJECT".
-  std::vector<std::string> args(argv, argv + argc);
-  if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1]))
+  std::vector<std::string> args = host::arguments(argc, argv);
+  if (args.size() > 1 && args[1][0] != '-' && !is_command(args[1].c_str()))
     args.insert(args.begin() + 1, "build");
-  else if (argc > 1 && argv[1][0] == '-' && std::strcmp(argv[1], "-h") &&
-           std::strcmp(argv[1], "--help") && std::strcmp(argv[1], "--version"))
+  else if (args.size() > 1 && args[1][0] == '-' && args[1] != "-h" && args[1] != "--help" &&
+           args[1] != "--version")
     args.insert(args.begin() + 1, "build");
 
   CLI::App app{

@@ -1,19 +1,16 @@
 // extract: the payload of one language written below a folder, each file
 // checked against its record before it is written.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
+#include "host/files.h"
+#include "host/paths.h"
 #include "inspect/commands.h"
 #include "inspect/extract_paths.h"
 #include "inspect/package_names.h"
 #include "inspect/parsed_language.h"
 #include "orvex/items.h"
 #include "package/item_list.h"
-
-namespace fs = std::filesystem;
 
 namespace orvex::build {
 
@@ -64,9 +61,9 @@ Placed extract_item(const PackageView& v, ItemRecord r, const std::string& dir, 
       make_folders(dir, parts, is_folder ? parts.size() : parts.size() - 1, &folder, why);
   if (placed == Placed::in_the_way) diag.error(*why);
   if (placed != Placed::ok || is_folder) return placed;
-  std::string target = folder + "/" + parts.back();
-  struct stat st;
-  if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  std::string target = host::join(folder, parts.back());
+  host::Kind kind = host::kind_of(target);
+  if (kind != host::Kind::missing && kind != host::Kind::file) {
     diag.error(target + " exists and is not a file");
     return Placed::in_the_way;
   }
@@ -84,7 +81,10 @@ Placed extract_item(const PackageView& v, ItemRecord r, const std::string& dir, 
   static const writer::Bytes none;
   if (!write_new_file(target, uninstaller ? v.uninstaller : none, data, why))
     return Placed::write_failed;
-  if (!quiet) std::printf("%s\n", (fs::path(target).lexically_relative(dir)).string().c_str());
+  if (!quiet)
+    std::printf(
+        "%s\n",
+        host::from_path(host::to_path(target).lexically_relative(host::to_path(dir))).c_str());
   return Placed::ok;
 }
 
@@ -110,9 +110,7 @@ int extract_command(const std::string& path, const std::string& dir, const std::
                (v.languages[li].has_items ? "malformed" : "missing"));
     return 1;
   }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir, ec)) {
+  if (!host::make_folders(dir)) {
     diag.error("cannot create the folder " + dir);
     return 1;
   }

@@ -1,14 +1,9 @@
 #include "inspect/extract_paths.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "host/files.h"
+#include "host/paths.h"
 #include "orvex/items.h"
+#include "project/path_fit.h"
 
 namespace orvex::build {
 
@@ -20,6 +15,11 @@ bool safe_component(const std::string& c) {
   if (c.empty() || c == "." || c == "..") return false;
   for (unsigned char ch : c)
     if (ch < 32 || ch == ':' || ch == '/' || ch == '\\') return false;
+#ifdef _WIN32
+  // Here a device name would open the device, and Windows would drop a
+  // trailing dot or space (".. " is "..").
+  if (!windows_name_problem(c).empty()) return false;
+#endif
   return true;
 }
 
@@ -37,26 +37,26 @@ bool split_safe(const std::string& path, std::vector<std::string>* parts) {
     }
   }
   parts->push_back(cur);
-  for (const std::string& p : *parts)
+  for (std::string& p : *parts) {
     if (!safe_component(p)) return false;
+    p = host::host_name(p);
+  }
   return true;
 }
 
 Placed make_folders(const std::string& dir, const std::vector<std::string>& parts, size_t count,
                     std::string* at, std::string* error) {
-  std::string p = dir;
+  std::string p = dir, why;
   for (size_t i = 0; i < count; ++i) {
-    p += "/" + parts[i];
-    struct stat st;
-    if (lstat(p.c_str(), &st) == 0) {
-      if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
-        *error = p + " exists and is not a folder";
-        return Placed::in_the_way;
-      }
-      continue;
+    p = host::join(p, parts[i]);
+    host::Kind kind = host::kind_of(p);
+    if (kind == host::Kind::folder) continue;
+    if (kind != host::Kind::missing) {
+      *error = p + " exists and is not a folder";
+      return Placed::in_the_way;
     }
-    if (mkdir(p.c_str(), 0777) != 0) {
-      *error = "cannot create " + p + ": " + std::strerror(errno);
+    if (!host::make_folder(p, &why)) {
+      *error = "cannot create " + p + ": " + why;
       return Placed::write_failed;
     }
   }
@@ -66,34 +66,22 @@ Placed make_folders(const std::string& dir, const std::vector<std::string>& part
 
 bool write_new_file(const std::string& path, const writer::Bytes& a, const writer::Bytes& b,
                     std::string* error) {
-  std::string temp = path + ".orvex-partial";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *error = "cannot create " + temp + ": " + std::strerror(errno);
+  std::string temp = path + ".orvex-partial", why;
+  // A partial file of a stopped run is replaced; a link there is refused.
+  host::OutputFile file;
+  if (!host::clear_leftover(temp, &why) || !file.create_new(temp, &why)) {
+    *error = "cannot create " + temp + ": " + why;
     return false;
   }
-  int failure = 0;  // errno of the first failure
-  for (const writer::Bytes* part : {&a, &b}) {
-    size_t done = 0;
-    while (!failure && done < part->size()) {
-      ssize_t n = ::write(fd, part->data() + done, part->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0)
-        failure = errno;
-      else if (n == 0)
-        failure = ENOSPC;
-      else
-        done += (size_t)n;
-    }
+  std::string ignored;
+  bool ok = file.write(a.data(), a.size(), &why) && file.write(b.data(), b.size(), &why);
+  // Closed in any case: an open file cannot be removed on Windows.
+  ok = file.finish(false, ok ? &why : &ignored) && ok && host::rename_file(temp, path, &why);
+  if (!ok) {
+    *error = "cannot write " + path + ": " + why;
+    host::remove_file(temp, &ignored);
   }
-  if (::close(fd) != 0 && !failure) failure = errno;
-  if (!failure && std::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
-  if (failure) {
-    *error = "cannot write " + path + ": " + std::strerror(failure);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return ok;
 }
 
 std::string kind_folder(uint32_t kind, const std::string& custom) {

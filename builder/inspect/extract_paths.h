@@ -10,8 +10,9 @@
 
 namespace orvex::build {
 
-// Splits a package path at its backslashes and slashes; false when a name
-// is empty, "." or "..", or could name another place.
+// Splits a package path at its backslashes and slashes into the host's
+// names of its parts; false when a name is empty, "." or "..", or could
+// name another place.
 bool split_safe(const std::string& path, std::vector<std::string>* parts);
 
 // What came of making a place below the target folder: something in the

@@ -1,7 +1,7 @@
 // inspect: the package as JSON, or as a listing made from the same object.
 #include <cstdio>
-#include <filesystem>
 
+#include "host/paths.h"
 #include "inspect/commands.h"
 #include "inspect/package_json.h"
 #include "inspect/package_names.h"
@@ -10,7 +10,6 @@
 #include "texts/messages.h"
 
 using json = nlohmann::ordered_json;
-namespace fs = std::filesystem;
 
 namespace orvex::build {
 
@@ -26,8 +25,7 @@ void print_chunks(const PackageView& v) {
   std::printf("\nData area: part 0 of %u bytes at %llu", v.data_length,
               (unsigned long long)v.data_start);
   for (const VolumeView& vol : v.volumes)
-    std::printf(", %s of %zu bytes", fs::path(vol.path).filename().string().c_str(),
-                vol.data.size());
+    std::printf(", %s of %zu bytes", host::file_name_of(vol.path).c_str(), vol.data.size());
   std::printf("\n");
   if (!v.has_volume_digests) return;
   std::printf("\nVolume digests (SHA-256 of each volume file):\n");
@@ -35,7 +33,7 @@ void print_chunks(const PackageView& v) {
     const char* state = k >= v.volumes.size()                        ? "missing"
                         : v.volumes[k].sha256 == v.volume_digests[k] ? "matches"
                                                                      : "DIFFERS";
-    std::string name = fs::path(writer::volume_file_name(v.path, (int)k + 1)).filename().string();
+    std::string name = host::file_name_of(writer::volume_file_name(v.path, (int)k + 1));
     std::printf("  %s  %s  %s\n", name.c_str(), hex_bytes(v.volume_digests[k]).c_str(), state);
   }
 }

@@ -2,8 +2,7 @@
 // engine's own readers.
 #include "inspect/package_json.h"
 
-#include <filesystem>
-
+#include "host/paths.h"
 #include "inspect/package_names.h"
 #include "inspect/parsed_language.h"
 #include "orvex/items.h"
@@ -14,7 +13,6 @@
 #include "package/item_list.h"
 
 using json = nlohmann::ordered_json;
-namespace fs = std::filesystem;
 
 namespace orvex::build {
 
@@ -184,7 +182,7 @@ json package_json(PackageView& v) {
   for (size_t k = 0; k < v.volumes.size(); ++k) {
     const VolumeView& vol = v.volumes[k];
     json listed = k < v.volume_digests.size() ? json(hex_bytes(v.volume_digests[k])) : json();
-    volumes.push_back({{"name", fs::path(vol.path).filename().string()},
+    volumes.push_back({{"name", host::file_name_of(vol.path)},
                        {"length", vol.data.size()},
                        {"sha256", hex_bytes(vol.sha256)},
                        {"listed_sha256", listed}});

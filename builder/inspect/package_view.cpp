@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "base/sha256.h"
+#include "host/files.h"
 #include "orvex/format.h"
 #include "package/package_scan.h"
 #include "package/stream_decode.h"
 #include "payload/store.h"
-
-namespace fs = std::filesystem;
 
 namespace orvex::build {
 
@@ -327,8 +325,7 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
   // Volume files: as many as lie beside the setup file.
   for (int n = 1; n < 100; ++n) {
     std::string vp = writer::volume_file_name(path, n);
-    std::error_code ec;
-    if (!fs::exists(vp, ec)) break;
+    if (!host::exists(vp)) break;
     VolumeView vol;
     vol.path = vp;
     writer::Bytes bytes;

@@ -1,9 +1,6 @@
 #include "media/pe_version.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,13 +14,13 @@ namespace {
 // the headers and the resource point at are read.
 class View {
  public:
-  View(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  explicit View(const host::InputFile& file) : file_(file), size_(file.size()) {}
   uint64_t size() const { return size_; }
   bool has(uint64_t at, uint64_t n) const { return at <= size_ && n <= size_ - at; }
+  uint8_t u8(uint64_t at) const { return has(at, 1) ? byte(at) : 0; }
   uint16_t u16(uint64_t at) const {
     return has(at, 2) ? (uint16_t)(byte(at) | (byte(at + 1) << 8)) : 0;
   }
-  uint8_t u8(uint64_t at) const { return has(at, 1) ? byte(at) : 0; }
   uint32_t u32(uint64_t at) const {
     return has(at, 4) ? u16(at) | ((uint32_t)u16(at + 2) << 16) : 0;
   }
@@ -36,16 +33,12 @@ class View {
       std::memset(bytes_, 0, sizeof bytes_);
       uint64_t from = page_ * PAGE;
       size_t want = (size_t)std::min<uint64_t>(PAGE, size_ - from);
-      for (size_t got = 0; got < want;) {
-        ssize_t n = ::pread(fd_, bytes_ + got, want - got, (off_t)(from + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // what a file that shrank lost reads as zeros
-        got += (size_t)n;
-      }
+      std::string error;
+      file_.read_at(bytes_, want, from, &error);  // what a file that shrank lost reads as zeros
     }
     return bytes_[at % PAGE];
   }
-  int fd_;
+  const host::InputFile& file_;
   uint64_t size_;
   mutable uint64_t page_ = ~0ull;
   mutable uint8_t bytes_[PAGE];
@@ -187,9 +180,9 @@ bool find_resource(const View& v, uint32_t type, uint64_t* data, uint32_t* data_
 
 }  // namespace
 
-VersionInfo read_version_info(int fd, uint64_t size) {
+VersionInfo read_version_info(const host::InputFile& file) {
   VersionInfo info;
-  View v(fd, size);
+  View v(file);
   uint64_t data;
   uint32_t data_size;
   if (!find_resource(v, RT_VERSION, &data, &data_size)) return info;
@@ -205,8 +198,8 @@ VersionInfo read_version_info(int fd, uint64_t size) {
   return info;
 }
 
-ExecutionLevel read_execution_level(int fd, uint64_t size) {
-  View v(fd, size);
+ExecutionLevel read_execution_level(const host::InputFile& file) {
+  View v(file);
   uint64_t data;
   uint32_t data_size;
   if (!find_resource(v, RT_MANIFEST, &data, &data_size)) return ExecutionLevel::none;

@@ -1,9 +1,10 @@
 #include "payload/glob.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
+
+#include "host/files.h"
+#include "host/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -105,22 +106,6 @@ bool inside(const fs::path& root, const fs::path& p) {
   return true;
 }
 
-// What a file that is not a regular one is, for a message.
-std::string kind_name(const fs::file_status& st) {
-  switch (st.type()) {
-    case fs::file_type::fifo:
-      return "a FIFO (named pipe)";
-    case fs::file_type::socket:
-      return "a socket";
-    case fs::file_type::character:
-      return "a character device";
-    case fs::file_type::block:
-      return "a block device";
-    default:
-      return "something else";
-  }
-}
-
 }  // namespace
 
 bool has_wildcards(const std::string& pattern) {
@@ -144,9 +129,7 @@ std::string static_prefix(const std::string& pattern) {
 GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
                        const std::vector<std::string>& exclude) {
   GlobResult result;
-  std::error_code ec;
-  fs::path root = fs::weakly_canonical(root_dir, ec);
-  if (ec) root = fs::path(root_dir);
+  const fs::path root = host::to_path(host::weakly_canonical(root_dir));
   auto excluded = [&](const std::string& rel) {
     for (const std::string& x : exclude) {
       // A pattern without "/" applies to the name in any folder.
@@ -167,35 +150,33 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
     else
       result.skipped.push_back(rel + ": " + what + ", not a regular file");
   };
-  auto consider = [&](const fs::path& full, const std::string& rel) {
-    std::error_code e;
-    fs::file_status link = fs::symlink_status(full, e);
-    if (e || excluded(rel)) return;
-    if (fs::is_symlink(link)) {
-      fs::path target = fs::canonical(full, e);
-      if (e) return not_a_file(rel, "a symbolic link to nothing");
-      fs::file_status st = fs::status(target, e);
-      if (fs::is_directory(st)) return;  // links to folders are not followed
-      if (!fs::is_regular_file(st)) return not_a_file(rel, "a symbolic link to " + kind_name(st));
-      if (!inside(root, target)) {
-        result.problems.push_back(rel + " is a symbolic link to " + target.string() +
+  auto consider = [&](const std::string& full, const std::string& rel, host::Kind kind) {
+    if (kind == host::Kind::missing || excluded(rel)) return;
+    if (kind == host::Kind::link) {
+      std::string target;
+      if (!host::canonical(full, &target)) return not_a_file(rel, "a symbolic link to nothing");
+      host::Kind leads_to = host::target_kind(target);
+      if (leads_to == host::Kind::folder) return;  // links to folders are not followed
+      if (leads_to != host::Kind::file)
+        return not_a_file(rel, "a symbolic link to " + host::kind_name(leads_to));
+      if (!inside(root, host::to_path(target))) {
+        result.problems.push_back(rel + " is a symbolic link to " + target +
                                   ", outside the payload folder");
         return;
       }
       result.links.push_back(rel);
-    } else if (!fs::is_regular_file(link)) {
-      return not_a_file(rel, kind_name(link));
+    } else if (kind != host::Kind::file) {
+      return not_a_file(rel, host::kind_name(kind));
     }
     result.paths.push_back(rel);
   };
 
   // The folders a pattern names are followed, also where they are links,
   // but only as long as they stay inside the payload folder.
-  auto outside = [&](const fs::path& folder, const std::string& rel) {
-    std::error_code e;
-    fs::path real = fs::canonical(folder, e);
-    if (e || inside(root, real)) return false;
-    const std::string where = real.string() + ", outside the payload folder";
+  auto outside = [&](const std::string& folder, const std::string& rel) {
+    std::string real;
+    if (!host::canonical(folder, &real) || inside(root, host::to_path(real))) return false;
+    const std::string where = real + ", outside the payload folder";
     if (named)
       result.problems.push_back(rel + " lies in " + where + " (through a symbolic link)");
     else
@@ -203,45 +184,34 @@ GlobResult expand_glob(const std::string& root_dir, const std::string& pattern,
     return true;
   };
   std::string prefix = static_prefix(pattern);
+  const std::string root_text = host::from_path(root);
   if (named) {
     std::string rel;
     for (const std::string& part : split(pattern)) rel += (rel.empty() ? "" : "/") + part;
-    fs::path full = root / rel;
-    if (outside(full.parent_path(), rel)) return result;
-    if (fs::exists(full, ec) && fs::is_directory(full, ec)) {
+    const std::string full = host::join(root_text, rel);
+    if (outside(host::folder_of(full), rel)) return result;
+    if (host::is_folder(full)) {
       if (outside(full, rel)) return result;
       // A folder stands for everything below it.
       return expand_glob(root_dir, rel + "/**", exclude);
     }
-    consider(full, rel);
+    consider(full, rel, host::kind_of(full));
     return result;
   }
-  fs::path start = root / prefix;
-  if (!fs::is_directory(start, ec) || outside(start, prefix)) return result;
+  const std::string start = host::join(root_text, prefix);
+  if (!host::is_folder(start) || outside(start, prefix)) return result;
   const std::vector<std::string> parts = split(pattern);
-  // The iterator's paths continue the start folder's: what follows it is
-  // the path below, without taking each path apart.
-  const std::string& base = start.native();
-  const size_t skip = base.size() + (base.empty() || base.back() == '/' ? 0 : 1);
-  fs::recursive_directory_iterator it(start, fs::directory_options::skip_permission_denied, ec),
-      end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const fs::directory_entry& e = *it;
-    std::string rel = prefix + e.path().native().substr(skip);
-    std::error_code se;
-    const bool link = e.is_symlink(se);  // the folder listing's type: no call
-    if (link && fs::is_directory(e.path(), se)) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (!link && e.is_directory(se)) continue;
-    if (!match_split(parts, rel)) continue;
+  host::walk(start, [&](const std::string& below, host::Kind kind) {
+    if (kind == host::Kind::folder) return;
+    const std::string rel = prefix + below;
+    if (!match_split(parts, rel)) return;
     // A plain file the listing knows as one needs no look of its own.
-    if (link || !e.is_regular_file(se))
-      consider(e.path(), rel);
-    else if (!excluded(rel))
-      result.paths.push_back(rel);
-  }
+    if (kind == host::Kind::file) {
+      if (!excluded(rel)) result.paths.push_back(rel);
+    } else {
+      consider(host::join(start, below), rel, kind);
+    }
+  });
   std::sort(result.paths.begin(), result.paths.end());
   std::sort(result.links.begin(), result.links.end());
   return result;

@@ -2,15 +2,12 @@
 
 #include "media/pe_machine.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <thread>
+
+#include "host/files.h"
 
 namespace orvex::build {
 
@@ -62,65 +59,19 @@ class ContentHash {
   uint64_t h_;
 };
 
-class FileHandle {
- public:
-  // Not blocking: opening a FIFO returns at once, to be refused as no
-  // regular file.
-  explicit FileHandle(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Reads up to `size` bytes at `offset`; the count read, or -1 (errno set).
-ssize_t read_at(int fd, uint8_t* out, size_t size, uint64_t offset) {
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::pread(fd, out + got, size - got, (off_t)(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += (size_t)n;
-  }
-  return (ssize_t)got;
-}
-
-// An open regular file and its status; false with a reason.
-bool open_regular(const std::string& path, FileHandle* f, struct stat* st, std::string* error) {
-  if (f->fd() < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  if (fstat(f->fd(), st) != 0 || !S_ISREG(st->st_mode)) {
-    *error = "not a regular file";
-    return false;
-  }
-  return true;
-}
-
 void scan_one(SourceInfo& s, bool want_version, writer::Bytes& buffer) {
-  FileHandle f(s.path);
-  struct stat st;
-  if (!open_regular(s.path, &f, &st, &s.error)) return;
-  // Unix seconds to FILETIME: 100 ns ticks since 1601-01-01.
-  s.mtime_filetime =
-      ((int64_t)st.st_mtim.tv_sec + 11644473600ll) * 10000000ll + st.st_mtim.tv_nsec / 100;
-  const uint64_t size = (uint64_t)st.st_size;
+  host::InputFile f;
+  if (!f.open(s.path, &s.error)) return;
+  s.mtime_filetime = f.mtime_filetime();
+  const uint64_t size = f.size();
   ContentHash hash(size);
   uint32_t checksum = 0;
   uint64_t at = 0;
   while (at < size) {
-    ssize_t n =
-        read_at(f.fd(), buffer.data(), (size_t)std::min<uint64_t>(READ_SIZE, size - at), at);
+    int64_t n =
+        f.read_at(buffer.data(), (size_t)std::min<uint64_t>(READ_SIZE, size - at), at, &s.error);
     if (n <= 0) {
-      s.error = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
+      if (n == 0) s.error = "the file became shorter while it was read";
       return;
     }
     if (at == 0) s.machine = pe_machine(buffer.data(), (size_t)n);
@@ -133,18 +84,19 @@ void scan_one(SourceInfo& s, bool want_version, writer::Bytes& buffer) {
   s.size = size;
   s.checksum = checksum;
   s.hash = hash.value();
-  if (want_version) s.version = read_version_info(f.fd(), size);
+  if (want_version) s.version = read_version_info(f);
 }
 
 // True when both files hold the same bytes, read a piece at a time.
 bool same_contents(const std::string& a, const std::string& b, uint64_t size) {
-  FileHandle fa(a), fb(b);
-  if (fa.fd() < 0 || fb.fd() < 0) return false;
+  host::InputFile fa, fb;
+  std::string error;
+  if (!fa.open(a, &error) || !fb.open(b, &error)) return false;
   writer::Bytes x(READ_SIZE), y(READ_SIZE);
   for (uint64_t at = 0; at < size; at += READ_SIZE) {
     size_t want = (size_t)std::min<uint64_t>(READ_SIZE, size - at);
-    if (read_at(fa.fd(), x.data(), want, at) != (ssize_t)want ||
-        read_at(fb.fd(), y.data(), want, at) != (ssize_t)want ||
+    if (fa.read_at(x.data(), want, at, &error) != (int64_t)want ||
+        fb.read_at(y.data(), want, at, &error) != (int64_t)want ||
         std::memcmp(x.data(), y.data(), want) != 0)
       return false;
   }
@@ -155,39 +107,41 @@ bool same_contents(const std::string& a, const std::string& b, uint64_t size) {
 
 bool read_file_range(const std::string& path, uint64_t file_size, uint64_t offset, size_t size,
                      writer::Bytes* out, std::string* error) {
-  FileHandle f(path);
-  struct stat st;
-  if (!open_regular(path, &f, &st, error)) return false;
-  if ((uint64_t)st.st_size != file_size) {
+  host::InputFile f;
+  if (!f.open(path, error)) return false;
+  if (f.size() != file_size) {
     *error = "the file changed while the setup was built";
     return false;
   }
   out->resize(size);
-  ssize_t n = read_at(f.fd(), out->data(), size, offset);
-  if (n < 0 || (size_t)n != size) {
-    *error = n < 0 ? std::strerror(errno) : "the file became shorter while the setup was built";
-    return false;
-  }
-  return true;
+  int64_t n = f.read_at(out->data(), size, offset, error);
+  if (n >= 0 && (size_t)n != size) *error = "the file became shorter while the setup was built";
+  return n >= 0 && (size_t)n == size;
 }
 
 bool read_whole_file(const std::string& path, uint64_t limit, writer::Bytes* out,
                      std::string* error) {
-  FileHandle f(path);
-  struct stat st;
-  if (!open_regular(path, &f, &st, error)) return false;
-  if ((uint64_t)st.st_size > limit) {
-    *error = "it is " + std::to_string(st.st_size) + " bytes, more than the " +
+  host::InputFile f;
+  if (!f.open(path, error)) return false;
+  if (f.size() > limit) {
+    *error = "it is " + std::to_string(f.size()) + " bytes, more than the " +
              std::to_string(limit >> 20) + " MiB read for it";
     return false;
   }
-  out->resize((size_t)st.st_size);
-  ssize_t n = read_at(f.fd(), out->data(), out->size(), 0);
-  if (n < 0 || (size_t)n != out->size()) {
-    *error = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
+  // A 32-bit builder holds less than the limits allow.
+  if (f.size() > out->max_size() / 2) {
+    *error = "it is " + std::to_string(f.size()) + " bytes, more than this builder can hold";
     return false;
   }
-  return true;
+  try {
+    out->resize((size_t)f.size());
+  } catch (const std::bad_alloc&) {
+    *error = "there is not enough memory to read its " + std::to_string(f.size()) + " bytes";
+    return false;
+  }
+  int64_t n = f.read_at(out->data(), out->size(), 0, error);
+  if (n >= 0 && (size_t)n != out->size()) *error = "the file became shorter while it was read";
+  return n >= 0 && (size_t)n == out->size();
 }
 
 std::vector<SourceInfo> scan_sources(const std::vector<std::string>& paths,

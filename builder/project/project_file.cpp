@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <set>
 
+#include "host/files.h"
+#include "host/paths.h"
 #include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "orvex/setup_header_format.h"
@@ -280,11 +282,36 @@ std::optional<uint64_t> size_value(Reader& r, const std::string& key) {
   return std::nullopt;
 }
 
-// Paths the project names are relative to the project folder.
+// Why a path the project names cannot be read on this host (empty when
+// it can).
+std::string host_path_problem(const std::string& p) {
+  if (host::names_drive_relative(p))
+    return "names a drive without a folder after it (\"C:name\" is relative to that drive's "
+           "current folder): give the whole path, or one relative to the project folder";
+#ifndef _WIN32
+  if (host::names_drive(p))
+    return "names a Windows drive, which this system does not have: give a path relative to "
+           "the project folder";
+#endif
+  return {};
+}
+
+// Paths the project names are relative to the project folder; "\" and
+// "/" both separate folders, on every host.
 std::string absolute(const std::string& dir, const std::string& p) {
-  fs::path path(p);
-  if (path.is_absolute()) return path.lexically_normal().string();
-  return (fs::path(dir) / path).lexically_normal().string();
+  fs::path path = host::to_path(host::host_form(p));
+  if (path.is_absolute()) return host::from_path(path.lexically_normal());
+  return host::from_path((host::to_path(dir) / path).lexically_normal());
+}
+
+// A path value of the project as this host reads it; nullopt (reported)
+// when it cannot be read here.
+std::optional<std::string> project_path(Reader& r, const std::string& key, const std::string& dir,
+                                        const std::string& value) {
+  std::string problem = host_path_problem(value);
+  if (problem.empty()) return absolute(dir, value);
+  r.error(key, problem);
+  return std::nullopt;
 }
 
 std::optional<Picture> input_file(Reader& r, const std::string& key, const std::string& dir) {
@@ -294,7 +321,9 @@ std::optional<Picture> input_file(Reader& r, const std::string& key, const std::
     r.error(key, "must name a file");
     return std::nullopt;
   }
-  return Picture{absolute(dir, *s), r.where(key)};
+  auto path = project_path(r, key, dir, *s);
+  if (!path) return std::nullopt;
+  return Picture{*path, r.where(key)};
 }
 
 constexpr const char* DOT_FOLDERS = "may not contain \".\" or \"..\" folders";
@@ -310,6 +339,23 @@ bool has_dot_folder(const std::string& p) {
   for (size_t start = 0; start <= p.size();) {
     size_t end = std::min(p.find_first_of("\\/", start), p.size());
     if (dot_folder(p.substr(start, end - start))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// True when a '/'-separated path below a project's folder would leave it:
+// absolute, on a drive, or through "..", also in the forms Windows reads
+// as ".." (".. ", "...") where it does.
+bool pattern_escapes(const std::string& p) {
+  if (!p.empty() && (p[0] == '/' || host::names_drive(p))) return true;
+  for (size_t start = 0; start <= p.size();) {
+    size_t end = std::min(p.find('/', start), p.size());
+    const std::string part = p.substr(start, end - start);
+    if (part == "..") return true;
+#ifdef _WIN32
+    if (part != "." && dot_folder(part)) return true;
+#endif
     start = end + 1;
   }
   return false;
@@ -848,6 +894,8 @@ void read_background_pictures(Reader& r, Background& b, const std::string& dir) 
     Where where = where_of(path, e.source());
     BackgroundPicture p;
     if (e.is_string() && !e.value<std::string>()->empty()) {
+      std::string problem = host_path_problem(*e.value<std::string>());
+      if (!problem.empty()) r.diag().error(where, problem);
       p.picture = Picture{absolute(dir, *e.value<std::string>()), where};
     } else if (e.is_table()) {
       Reader t(*e.as_table(), path, r.diag(), r.section_of("pictures"));
@@ -910,17 +958,14 @@ void read_files(Reader& root, Project& p) {
       f.source_where = r.where("source");
     }
     if (f.source.empty()) r.diag().error(r.here(), "a file rule needs a source pattern");
-    if (f.source.find('\\') != std::string::npos)
-      r.error("source", "patterns use \"/\" between folders");
-    fs::path sp(f.source);
-    bool escapes = sp.is_absolute();
-    for (const auto& part : sp)
-      if (part == "..") escapes = true;
-    if (escapes)
+    // Patterns are matched '/'-separated; a backslash separates too.
+    std::replace(f.source.begin(), f.source.end(), '\\', '/');
+    if (pattern_escapes(f.source))
       r.error("source",
               "must stay inside the payload folder (no absolute path, no \"..\"); "
               "set build.payload to the folder the files come from");
     if (auto v = r.strings("exclude")) f.exclude = *v;
+    for (std::string& x : f.exclude) std::replace(x.begin(), x.end(), '\\', '/');
     if (auto s = r.string("destination")) {
       f.destination = *s;
       while (!f.destination.empty() && f.destination.back() == '\\') f.destination.pop_back();
@@ -1022,19 +1067,17 @@ void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
   if (auto s = r.choice("compression", names)) b.method = writer::method_named(*s)->method;
   if (auto v = r.integer("level", 1, writer::method_entry(b.method).max_level)) b.level = (int)*v;
   if (auto s = r.string("output")) {
-    b.output = *s;
+    b.output = host::host_form(*s);
     b.output_where = r.where("output");
-    fs::path op(*s);
-    bool escapes = op.is_absolute() || s->empty();
-    for (const auto& part : op)
-      if (part == "..") escapes = true;
-    if (escapes)
+    std::string generic = *s;
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    if (s->empty() || pattern_escapes(generic))
       r.error("output",
               "must be a file name inside the project folder; give another place "
               "on the command line with --output");
   }
   if (auto s = r.string("payload")) {
-    b.payload_root = absolute(dir, *s);
+    if (auto path = project_path(r, "payload", dir, *s)) b.payload_root = *path;
     b.payload_root_where = r.where("payload");
     b.payload_given = true;
   }
@@ -1167,9 +1210,8 @@ Project load_project(const std::string& path, Diagnostics& diag) {
     diag.error("cannot read the project file " + path + ": " + error);
     return Project{};
   }
-  std::error_code ec;
-  fs::path abs = fs::absolute(path, ec);
-  std::string dir = abs.parent_path().lexically_normal().string();
+  std::string dir =
+      host::from_path(host::to_path(host::absolute(path)).parent_path().lexically_normal());
   return parse_project(std::string(text.begin(), text.end()), path, dir, diag);
 }
 

@@ -9,17 +9,13 @@
 namespace orvex::build {
 
 struct Signer {
-  std::string tool;           // the osslsigncode to run
+  std::string tool;           // the osslsigncode to run (host::find_program)
   std::string certificate;    // PKCS#12: the certificate and its key
   std::string password_file;  // empty: the PKCS#12 file has no password
   std::string timestamp;      // RFC 3161 time-stamp server, empty: none
   std::string description;    // -n: what Windows shows as the program's name
   std::string url;            // -i: the publisher's page
 };
-
-// The program `name` in a folder of PATH, as execv takes it; empty when
-// none is there.
-std::string find_on_path(const std::string& name);
 
 // Signs the PE file at `path`: the signed file replaces it only once
 // osslsigncode has written it whole. False with the reason.

@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "writer/encoder.h"
 
@@ -11,24 +13,48 @@ namespace orvex::writer {
 
 namespace {
 
-// Each thread keeps its compressor: making one costs more than compressing
-// a small file.
-struct ThreadCompressor {
-  libdeflate_compressor* c = nullptr;
-  int level = 0;
-  ~ThreadCompressor() { libdeflate_free_compressor(c); }
-};
-
-// The calling thread's compressor for `level` (null when out of memory).
-libdeflate_compressor* thread_compressor(int level) {
-  static thread_local ThreadCompressor kept;
-  if (!kept.c || kept.level != level) {
-    libdeflate_free_compressor(kept.c);
-    kept.c = libdeflate_alloc_compressor(level);
-    kept.level = level;
+// Compressors are kept for the next content: making one costs more than
+// compressing a small file. In one pool, not one per thread: MinGW's
+// threads may free a thread's own storage before its destructors run.
+class KeptCompressor {
+ public:
+  explicit KeptCompressor(int level) : level_(level) {
+    {
+      std::lock_guard<std::mutex> lock(pool().mutex);
+      auto& kept = pool().kept;
+      auto it = std::find_if(kept.begin(), kept.end(), [&](auto& k) { return k.first == level; });
+      if (it != kept.end()) {
+        c_ = it->second;
+        kept.erase(it);
+        return;
+      }
+    }
+    c_ = libdeflate_alloc_compressor(level);  // null when out of memory
   }
-  return kept.c;
-}
+  ~KeptCompressor() {
+    if (!c_) return;
+    std::lock_guard<std::mutex> lock(pool().mutex);
+    pool().kept.push_back({level_, c_});
+  }
+  KeptCompressor(const KeptCompressor&) = delete;
+  KeptCompressor& operator=(const KeptCompressor&) = delete;
+  libdeflate_compressor* get() const { return c_; }
+
+ private:
+  struct Pool {
+    std::mutex mutex;
+    std::vector<std::pair<int, libdeflate_compressor*>> kept;
+    ~Pool() {
+      for (auto& k : kept) libdeflate_free_compressor(k.second);
+    }
+  };
+  static Pool& pool() {
+    static Pool p;
+    return p;
+  }
+  const int level_;
+  libdeflate_compressor* c_ = nullptr;
+};
 
 // The zlib header zlib itself writes for this level (32 KiB window).
 void put_zlib_header(Bytes& out, int level) {
@@ -85,7 +111,8 @@ bool continue_after(Bytes& out, size_t start) {
 // byte-aligned with a sync flush, the last ends the deflate stream. Same
 // compressor and level as whole contents.
 bool deflate_piece(const uint8_t* data, size_t size, bool first, bool last, int level, Bytes* out) {
-  libdeflate_compressor* c = thread_compressor(level);
+  KeptCompressor kept(level);
+  libdeflate_compressor* c = kept.get();
   if (!c) return false;
   if (first) put_zlib_header(*out, level);
   const size_t start = out->size();
@@ -117,7 +144,8 @@ class ZlibPieces : public PieceStream {
     return deflate_piece(data, size, first, last, level_, out);
   }
   void written(uint64_t size, bool first, bool last, uint32_t note, Bytes* after) override {
-    adler_ = first ? note : (uint32_t)adler32_combine64(adler_, note, (z_off64_t)size);
+    // A piece is far below the 2 GiB that z_off_t holds on every host.
+    adler_ = first ? note : (uint32_t)adler32_combine(adler_, note, (z_off_t)size);
     if (last)
       for (int s = 24; s >= 0; s -= 8) after->push_back((uint8_t)(adler_ >> s));
   }
@@ -130,7 +158,8 @@ class ZlibPieces : public PieceStream {
 class ZlibEncoder : public Encoder {
  public:
   Bytes compress(const uint8_t* data, size_t size, int level) const override {
-    libdeflate_compressor* c = thread_compressor(level);
+    KeptCompressor kept(level);
+    libdeflate_compressor* c = kept.get();
     if (!c) return {};
     Bytes out(libdeflate_zlib_compress_bound(c, size));
     size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());

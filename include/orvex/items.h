@@ -3,11 +3,12 @@
 #pragma once
 #include <stdint.h>
 
-#if defined(_WIN32)
+#if defined(_WIN32) && !defined(ORVEX_WINDOWS_HOST_TOOL)
 // winnt.h defines an NT status named STATUS_PENDING, which would silently
 // replace the outcome code of that name in any file that includes
 // <windows.h> after this header. Include it first and drop that macro; the
-// engine never uses the NT status.
+// engine never uses the NT status. (The builder for Windows keeps
+// <windows.h> to its host files, which include no format header.)
 #include <windows.h>
 #undef STATUS_PENDING
 #endif

@@ -110,10 +110,10 @@ TEST(BuilderPictures, VersionResourceOfDamagedFilesIsEmpty) {
   TempDir dir;
   for (const Bytes& file : {junk, Bytes{'M', 'Z'}}) {
     write_file(dir / "x.exe", file);
-    int fd = ::open((dir / "x.exe").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_FALSE(read_version_info(fd, file.size()).has_version) << file.size();
-    ::close(fd);
+    host::InputFile f;
+    std::string error;
+    ASSERT_TRUE(f.open(dir / "x.exe", &error)) << error;
+    EXPECT_FALSE(read_version_info(f).has_version) << file.size();
   }
 }
 

@@ -237,3 +237,35 @@ TEST(BuilderPayload, APlantedPartialFileIsNotWrittenThrough) {
     EXPECT_FALSE(fs::exists(dir / "setup.exe")) << c.what;
   }
 }
+
+// A project written on Windows, with backslashes between its folders,
+// builds here the same bytes as the one written with slashes.
+TEST(BuilderPayload, BackslashesSeparateFoldersLikeSlashes) {
+  auto project = [](char sep) {
+    std::string s =
+        "[product]\nname = \"X\"\n[build]\npayload = \"in/payload\"\n"
+        "output = \"out/setup.exe\"\n[[language]]\ncode = \"en\"\n"
+        "licence_file = \"docs/licence.txt\"\n"
+        "[[files]]\nsource = \"bin/**/*.dll\"\nexclude = [\"bin/old/*\"]\n"
+        "[[files]]\nsource = \"data/readme.txt\"\n";
+    if (sep == '\\')
+      for (size_t at = 0; (at = s.find('/', at)) != std::string::npos; at += 2)
+        s.replace(at, 1, "\\\\");
+    return s;
+  };
+  Bytes setups[2];
+  for (int k = 0; k < 2; ++k) {
+    TempDir dir;
+    write_file(dir / "in/payload/bin/a.dll", std::string("MZ a"));
+    write_file(dir / "in/payload/bin/x/b.dll", std::string("MZ b"));
+    write_file(dir / "in/payload/bin/old/c.dll", std::string("MZ c"));
+    write_file(dir / "in/payload/data/readme.txt", std::string("read me"));
+    write_file(dir / "docs/licence.txt", std::string("licence"));
+    fs::create_directories(dir / "out");
+    Built b = build_project(dir, project(k ? '\\' : '/'));
+    ASSERT_TRUE(b.ok) << b.all_errors();
+    EXPECT_EQ(b.summary.files, 3u);
+    setups[k] = read_bytes(dir / "out/setup.exe");
+  }
+  EXPECT_EQ(setups[0], setups[1]);
+}
