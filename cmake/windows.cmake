@@ -2,6 +2,7 @@
 # run under Wine by ctest.
 include(cmake/bzip2.cmake)
 include(cmake/zlib.cmake)
+include(cmake/manifest.cmake)
 # The whole zlib of libz-mingw-w64-dev, for the test programs that compress.
 find_library(ORVEX_ZLIB_STATIC NAMES libz.a z REQUIRED)
 find_path(ORVEX_ZLIB_INCLUDE zlib.h REQUIRED)
@@ -16,7 +17,16 @@ enable_language(RC)
 # statically), and load at a random address with no executable data (the
 # linker's default, said here so that it stays).
 set(ORVEX_HARDENING_FLAGS -fstack-protector-strong)
-set(ORVEX_HARDENING_LINK_FLAGS -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat)
+# Subsystem and OS version 4.0 (the linker's default, said here so that it
+# stays): every function the programs import exists on Windows 95 and NT 4,
+# and the loaders of Windows 95, 98, Me and NT 4 refuse an image that asks
+# for a later version (XP one that asks for 6.0). Later features are looked
+# up at run time, and the manifest tells Vista and later what the programs
+# support.
+set(ORVEX_SUBSYSTEM_LINK_FLAGS -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
+    -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+set(ORVEX_HARDENING_LINK_FLAGS -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
+    ${ORVEX_SUBSYSTEM_LINK_FLAGS})
 set(ORVEX_ENGINE_FLAGS -Os -ffunction-sections -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables ${ORVEX_HARDENING_FLAGS} -Wall -Wextra -Wno-unused-parameter
     -Wno-cast-function-type)
@@ -43,7 +53,9 @@ target_link_options(orvex-stub PRIVATE -static -s -Wl,--gc-sections -mwindows
                     -nostartfiles -Wl,-e,_orvex_process_entry@0
                     -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map)
 set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+orvex_manifest(orvex-stub src/resources/orvex-stub.rc orvex-stub.manifest Orvex.Setup "Orvex setup"
+               requireAdministrator)
 
 # The uninstaller every package carries, on the engine's floor code.
 add_executable(orvex-uninstall WIN32 ${ORVEX_UNINSTALLER_PORTABLE_SOURCES} ${ORVEX_UNINSTALLER_PLATFORM_SOURCES}
@@ -60,7 +72,9 @@ target_link_libraries(orvex-uninstall PRIVATE ole32 shell32 advapi32 user32 gdi3
 target_link_options(orvex-uninstall PRIVATE -static -s -Wl,--gc-sections -mwindows
                     ${ORVEX_HARDENING_LINK_FLAGS})
 set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+orvex_manifest(orvex-uninstall uninstaller/orvex-uninstall.rc orvex-uninstall.manifest
+               Orvex.Uninstall "Orvex uninstaller" requireAdministrator)
 
 # The demo product and its setup, made by orvex-build from examples/demo.
 add_executable(orvex-demo WIN32 examples/demo/src/orvex-demo.c examples/demo/src/orvex-demo.rc)
@@ -174,10 +188,15 @@ add_test(NAME windows.uninstaller.budget
 # known libraries only.
 set(ORVEX_KNOWN_LIBRARIES kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll
     oleaut32.dll comdlg32.dll shlwapi.dll rpcrt4.dll msvcrt.dll)
+# The engine and the uninstaller run on Windows 95 too: subsystem 4.0.
 foreach(program orvex-stub orvex-uninstall orvex-uidriver)
+  set(subsystem "")
+  if(NOT program STREQUAL orvex-uidriver)
+    set(subsystem -DSUBSYSTEM=4.0)
+  endif()
   add_test(NAME windows.${program}.hardening
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOBJDUMP=${CMAKE_OBJDUMP}
-                   "-DALLOWED=${ORVEX_KNOWN_LIBRARIES}"
+                   "-DALLOWED=${ORVEX_KNOWN_LIBRARIES}" ${subsystem}
                    -P ${PROJECT_SOURCE_DIR}/cmake/check-pe-hardening.cmake)
 endforeach()
 

@@ -36,6 +36,7 @@ constexpr uint16_t CHUNK_SCREEN_SIZES = 0x1444;
 constexpr uint16_t CHUNK_UNINSTALL_REGISTRY = 0x1445;
 constexpr uint16_t CHUNK_VOLUME_DIGESTS = 0x1446;
 constexpr uint16_t CHUNK_PRODUCT_ENTRY = 0x1447;
+constexpr uint16_t CHUNK_PICTURE_DOUBLES = 0x144D;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
 // CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
@@ -61,6 +62,14 @@ constexpr uint32_t ENTRY_URL = 3;
 constexpr uint32_t ENTRY_HELP_URL = 4;
 constexpr uint32_t ENTRY_PRODUCT_CODE = 5;  // the entry key's name; empty: the product name
 constexpr uint32_t ENTRY_FIELD_COUNT = 6;
+
+// CHUNK_PICTURE_DOUBLES: double-size variants of the page pictures, for
+// screens of more than 96 DPI, laid out as CHUNK_PAGE_PICTURES: a u32 count,
+// then count u32 offsets (from the chunk's start) of packed DIBs; offset
+// n - 1 is the variant of page picture n, 0 for none. A variant is exactly
+// twice its picture's width and height. Written only when a project gives
+// a variant; without the chunk every picture is drawn from its own.
+constexpr uint32_t PICTURE_DOUBLE_FACTOR = 2;
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

@@ -9,6 +9,7 @@
 #include "base/copy_folder.h"
 #include "base/path_ops.h"
 #include "base/safe_loading.h"
+#include "base/screen_dpi.h"
 #include "engine/destination.h"
 #include "engine/programs.h"
 #include "package/package_reader.h"
@@ -134,6 +135,7 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   RunState& s = run_state;
   s.screen_width = GetSystemMetrics(SM_CXSCREEN);
   s.screen_height = GetSystemMetrics(SM_CYSCREEN);
+  s.screen_dpi = read_screen_dpi();
   parse_command_line(command_line, s);
   if (s.is_temp_copy) {
     // A copy in the temporary folder goes at the next restart, with its

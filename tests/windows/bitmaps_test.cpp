@@ -12,12 +12,12 @@ TEST(DrawPicture, UnscaledWithASunkenFrameAlongTheDestination) {
   Surface s(40, 30);
   std::vector<uint8_t> p = picture(4, 3, RGB(10, 200, 30), RGB(200, 10, 30));
   RECT destination = {5, 5, 15, 12};  // larger than the picture
-  draw_picture(nullptr, s.dc, p.data(), &destination, nullptr, RGB(64, 128, 192), false);
+  draw_picture(nullptr, s.dc, p.data(), nullptr, &destination, nullptr, RGB(64, 128, 192), false);
   EXPECT_EQ(s.at(6, 5), RGB(200, 10, 30)) << "the top row of the picture, at the top";
   EXPECT_EQ(s.at(8, 7), RGB(10, 200, 30));
   EXPECT_EQ(s.at(9, 7), RGB(255, 255, 255)) << "not scaled to the destination";
   EXPECT_EQ(s.at(6, 8), RGB(255, 255, 255));
-  draw_picture(nullptr, s.dc, p.data(), &destination, nullptr, RGB(64, 128, 192), true);
+  draw_picture(nullptr, s.dc, p.data(), nullptr, &destination, nullptr, RGB(64, 128, 192), true);
   const COLORREF shadow = RGB(32, 64, 96), light = RGB(255, 255, 255);
   EXPECT_EQ(s.at(6, 6), RGB(10, 200, 30)) << "the frame is drawn over the edge pixels only";
   EXPECT_EQ(s.at(8, 5), shadow);
@@ -32,15 +32,15 @@ TEST(DrawPicture, EtchedLines) {
   const COLORREF color = RGB(100, 50, 200);
   const COLORREF shadow = RGB(50, 25, 100), light = RGB(255, 255, 255);
   RECT vertical = {20, 2, 22, 20};
-  draw_picture(nullptr, s.dc, nullptr, nullptr, &vertical, color, false);
+  draw_picture(nullptr, s.dc, nullptr, nullptr, nullptr, &vertical, color, false);
   EXPECT_EQ(s.at(20, 10), shadow);
   EXPECT_EQ(s.at(21, 10), light);
   RECT horizontal = {0, 25, 40, 27};
-  draw_picture(nullptr, s.dc, nullptr, nullptr, &horizontal, color, false);
+  draw_picture(nullptr, s.dc, nullptr, nullptr, nullptr, &horizontal, color, false);
   EXPECT_EQ(s.at(10, 25), shadow);
   EXPECT_EQ(s.at(10, 26), light);
   RECT system = {0, 0, 10, 2};
-  draw_picture(nullptr, s.dc, nullptr, nullptr, &system, NO_COLOR_VALUE, false);
+  draw_picture(nullptr, s.dc, nullptr, nullptr, nullptr, &system, NO_COLOR_VALUE, false);
   EXPECT_EQ(s.at(5, 0), GetNearestColor(s.dc, GetSysColor(COLOR_BTNSHADOW)));
 }
 
