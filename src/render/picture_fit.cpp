@@ -12,8 +12,8 @@ bool whole_multiple(int32_t drawn_w, int32_t drawn_h, int32_t source_w, int32_t 
 
 }  // namespace
 
-PictureFit fit_picture(int32_t width, int32_t height, int32_t double_width,
-                       int32_t double_height, int32_t dpi) {
+PictureFit fit_picture(int32_t width, int32_t height, int32_t double_width, int32_t double_height,
+                       int32_t dpi) {
   PictureFit f;
   f.use_double = double_width > 0 && double_height > 0 && dpi > BASE_DPI;
   f.width = scale_length(width, dpi);

@@ -15,5 +15,5 @@ struct PictureFit {
 
 // `width` x `height`: the picture's own size, which sets the drawn size;
 // `double_width` x `double_height`: its variant's (0 x 0: none).
-PictureFit fit_picture(int32_t width, int32_t height, int32_t double_width,
-                       int32_t double_height, int32_t dpi);
+PictureFit fit_picture(int32_t width, int32_t height, int32_t double_width, int32_t double_height,
+                       int32_t dpi);
