@@ -81,11 +81,14 @@ const DWORD TAG_EFFECTS[TAG_LINK + 1] = {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CF
 const COLORREF TAG_COLORS[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 255, 0),
                                RGB(0, 0, 255)};
 
+// `percent` of a size (in 64 bits: a text may ask for any size).
+LONG share(LONG size, int percent) { return (LONG)((int64_t)size * percent / 100); }
+
 void apply_run(HWND control, const MarkupRun& r, int percent) {
   if (r.tag <= TAG_LINK)
     apply_format(control, r.start, r.end, TAG_EFFECTS[r.tag], TAG_EFFECTS[r.tag], 0, 0);
   else if (r.tag == TAG_FONT_SIZE)
-    apply_format(control, r.start, r.end, CFM_SIZE, 0, 0, (LONG)(r.size * 20) * percent / 100);
+    apply_format(control, r.start, r.end, CFM_SIZE, 0, 0, share((LONG)(r.size * 20), percent));
   else
     apply_format(control, r.start, r.end, CFM_COLOR, 0, TAG_COLORS[r.tag - TAG_BLACK], 0);
 }
@@ -106,7 +109,7 @@ void apply_runs(HWND control, const MarkupOutput& out, uint32_t color, int perce
   if (mask & ENM_SELCHANGE) SendMessageA(control, EM_SETEVENTMASK, 0, mask & ~ENM_SELCHANGE);
   if (color != NO_COLOR) apply_format(control, 0, 0x7FFFFFFF, CFM_COLOR, 0, color, 0);
   if (percent != SIZES_AS_GIVEN)
-    apply_format(control, 0, 0x7FFFFFFF, CFM_SIZE, 0, 0, default_height(control) * percent / 100);
+    apply_format(control, 0, 0x7FFFFFFF, CFM_SIZE, 0, 0, share(default_height(control), percent));
   if (percent == SIZES_AS_GIVEN) percent = 100;
   for (uint32_t i = 0; i < out.run_count; ++i) apply_run(control, out.runs[i], percent);
   if (mask & ENM_SELCHANGE) SendMessageA(control, EM_SETEVENTMASK, 0, mask);

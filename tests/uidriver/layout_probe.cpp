@@ -161,7 +161,8 @@ void check_rich_label(Report& r, HWND control) {
 
 bool same_font(HWND a, HWND b) {
   LOGFONTA fa = {}, fb = {};
-  HFONT ha = (HFONT)SendMessageA(a, WM_GETFONT, 0, 0), hb = (HFONT)SendMessageA(b, WM_GETFONT, 0, 0);
+  HFONT ha = (HFONT)SendMessageA(a, WM_GETFONT, 0, 0),
+        hb = (HFONT)SendMessageA(b, WM_GETFONT, 0, 0);
   if (ha == hb) return true;
   if (!ha || !hb || !GetObjectA(ha, sizeof fa, &fa) || !GetObjectA(hb, sizeof fb, &fb))
     return false;
@@ -183,7 +184,8 @@ void check_window(Report& r, HWND parent);
 void check_children(Report& r, HWND parent) {
   HWND shown[MAX_CHILDREN];
   int count = 0;
-  for (HWND c = GetWindow(parent, GW_CHILD); c && count < MAX_CHILDREN; c = GetWindow(c, GW_HWNDNEXT))
+  for (HWND c = GetWindow(parent, GW_CHILD); c && count < MAX_CHILDREN;
+       c = GetWindow(c, GW_HWNDNEXT))
     if (IsWindowVisible(c)) shown[count++] = c;
   RECT room;
   GetClientRect(parent, &room);
@@ -250,8 +252,8 @@ void measure(HWND wizard, DWORD driver) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK layout_probe_hook(int code, WPARAM wparam,
-                                                                     LPARAM lparam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    layout_probe_hook(int code, WPARAM wparam, LPARAM lparam) {
   static UINT probe_message = RegisterWindowMessageA(LAYOUT_PROBE_MESSAGE);
   const CWPSTRUCT* m = (const CWPSTRUCT*)lparam;
   if (code == HC_ACTION && m->message == probe_message) measure(m->hwnd, (DWORD)m->wParam);

@@ -27,6 +27,32 @@ TEST(DrawPicture, UnscaledWithASunkenFrameAlongTheDestination) {
   EXPECT_EQ(s.at(15, 8), RGB(255, 255, 255)) << "the frame stays inside the destination";
 }
 
+// At the screen's size: twice as large, each pixel doubled; at one and a
+// half times, smoothed across the larger area.
+TEST(DrawPicture, AtTheSizeTheScreenAsksFor) {
+  Surface s(40, 30);
+  std::vector<uint8_t> p = picture(4, 3, RGB(10, 200, 30), RGB(200, 10, 30));
+  RECT destination = {2, 2, 10, 8};
+  PictureFit twice = fit_picture(4, 3, 0, 0, 192);
+  draw_picture(nullptr, s.dc, p.data(), &twice, &destination, nullptr, RGB(64, 128, 192), false);
+  for (int x = 2; x < 10; ++x) {
+    EXPECT_EQ(s.at(x, 2), RGB(200, 10, 30)) << x;
+    EXPECT_EQ(s.at(x, 3), RGB(200, 10, 30)) << "the top row, doubled: " << x;
+    EXPECT_EQ(s.at(x, 7), RGB(10, 200, 30)) << x;
+  }
+  EXPECT_EQ(s.at(10, 5), RGB(255, 255, 255));
+  EXPECT_EQ(s.at(5, 8), RGB(255, 255, 255));
+
+  RECT other = {20, 10, 26, 15};
+  PictureFit half_again = fit_picture(4, 3, 0, 0, 144);
+  ASSERT_TRUE(half_again.smooth);
+  draw_picture(nullptr, s.dc, p.data(), &half_again, &other, nullptr, RGB(64, 128, 192), false);
+  EXPECT_EQ(s.at(25, 14), RGB(10, 200, 30)) << "6 x 5 pixels";
+  EXPECT_EQ(s.at(26, 14), RGB(255, 255, 255));
+  EXPECT_EQ(s.at(25, 15), RGB(255, 255, 255));
+  EXPECT_NE(s.at(23, 10), RGB(255, 255, 255));
+}
+
 TEST(DrawPicture, EtchedLines) {
   Surface s(40, 30);
   const COLORREF color = RGB(100, 50, 200);

@@ -91,7 +91,8 @@ void walk_the_demo(const char* setup, const std::string& name, int dpi, const st
   ASSERT_EQ(run.code, 0) << run.output;
   // The pages are laid out at the DPI: the welcome page beside the panel,
   // the directory page below the banner, both above the button bar.
-  int width = scaled(WIZARD_WIDTH, dpi), above_bar = scaled(WIZARD_HEIGHT, dpi) - scaled(BAR_HEIGHT, dpi);
+  int width = scaled(WIZARD_WIDTH, dpi),
+      above_bar = scaled(WIZARD_HEIGHT, dpi) - scaled(BAR_HEIGHT, dpi);
   std::string welcome, directory;
   for (const std::string& line : run.lines) {
     if (line.find("0-welcome-page.png") != std::string::npos) welcome = shot_size(line);
@@ -99,6 +100,27 @@ void walk_the_demo(const char* setup, const std::string& name, int dpi, const st
   }
   EXPECT_EQ(welcome, size_text(width - scaled(PANEL_WIDTH, dpi), above_bar));
   EXPECT_EQ(directory, size_text(width, above_bar - scaled(BANNER_HEIGHT, dpi)));
+}
+
+// Blocks of 2 x 2 pixels, from the top-left corner of the banner's picture
+// (its blue, in the top-right corner of the wizard), that are not of one
+// colour: none where the picture is drawn with each pixel doubled.
+int uneven_blocks_of_the_banner_picture(const std::string& shot) {
+  RgbImage image;
+  std::string why;
+  EXPECT_TRUE(read_driver_png(shot, &image, &why)) << why;
+  if (image.width < 200) return -1;
+  RECT corner = {image.width - 200, 0, image.width, 200};
+  Box blue = find(image, corner, [](uint32_t c) { return c == RGB(0x2A, 0x52, 0x98); });
+  if (blue.empty()) return -1;
+  int uneven = 0;
+  for (int y = blue.top; y + 1 <= blue.bottom; y += 2)
+    for (int x = blue.left; x + 1 <= blue.right; x += 2) {
+      uint32_t c = image.at(x, y);
+      if (image.at(x + 1, y) != c || image.at(x, y + 1) != c || image.at(x + 1, y + 1) != c)
+        ++uneven;
+    }
+  return uneven;
 }
 
 void the_demo_at(int dpi) {
@@ -112,6 +134,13 @@ void the_demo_at(int dpi) {
   DemoSystemChanges changes;
   TestFolder out("dpi-demo-de");
   walk_the_demo("demo/setup-de.exe", "de", dpi, out / "Orvex Demo");
+  if (dpi != 192) return;
+  // The English demo gives its pictures' double-size variants, the German
+  // one does not: at 200 % it doubles the pixels of its 48 x 48 banner
+  // picture, the English one shows the variant's finer edges.
+  std::string prefix = "dpi" + std::to_string(dpi);
+  EXPECT_EQ(uneven_blocks_of_the_banner_picture(gallery(prefix + "-de-3-directory")), 0);
+  EXPECT_GT(uneven_blocks_of_the_banner_picture(gallery(prefix + "-en-3-directory")), 20);
 }
 
 }  // namespace
