@@ -25,6 +25,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/render/background_layout.cpp
   src/render/dib_layout.cpp
   src/render/gradient.cpp
+  src/render/picture_fit.cpp
   src/wizard/markup.cpp
   src/app/command_line.cpp
   src/app/version_class.cpp
@@ -42,6 +43,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/base/path_variables.cpp
   src/base/restart_replace.cpp
   src/base/safe_loading.cpp
+  src/base/screen_dpi.cpp
   src/base/user_prompt.cpp
   src/package/data_area.cpp
   src/package/languages.cpp
@@ -214,6 +216,7 @@ set(ORVEX_UNINSTALLER_SHARED_SOURCES
   src/base/pe_header.cpp
   src/base/restart_replace.cpp
   src/base/safe_loading.cpp
+  src/base/screen_dpi.cpp
   src/engine/program_lines.cpp
   src/system/font_name.cpp
   src/system/fonts.cpp

@@ -2,6 +2,7 @@
 # run under Wine by ctest.
 include(cmake/bzip2.cmake)
 include(cmake/zlib.cmake)
+include(cmake/manifest.cmake)
 # The whole zlib of libz-mingw-w64-dev, for the test programs that compress.
 find_library(ORVEX_ZLIB_STATIC NAMES libz.a z REQUIRED)
 find_path(ORVEX_ZLIB_INCLUDE zlib.h REQUIRED)
@@ -16,7 +17,16 @@ enable_language(RC)
 # statically), and load at a random address with no executable data (the
 # linker's default, said here so that it stays).
 set(ORVEX_HARDENING_FLAGS -fstack-protector-strong)
-set(ORVEX_HARDENING_LINK_FLAGS -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat)
+# Subsystem and OS version 4.0 (the linker's default, said here so that it
+# stays): every function the programs import exists on Windows 95 and NT 4,
+# and the loaders of Windows 95, 98, Me and NT 4 refuse an image that asks
+# for a later version (XP one that asks for 6.0). Later features are looked
+# up at run time, and the manifest tells Vista and later what the programs
+# support.
+set(ORVEX_SUBSYSTEM_LINK_FLAGS -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
+    -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+set(ORVEX_HARDENING_LINK_FLAGS -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
+    ${ORVEX_SUBSYSTEM_LINK_FLAGS})
 set(ORVEX_ENGINE_FLAGS -Os -ffunction-sections -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables ${ORVEX_HARDENING_FLAGS} -Wall -Wextra -Wno-unused-parameter
     -Wno-cast-function-type)
@@ -35,23 +45,8 @@ target_link_options(orvex_engine INTERFACE ${ORVEX_HARDENING_LINK_FLAGS})
 
 # The engine and the uninstaller come twice from the same objects: as the
 # administrator's programs, and for per-user setups (orvex-stub-user.exe,
-# orvex-uninstall-user.exe) with the manifest that asks for the invoker's
-# rights, made from the administrator's so that the two differ in that alone.
-function(orvex_invoker_manifest source output)
-  file(READ ${source} text)
-  string(REPLACE "level=\"requireAdministrator\"" "level=\"asInvoker\"" user "${text}")
-  if(user STREQUAL text)
-    message(FATAL_ERROR "${source} asks for no administrator rights to replace")
-  endif()
-  file(CONFIGURE OUTPUT ${output} CONTENT "${user}" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-endfunction()
-set(ORVEX_INVOKER_DIR ${CMAKE_CURRENT_BINARY_DIR}/invoker)
-orvex_invoker_manifest(${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest
-                       ${ORVEX_INVOKER_DIR}/orvex-stub-user.manifest)
-orvex_invoker_manifest(${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest
-                       ${ORVEX_INVOKER_DIR}/orvex-uninstall-user.manifest)
-
+# orvex-uninstall-user.exe), whose manifest asks for the invoker's rights
+# and differs in that alone (orvex_manifest, cmake/manifest.cmake).
 add_library(orvex_stub_main OBJECT src/app/entry.cpp src/app/process_entry.cpp)
 target_compile_options(orvex_stub_main PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_link_libraries(orvex_stub_main PRIVATE orvex_engine)
@@ -64,10 +59,12 @@ foreach(stub orvex-stub orvex-stub-user)
 endforeach()
 # The map tells what each part of the engine costs (bench/stub_size.sh).
 target_link_options(orvex-stub PRIVATE -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map)
-target_compile_definitions(orvex-stub-user PRIVATE ORVEX_AS_INVOKER)
-target_include_directories(orvex-stub-user PRIVATE ${ORVEX_INVOKER_DIR})
 set_source_files_properties(src/resources/orvex-stub.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex-stub.manifest;${ORVEX_INVOKER_DIR}/orvex-stub-user.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+orvex_manifest(orvex-stub src/resources/orvex-stub.rc orvex-stub.manifest Orvex.Setup "Orvex setup"
+               requireAdministrator)
+orvex_manifest(orvex-stub-user src/resources/orvex-stub.rc orvex-stub.manifest Orvex.Setup
+               "Orvex setup" asInvoker)
 
 # The uninstaller every package carries, on the engine's floor code.
 add_library(orvex_uninstall_objects OBJECT ${ORVEX_UNINSTALLER_PORTABLE_SOURCES}
@@ -87,10 +84,12 @@ foreach(uninstaller orvex-uninstall orvex-uninstall-user)
   target_link_options(${uninstaller} PRIVATE -static -s -Wl,--gc-sections -mwindows
                       ${ORVEX_HARDENING_LINK_FLAGS})
 endforeach()
-target_compile_definitions(orvex-uninstall-user PRIVATE ORVEX_AS_INVOKER)
-target_include_directories(orvex-uninstall-user PRIVATE ${ORVEX_INVOKER_DIR})
 set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/uninstaller/orvex-uninstall.manifest;${ORVEX_INVOKER_DIR}/orvex-uninstall-user.manifest;${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
+orvex_manifest(orvex-uninstall uninstaller/orvex-uninstall.rc orvex-uninstall.manifest
+               Orvex.Uninstall "Orvex uninstaller" requireAdministrator)
+orvex_manifest(orvex-uninstall-user uninstaller/orvex-uninstall.rc orvex-uninstall.manifest
+               Orvex.Uninstall "Orvex uninstaller" asInvoker)
 
 include(cmake/builder-windows.cmake)
 
@@ -285,10 +284,15 @@ add_test(NAME windows.uninstaller.budget
 # known libraries only.
 set(ORVEX_KNOWN_LIBRARIES kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll
     oleaut32.dll comdlg32.dll shlwapi.dll rpcrt4.dll msvcrt.dll)
+# The engine and the uninstaller run on Windows 95 too: subsystem 4.0.
 foreach(program orvex-stub orvex-stub-user orvex-uninstall orvex-uninstall-user orvex-uidriver)
+  set(subsystem "")
+  if(NOT program STREQUAL orvex-uidriver)
+    set(subsystem -DSUBSYSTEM=4.0)
+  endif()
   add_test(NAME windows.${program}.hardening
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOBJDUMP=${CMAKE_OBJDUMP}
-                   "-DALLOWED=${ORVEX_KNOWN_LIBRARIES}"
+                   "-DALLOWED=${ORVEX_KNOWN_LIBRARIES}" ${subsystem}
                    -P ${PROJECT_SOURCE_DIR}/cmake/check-pe-hardening.cmake)
 endforeach()
 

@@ -136,6 +136,25 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   endif()
 endforeach()
 
+# The wizard at high DPI runs on a display of 2048 x 1536 (a laptop's or a
+# dense screen's size) with a prefix and wineserver of its own: the DPI is
+# a setting of the prefix that each program reads at its start, which the
+# tests change one at a time.
+set(ORVEX_DPI_PREFIX ${CMAKE_BINARY_DIR}/wine-dpi)
+set(ORVEX_DPI_STATE ${CMAKE_BINARY_DIR}/harness-dpi)
+add_test(NAME windows.dpi-display.start
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_DPI_PREFIX} ${ORVEX_DPI_STATE} 24 2048x1536)
+add_test(NAME windows.dpi-display.stop
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh stop ${ORVEX_DPI_PREFIX} ${ORVEX_DPI_STATE})
+set_tests_properties(windows.dpi-display.start PROPERTIES FIXTURES_SETUP dpi-display)
+set_tests_properties(windows.dpi-display.stop PROPERTIES FIXTURES_CLEANUP dpi-display)
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.HighDpi\\.")
+    set_tests_properties(${case} PROPERTIES FIXTURES_REQUIRED dpi-display RESOURCE_LOCK dpi-display
+                         ENVIRONMENT "ORVEX_WINE_PREFIX=${ORVEX_DPI_PREFIX};ORVEX_HARNESS_STATE=${ORVEX_DPI_STATE};ORVEX_DPI_DISPLAY=1")
+  endif()
+endforeach()
+
 # The probe runs parts of the engine in a process of its own.
 file(GLOB ORVEX_PROBE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/probe/*.cpp)
 add_executable(orvex-probe ${ORVEX_PROBE_SOURCES})
@@ -153,6 +172,15 @@ target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra ${ORVEX_HARDENIN
 target_compile_definitions(orvex-uidriver PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
 target_link_libraries(orvex-uidriver PRIVATE ${ORVEX_ZLIB_STATIC} user32 gdi32 kernel32)
 target_link_options(orvex-uidriver PRIVATE -static ${ORVEX_HARDENING_LINK_FLAGS})
+# Its layout probe, which Windows loads into the wizard's process with the
+# driver's hook (check-layout).
+add_library(orvex-uidriver-layout SHARED tests/uidriver/layout_probe.cpp)
+set_target_properties(orvex-uidriver-layout PROPERTIES PREFIX "")
+target_compile_options(orvex-uidriver-layout PRIVATE -O2 -Wall -Wextra)
+target_compile_definitions(orvex-uidriver-layout PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
+target_link_libraries(orvex-uidriver-layout PRIVATE user32 gdi32 kernel32)
+target_link_options(orvex-uidriver-layout PRIVATE -static -s)
+add_dependencies(orvex-uidriver orvex-uidriver-layout)
 add_executable(orvex-uidriver-target WIN32 tests/uidriver/driver_target.cpp
                                            tests/uidriver/driver_target.rc src/base/safe_loading.cpp)
 target_include_directories(orvex-uidriver-target PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)

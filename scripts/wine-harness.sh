@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Starts or stops what the Windows tests run in: an Xvfb display and a
 # persistent wineserver with a booted prefix.
-#   wine-harness.sh start|stop PREFIX STATE_DIR [DEPTH]
+#   wine-harness.sh start|stop PREFIX STATE_DIR [DEPTH [SIZE]]
 # DEPTH is the display's bits per pixel (default 24). A display of 8 bits
 # (256 colours, palettes) gets a prefix of its own: Wine keeps the display
 # mode per wineserver, and windows on a 24-bit display would be made for 8.
+# SIZE is the screen's WIDTHxHEIGHT (default 1024x768).
 # Everything is started with its standard streams detached: Wine's services
 # would otherwise keep the test runner's pipes open.
 set -u
-action=$1 prefix=$2 state=$3 depth=${4:-24}
+action=$1 prefix=$2 state=$3 depth=${4:-24} size=${5:-1024x768}
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
@@ -16,7 +17,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # listens: harnesses started at the same time cannot take the same one.
 start_display() {
   rm -f "$state/display.number"
-  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp \
     3>"$state/display.number" </dev/null >/dev/null 2>&1 &
   echo $! > "$state/xvfb.pid"
   for _ in $(seq 200); do
@@ -51,7 +52,7 @@ case "$action" in
       wineserver -p </dev/null >/dev/null 2>&1
       wine wineboot </dev/null >/dev/null 2>&1
     fi
-    echo "wine-harness: prefix $prefix ready on display $DISPLAY ($depth bits per pixel)"
+    echo "wine-harness: prefix $prefix ready on display $DISPLAY ($size, $depth bits per pixel)"
     ;;
   stop)
     wineserver -k </dev/null >/dev/null 2>&1
@@ -59,5 +60,5 @@ case "$action" in
     rm -f "$state/display" "$state/display.number"
     echo "wine-harness: stopped"
     ;;
-  *) echo "usage: $0 start|stop PREFIX STATE_DIR [DEPTH]" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop PREFIX STATE_DIR [DEPTH [SIZE]]" >&2; exit 2 ;;
 esac

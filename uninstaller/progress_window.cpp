@@ -1,18 +1,23 @@
 #include "uninstaller/progress_window.h"
 
+#include "base/screen_dpi.h"
 #include "uninstaller/uninstall_run.h"
 
 namespace {
 
 constexpr const char* WINDOW_CLASS = "OrvexUninstall";
 constexpr int LIST_ID = 100;
+// At 96 DPI, like the list's font (the system's, which grows with the DPI).
+constexpr int WINDOW_WIDTH = 520, WINDOW_HEIGHT = 320, MARGIN = 8;
 HWND list_box;
 
 LRESULT CALLBACK progress_proc(HWND window, UINT message, WPARAM w, LPARAM l) {
   // The list stays until the removal ends; closing it would not stop it.
   if (message == WM_CLOSE) return 0;
-  if (message == WM_SIZE && list_box)
-    MoveWindow(list_box, 8, 8, LOWORD(l) - 16, HIWORD(l) - 16, TRUE);
+  if (message == WM_SIZE && list_box) {
+    int m = to_screen(MARGIN);
+    MoveWindow(list_box, m, m, LOWORD(l) - 2 * m, HIWORD(l) - 2 * m, TRUE);
+  }
   return DefWindowProcA(window, message, w, l);
 }
 
@@ -36,7 +41,7 @@ void open_progress_window(const char* title) {
   c.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
   c.lpszClassName = WINDOW_CLASS;
   RegisterClassA(&c);
-  int width = 520, height = 320;
+  int width = to_screen(WINDOW_WIDTH), height = to_screen(WINDOW_HEIGHT);
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
       y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   HWND window = CreateWindowExA(0, WINDOW_CLASS, title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x,
@@ -45,12 +50,13 @@ void open_progress_window(const char* title) {
   uninstall_run.window = window;
   RECT r;
   GetClientRect(window, &r);
+  int m = to_screen(MARGIN);
   list_box = CreateWindowExA(
       WS_EX_CLIENTEDGE, "LISTBOX", "",
-      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 8, 8,
-      r.right - 16, r.bottom - 16, window, (HMENU)(INT_PTR)LIST_ID, instance, nullptr);
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, m, m,
+      r.right - 2 * m, r.bottom - 2 * m, window, (HMENU)(INT_PTR)LIST_ID, instance, nullptr);
   SendMessageA(list_box, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), 0);
-  SendMessageA(list_box, LB_SETHORIZONTALEXTENT, 1600, 0);
+  SendMessageA(list_box, LB_SETHORIZONTALEXTENT, (WPARAM)to_screen(1600), 0);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   pump();

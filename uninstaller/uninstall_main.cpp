@@ -9,6 +9,7 @@
 #include "base/base_state.h"
 #include "base/file_layer.h"
 #include "base/safe_loading.h"
+#include "base/screen_dpi.h"
 #include "orvex/uninstall_format.h"
 #include "uninstaller/handover.h"
 #include "uninstaller/own_chain.h"
@@ -118,6 +119,7 @@ int run() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   set_safe_search_order();
   read_windows_version();
+  base_state.screen_dpi = read_screen_dpi();
   CoInitialize(nullptr);
   int code = run();
   CoUninitialize();

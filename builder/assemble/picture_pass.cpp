@@ -2,9 +2,11 @@
 // the checks of the project's own control lists, and the background
 // pictures with their screen sizes.
 #include <map>
+#include <tuple>
 
 #include "assemble/passes.h"
 #include "orvex/controls.h"
+#include "orvex/format.h"
 #include "project/project.h"
 
 namespace orvex::build {
@@ -26,23 +28,45 @@ bool load_picture(const Picture& pic, uint32_t matte, Dib* d, Diagnostics& diag)
   return true;
 }
 
-// Numbers each picture once per matte colour, in order of first use.
+// The double-size variant of a picture of w x h; false (with an error) when
+// it cannot be read or is not exactly twice the size.
+bool load_double(const Picture& pic, uint32_t matte, int w, int h, Dib* d, Diagnostics& diag) {
+  Picture variant{pic.double_path, pic.double_where, "", {}};
+  if (!load_picture(variant, matte, d, diag)) return false;
+  int factor = (int)PICTURE_DOUBLE_FACTOR;
+  if (d->width == factor * w && d->height == factor * h) return true;
+  diag.error(pic.double_where, pic.double_path + " is " + std::to_string(d->width) + " x " +
+                                   std::to_string(d->height) + "; a double-size variant of " +
+                                   std::to_string(w) + " x " + std::to_string(h) + " must be " +
+                                   std::to_string(factor * w) + " x " + std::to_string(factor * h));
+  return false;
+}
+
+// Numbers each picture once per variant and matte colour, in order of
+// first use.
 class PagePictures {
  public:
   PagePictures(Plan& plan, Diagnostics& diag) : plan_(plan), diag_(diag) {}
 
   uint32_t number(const Picture& pic, uint32_t matte, int* w, int* h) {
-    auto key = std::make_pair(pic.path, matte);
+    auto key = std::make_tuple(pic.path, pic.double_path, matte);
     auto found = numbers_.find(key);
     if (found != numbers_.end()) {
       *w = plan_.page_pictures[found->second - 1].width;
       *h = plan_.page_pictures[found->second - 1].height;
       return found->second;
     }
-    Dib d;
+    Dib d, doubled;
     if (!load_picture(pic, matte, &d, diag_)) return 0;
+    if (!pic.double_path.empty() && !load_double(pic, matte, d.width, d.height, &doubled, diag_))
+      return 0;
     plan_.page_pictures.push_back(d);
     uint32_t n = (uint32_t)plan_.page_pictures.size();
+    // The list of doubles exists once a picture has one: it is written only then.
+    if (!doubled.bytes.empty() || !plan_.page_picture_doubles.empty()) {
+      plan_.page_picture_doubles.resize(n);
+      plan_.page_picture_doubles[n - 1] = doubled;
+    }
     numbers_[key] = n;
     *w = d.width;
     *h = d.height;
@@ -52,7 +76,7 @@ class PagePictures {
  private:
   Plan& plan_;
   Diagnostics& diag_;
-  std::map<std::pair<std::string, uint32_t>, uint32_t> numbers_;
+  std::map<std::tuple<std::string, std::string, uint32_t>, uint32_t> numbers_;
 };
 
 bool has_control(const std::vector<Control>& controls, uint16_t id) {

@@ -94,6 +94,7 @@ struct Plan {
   // Pictures: the wizard's layout and the pictures it numbers.
   HeaderLayout layout;
   std::vector<Dib> page_pictures;
+  std::vector<Dib> page_picture_doubles;  // by picture; width 0: none; empty: none at all
   std::vector<Bytes> background_pictures;
   Bytes screen_sizes;
 

@@ -10,13 +10,14 @@ using writer::put_u32;
 
 namespace {
 
-// The page pictures in one chunk: their count, their offsets, the pictures.
+// The page pictures (or their doubles) in one chunk: their count, their
+// offsets (0 for a picture without a double), the pictures.
 Bytes page_pictures_chunk(const std::vector<Dib>& pictures) {
   Bytes c;
   put_u32(c, (uint32_t)pictures.size());
   uint32_t at = 4 + 4 * (uint32_t)pictures.size();
   for (const Dib& d : pictures) {
-    put_u32(c, at);
+    put_u32(c, d.bytes.empty() ? 0 : at);
     at += (uint32_t)d.bytes.size();
   }
   for (const Dib& d : pictures) put_bytes(c, d.bytes.data(), d.bytes.size());
@@ -30,6 +31,11 @@ void add_common_chunks(writer::PackageWriter& w, const Plan& plan,
   w.add_chunk(CHUNK_SETUP_HEADER, plan.header, compression);
   if (!plan.page_pictures.empty())
     w.add_chunk(CHUNK_PAGE_PICTURES, page_pictures_chunk(plan.page_pictures), compression);
+  if (!plan.page_picture_doubles.empty()) {
+    std::vector<Dib> doubles = plan.page_picture_doubles;
+    doubles.resize(plan.page_pictures.size());  // pictures after the last double have none
+    w.add_chunk(CHUNK_PICTURE_DOUBLES, page_pictures_chunk(doubles), compression);
+  }
   if (!plan.background_pictures.empty()) {
     w.add_chunk(CHUNK_SCREEN_SIZES, plan.screen_sizes, compression);
     for (const Bytes& b : plan.background_pictures)

@@ -72,6 +72,8 @@ const char* chunk_name(uint16_t type) {
       return "install scope";
     case CHUNK_ARCHITECTURE:
       return "architecture";
+    case CHUNK_PICTURE_DOUBLES:
+      return "picture doubles";
     case CHUNK_END:
       return "end";
   }

@@ -33,6 +33,10 @@ enum class Register { none, self, type_library, reg_file };
 struct Picture {
   std::string path;  // absolute path on the build machine
   Where where;
+  // A wizard picture's double-size variant for screens above 96 DPI
+  // ("picture_2x" beside "picture"); empty: none.
+  std::string double_path = {};
+  Where double_where = {};
 };
 
 struct Font {

@@ -326,6 +326,20 @@ std::optional<Picture> input_file(Reader& r, const std::string& key, const std::
   return Picture{*path, r.where(key)};
 }
 
+// A wizard picture and its double-size variant (KEY_2x), which needs it.
+std::optional<Picture> input_picture(Reader& r, const std::string& key, const std::string& dir) {
+  std::optional<Picture> picture = input_file(r, key, dir);
+  std::optional<Picture> doubled = input_file(r, key + "_2x", dir);
+  if (!doubled) return picture;
+  if (!picture) {
+    r.error(key + "_2x", "is the double-size variant of " + key + ", which is not given");
+    return picture;
+  }
+  picture->double_path = doubled->path;
+  picture->double_where = doubled->where;
+  return picture;
+}
+
 constexpr const char* DOT_FOLDERS = "may not contain \".\" or \"..\" folders";
 
 // "." and "..", also as Windows reads them with trailing dots and spaces
@@ -797,8 +811,8 @@ void read_page_style(Reader& r, PageStyle& s, const std::string& dir) {
   s.banner_color = r.color("banner_color");
   s.banner_text_color = r.color("banner_text_color");
   s.panel_color = r.color("panel_color");
-  s.banner_picture = input_file(r, "banner_picture", dir);
-  s.panel_picture = input_file(r, "panel_picture", dir);
+  s.banner_picture = input_picture(r, "banner_picture", dir);
+  s.panel_picture = input_picture(r, "panel_picture", dir);
   s.controls = read_controls(r, "controls");
   s.banner_controls = read_controls(r, "banner_controls");
 }
@@ -824,7 +838,7 @@ void read_wizard(Reader& r, Wizard& w, const std::string& dir) {
     b->number("height", d.height, 1, 1000);
     b->color("color", d.color);
     b->color("text_color", d.text_color);
-    d.picture = input_file(*b, "picture", dir);
+    d.picture = input_picture(*b, "picture", dir);
     if (auto s = b->choice("picture_align", {"left", "right"})) d.picture_right = *s == "right";
     b->flag("vcenter", d.vcenter);
     b->flag("frame", d.frame);
@@ -835,7 +849,7 @@ void read_wizard(Reader& r, Wizard& w, const std::string& dir) {
     PanelDefaults& d = w.panel;
     p->number("width", d.width, 1, 2000);
     p->color("color", d.color);
-    d.picture = input_file(*p, "picture", dir);
+    d.picture = input_picture(*p, "picture", dir);
     p->flag("center", d.center);
     p->flag("frame", d.frame);
     p->flag("line", d.line);

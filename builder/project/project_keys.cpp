@@ -235,6 +235,7 @@ const KeySection& banner_keys() {
        color("color", "background colour", "\"#FFFFFF\""),
        color("text_color", "text colour", "\"none\""),
        text("picture", "PNG or BMP; stored as a 24-bit DIB"),
+       text("picture_2x", "the picture at twice its size, for screens above 96 DPI"),
        choice("picture_align", {"left", "right"}, "side of the picture", "\"right\""),
        flag("vcenter", true, "the picture centred vertically"),
        flag("frame", false, "a frame around the picture"),
@@ -247,6 +248,8 @@ const KeySection& panel_keys() {
                             {number("width", 1, 2000, "width in pixels", "164"),
                              color("color", "background colour", "\"#FFFFFF\""),
                              text("picture", "PNG or BMP; stored as a 24-bit DIB"),
+                             text("picture_2x", "the picture at twice its size, for screens "
+                                                "above 96 DPI"),
                              flag("center", false, "the picture centred"),
                              flag("frame", false, "a frame around the picture"),
                              flag("line", false, "a line beside it")}};
@@ -266,6 +269,8 @@ const KeySection& page_style_keys() {
        color("panel_color", "the panel's colour on this page"),
        text("banner_picture", "the banner's picture on this page"),
        text("panel_picture", "the panel's picture on this page"),
+       text("banner_picture_2x", "the banner's picture at twice its size, above 96 DPI"),
+       text("panel_picture_2x", "the panel's picture at twice its size, above 96 DPI"),
        tables("controls", control_keys(), "an own control list replaces the classic one"),
        tables("banner_controls", control_keys(), "an own control list of the banner")}};
   return s;

@@ -38,6 +38,7 @@ constexpr uint16_t CHUNK_VOLUME_DIGESTS = 0x1446;
 constexpr uint16_t CHUNK_PRODUCT_ENTRY = 0x1447;
 constexpr uint16_t CHUNK_INSTALL_SCOPE = 0x1448;
 constexpr uint16_t CHUNK_ARCHITECTURE = 0x1449;
+constexpr uint16_t CHUNK_PICTURE_DOUBLES = 0x144D;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
 // CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
@@ -91,6 +92,13 @@ constexpr uint32_t SCOPE_COMMON_SHORTCUTS = 0x0002;
 // are refused as invalid data.
 constexpr uint32_t ARCH_X64 = 1;
 constexpr uint32_t ARCHITECTURE_SIZE = 4;  // of the u32; the chain record is this alone
+// CHUNK_PICTURE_DOUBLES: double-size variants of the page pictures, for
+// screens of more than 96 DPI, laid out as CHUNK_PAGE_PICTURES: a u32 count,
+// then count u32 offsets (from the chunk's start) of packed DIBs; offset
+// n - 1 is the variant of page picture n, 0 for none. A variant is exactly
+// twice its picture's width and height. Written only when a project gives
+// a variant; without the chunk every picture is drawn from its own.
+constexpr uint32_t PICTURE_DOUBLE_FACTOR = 2;
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

@@ -14,6 +14,7 @@
 #include "base/install_log.h"
 #include "base/path_ops.h"
 #include "base/safe_loading.h"
+#include "base/screen_dpi.h"
 #include "base/user_prompt.h"
 #include "engine/destination.h"
 #include "engine/programs.h"
@@ -174,6 +175,7 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
   RunState& s = run_state;
   s.screen_width = GetSystemMetrics(SM_CXSCREEN);
   s.screen_height = GetSystemMetrics(SM_CYSCREEN);
+  s.screen_dpi = read_screen_dpi();
   parse_command_line(command_line, s);
   // A log that was asked for and cannot be had ends the run before it
   // does anything.

@@ -73,6 +73,10 @@ struct BaseState : Switches {
   // The command the page loop acts on: the button bar, the frame, the main
   // window, the message pump and the pages; page_loop.cpp clears it.
   int wizard_command;
+
+  // The DPI the windows are laid out at (base/screen_dpi.h): run_setup with
+  // the screen size, the uninstaller's main; 0 until then (counts as 96).
+  int32_t screen_dpi;
 };
 
 extern BaseState& base_state;

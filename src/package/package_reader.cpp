@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "base/byte_order.h"
+#include "base/dpi_scale.h"
 #include "base/file_layer.h"
 #include "base/path_ops.h"
 #include "base/user_prompt.h"
@@ -72,8 +73,12 @@ bool handle_screen_sizes(PackageWalk& w, const ChunkHeader& h) {
   if (!read_kept_chunk(w, h, &list, &size)) return false;
   bool ok = size >= 4 && read_u32(list) <= (size - 4) / 8;
   if (ok) {
+    // Screen sizes count in the package's pixels, as the picture is drawn
+    // scaled by the DPI.
+    int32_t dpi = package_state.screen_dpi;
     w.chosen_picture = choose_background_variant(
-        list + 4, read_u32(list), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        list + 4, read_u32(list), unscale_length(GetSystemMetrics(SM_CXSCREEN), dpi),
+        unscale_length(GetSystemMetrics(SM_CYSCREEN), dpi));
   }
   free_buffer(&list);
   return ok;
@@ -150,6 +155,8 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
       return read_kept_chunk(w, h, &s.setup_header, &s.setup_header_size) && resolve_page_table();
     case CHUNK_PAGE_PICTURES:
       return w.resume || read_kept_chunk(w, h, &s.page_pictures, &s.page_pictures_size);
+    case CHUNK_PICTURE_DOUBLES:
+      return w.resume || read_kept_chunk(w, h, &s.picture_doubles, &s.picture_doubles_size);
     case CHUNK_BACKGROUND_PICTURE:
       return w.resume || handle_background_picture(w, h);
     case CHUNK_BACKGROUND_TEXT:
@@ -318,10 +325,10 @@ bool load_package() {
 
 void release_package() {
   PackageState& s = package_state;
-  uint8_t** chunks[] = {&s.setup_header,      &s.page_pictures,         &s.background_picture,
-                        &s.background_text,   &s.background_text_style, &s.uninstaller_image,
-                        &s.volume_digests,    &s.product_entry,         &s.search_buffer,
-                        &s.architecture_chunk};
+  uint8_t** chunks[] = {&s.setup_header,       &s.page_pictures,   &s.picture_doubles,
+                        &s.background_picture, &s.background_text, &s.background_text_style,
+                        &s.uninstaller_image,  &s.volume_digests,  &s.product_entry,
+                        &s.search_buffer,      &s.architecture_chunk};
   for (uint8_t** p : chunks) free_buffer(p);
   for (int i = 0; i < MAX_LANGUAGES; ++i) {
     LanguageSlot& slot = s.languages[i];

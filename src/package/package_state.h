@@ -36,6 +36,8 @@ struct PackageState : BaseState {
   const uint8_t* pages[orvex::PAGE_SLOTS];  // page descriptors by page number; slot 10 built in
   uint8_t* page_pictures;
   uint32_t page_pictures_size;
+  uint8_t* picture_doubles;  // CHUNK_PICTURE_DOUBLES; null without one
+  uint32_t picture_doubles_size;
   uint8_t* background_picture;
   uint32_t background_picture_size;
   uint8_t* background_text;

@@ -1,16 +1,19 @@
 #include "render/background.h"
 
+#include "base/screen_dpi.h"
 #include "orvex/setup_header_format.h"
 #include "render/bitmaps.h"
 #include "render/dib_layout.h"
 #include "render/gradient.h"
 #include "render/package_font.h"
+#include "render/picture_fit.h"
 #include "render/render_state.h"
 
 using namespace orvex;
 
 namespace {
 
+// At 96 DPI; both scale with the title's font.
 constexpr int TEXT_MARGIN = 14;
 constexpr int TEXT_OFFSET = 10;  // the text itself; its shadow stays at the margin
 
@@ -67,10 +70,14 @@ bool fill_dithered(HDC dc, const BackgroundLayers& l, const RECT& client) {
   return true;
 }
 
+// The picture at (x, y) at its size on this screen.
 void draw_dib(HDC dc, const uint8_t* picture, const uint8_t* bits, int x, int y, int width,
-              int height) {
-  StretchDIBits(dc, x, y, width, height, 0, 0, width, height, bits, (const BITMAPINFO*)picture,
-                DIB_RGB_COLORS, SRCCOPY);
+              int height, const PictureFit& fit) {
+  int old_mode = fit.smooth ? SetStretchBltMode(dc, HALFTONE) : 0;
+  if (old_mode) SetBrushOrgEx(dc, 0, 0, nullptr);
+  StretchDIBits(dc, x, y, fit.width, fit.height, 0, 0, width, height, bits,
+                (const BITMAPINFO*)picture, DIB_RGB_COLORS, SRCCOPY);
+  if (old_mode) SetStretchBltMode(dc, old_mode);
 }
 
 void draw_layers(HDC dc, const BackgroundLayers& l, const RECT& client, const RECT& paint,
@@ -125,14 +132,18 @@ void draw_background_picture(HDC dc, const uint8_t* picture, const RECT& client,
   // the right way up.
   int32_t w = d.width, h = d.height < 0 ? -d.height : d.height;
   int32_t width = client.right - client.left, height = client.bottom - client.top;
+  // Placed and tiled pictures grow with the DPI, as the title does.
+  PictureFit fit = fit_picture(w, h, 0, 0, render_state.screen_dpi);
   if (flags & HDR_PICTURE_TILE) {
-    for (int64_t y = 0; y < height; y += h)
-      for (int64_t x = 0; x < width; x += w) draw_dib(dc, picture, bits, (int)x, (int)y, w, h);
+    if (fit.width <= 0 || fit.height <= 0) return;
+    for (int64_t y = 0; y < height; y += fit.height)
+      for (int64_t x = 0; x < width; x += fit.width)
+        draw_dib(dc, picture, bits, (int)x, (int)y, w, h, fit);
     return;
   }
   if (flags & HDR_PICTURE_STRETCH) {
     if (width == w && height == h) {
-      draw_dib(dc, picture, bits, client.left, client.top, w, h);
+      draw_dib(dc, picture, bits, client.left, client.top, w, h, fit_picture(w, h, 0, 0, 0));
       return;
     }
     int old_mode = SetStretchBltMode(dc, HALFTONE);
@@ -145,8 +156,9 @@ void draw_background_picture(HDC dc, const uint8_t* picture, const RECT& client,
     }
     return;
   }
-  Position at = place_picture(flags, {client.left, client.top, client.right, client.bottom}, w, h);
-  draw_dib(dc, picture, bits, at.x, at.y, w, h);
+  Position at = place_picture(flags, {client.left, client.top, client.right, client.bottom},
+                              fit.width, fit.height);
+  draw_dib(dc, picture, bits, at.x, at.y, w, h, fit);
 }
 
 void draw_background_text(HDC dc, const BackgroundLayers& l) {
@@ -155,11 +167,12 @@ void draw_background_text(HDC dc, const BackgroundLayers& l) {
   HGDIOBJ old_font = font ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   UINT format = DT_NOPREFIX | DT_NOCLIP | (l.style.align_right ? DT_RIGHT : 0);
-  RECT r = {TEXT_MARGIN, TEXT_MARGIN, GetSystemMetrics(SM_CXSCREEN) - TEXT_MARGIN,
-            GetSystemMetrics(SM_CYSCREEN) - TEXT_MARGIN};
+  int margin = to_screen(TEXT_MARGIN);
+  RECT r = {margin, margin, GetSystemMetrics(SM_CXSCREEN) - margin,
+            GetSystemMetrics(SM_CYSCREEN) - margin};
   SetTextColor(dc, l.style.shadow_color);
   DrawTextA(dc, l.text, (int)l.text_length, &r, format);
-  r.left = r.top = TEXT_OFFSET;
+  r.left = r.top = to_screen(TEXT_OFFSET);
   SetTextColor(dc, l.style.text_color);
   DrawTextA(dc, l.text, (int)l.text_length, &r, format);
   if (font) {

@@ -100,8 +100,8 @@ HPALETTE choose_palette(HDC dc, const uint8_t* picture) {
   return palette;
 }
 
-void draw_picture(HWND, HDC dc, const uint8_t* picture, const RECT* destination, const RECT* line,
-                  uint32_t color, bool framed) {
+void draw_picture(HWND, HDC dc, const uint8_t* picture, const PictureFit* size,
+                  const RECT* destination, const RECT* line, uint32_t color, bool framed) {
   Edges edges = edges_for(color);
   HPALETTE palette = nullptr;
   HPALETTE previous = nullptr;
@@ -116,8 +116,12 @@ void draw_picture(HWND, HDC dc, const uint8_t* picture, const RECT* destination,
     }
     // Top-down pictures are drawn the same way: GDI reads their rows in order.
     int height = h.height < 0 ? -h.height : h.height;
-    StretchDIBits(dc, destination->left, destination->top, h.width, height, 0, 0, h.width, height,
+    int drawn_w = size ? size->width : h.width, drawn_h = size ? size->height : height;
+    int old_mode = size && size->smooth ? SetStretchBltMode(dc, HALFTONE) : 0;
+    if (old_mode) SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchDIBits(dc, destination->left, destination->top, drawn_w, drawn_h, 0, 0, h.width, height,
                   bits, (const BITMAPINFO*)picture, DIB_RGB_COLORS, SRCCOPY);
+    if (old_mode) SetStretchBltMode(dc, old_mode);
     if (framed) draw_frame(dc, *destination, edges);
   }
   if (line) draw_line(dc, *line, edges);

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "render/picture_fit.h"
+
 // Fills (x, y)-(x + width, y + height) with `color` through the opaque text
 // path; the background colour stays set.
 void fill_solid_rect(HDC dc, int x, int y, int width, int height, COLORREF color);
@@ -23,10 +25,11 @@ HPALETTE create_dib_palette(HDC dc, const uint8_t* picture);
 // the chosen one.
 HPALETTE choose_palette(HDC dc, const uint8_t* picture);
 
-// Draws `picture` unscaled at the top-left of `destination` (when given),
-// framed by a one-pixel sunken edge along `destination` when `framed`, and
-// an etched line along `line` (when given): vertical when it is two pixels
-// wide, else horizontal. `color` gives the edge colours (NO_COLOR_VALUE:
-// the system's). The caller has checked that the picture fits its chunk.
-void draw_picture(HWND window, HDC dc, const uint8_t* picture, const RECT* destination,
-                  const RECT* line, uint32_t color, bool framed);
+// Draws `picture` at the top-left of `destination` (when given), at `size`
+// (null: unscaled), framed by a one-pixel sunken edge along `destination`
+// when `framed`, and an etched line along `line` (when given): vertical when
+// it is two pixels wide, else horizontal. `color` gives the edge colours
+// (NO_COLOR_VALUE: the system's). The caller has checked that the picture
+// fits its chunk.
+void draw_picture(HWND window, HDC dc, const uint8_t* picture, const PictureFit* size,
+                  const RECT* destination, const RECT* line, uint32_t color, bool framed);

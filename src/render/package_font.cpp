@@ -1,9 +1,12 @@
 #include "render/package_font.h"
 
+#include "base/screen_dpi.h"
+
 HFONT create_package_font(const HeaderFont& f) {
   LOGFONTA font = {};
-  font.lfHeight = f.height;
-  font.lfWidth = f.width;
+  // The package gives the font's size for 96 DPI.
+  font.lfHeight = to_screen(f.height);
+  font.lfWidth = to_screen(f.width);
   font.lfEscapement = f.escapement;
   font.lfOrientation = f.orientation;
   font.lfWeight = f.weight;

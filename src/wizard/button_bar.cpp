@@ -1,5 +1,6 @@
 #include "wizard/button_bar.h"
 
+#include "base/screen_dpi.h"
 #include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
@@ -30,8 +31,9 @@ void initialise(HWND window) {
   set_button_text(1, 0);
   set_button_text(2, 1);
   set_button_text(4, 2);
-  SetWindowPos(window, nullptr, 0, s.header.wizard_height - s.header.button_bar_height,
-               s.header.wizard_width, s.header.button_bar_height, SWP_NOZORDER);
+  int height = to_screen(s.header.button_bar_height);
+  SetWindowPos(window, nullptr, 0, to_screen(s.header.wizard_height) - height,
+               to_screen(s.header.wizard_width), height, SWP_NOZORDER);
 }
 
 void paint(HWND window) {
@@ -41,7 +43,8 @@ void paint(HWND window) {
     RECT line;
     GetClientRect(window, &line);
     line.bottom = line.top + 2;
-    draw_picture(window, dc, nullptr, nullptr, &line, wizard_state.header.button_bar_color, false);
+    draw_picture(window, dc, nullptr, nullptr, nullptr, &line, wizard_state.header.button_bar_color,
+                 false);
   }
   EndPaint(window, &ps);
 }

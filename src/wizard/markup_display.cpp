@@ -16,6 +16,16 @@ namespace {
 
 constexpr int MAX_LINK_CONTROLS = 50;
 constexpr uint32_t LINK_TEXT_SIZE = 500;
+// A label's text that runs past its bottom is shown smaller, a tenth at a
+// time, down to half its size. A fifth of a line past the bottom is only
+// the last line's spacing below its letters: that text still fits.
+constexpr int FIT_STEP_PERCENT = 10;
+constexpr LONG FIT_SPACING_PART = 5;
+constexpr int FIT_SMALLEST_PERCENT = 50;
+constexpr int SIZES_AS_GIVEN = 0;
+
+// The height a label's text asks for (EN_REQUESTRESIZE); -1: no answer.
+LONG requested_height = -1;
 
 struct LinkEntry {
   HWND control;
@@ -71,30 +81,72 @@ const DWORD TAG_EFFECTS[TAG_LINK + 1] = {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CF
 const COLORREF TAG_COLORS[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 255, 0),
                                RGB(0, 0, 255)};
 
-void apply_run(HWND control, const MarkupRun& r) {
+// `percent` of a size (in 64 bits: a text may ask for any size).
+LONG share(LONG size, int percent) { return (LONG)((int64_t)size * percent / 100); }
+
+void apply_run(HWND control, const MarkupRun& r, int percent) {
   if (r.tag <= TAG_LINK)
     apply_format(control, r.start, r.end, TAG_EFFECTS[r.tag], TAG_EFFECTS[r.tag], 0, 0);
   else if (r.tag == TAG_FONT_SIZE)
-    apply_format(control, r.start, r.end, CFM_SIZE, 0, 0, (LONG)(r.size * 20));
+    apply_format(control, r.start, r.end, CFM_SIZE, 0, 0, share((LONG)(r.size * 20), percent));
   else
     apply_format(control, r.start, r.end, CFM_COLOR, 0, TAG_COLORS[r.tag - TAG_BLACK], 0);
 }
 
-void apply_runs(HWND control, const MarkupOutput& out, uint32_t color) {
+// The size of the control's own font, in twips.
+LONG default_height(HWND control) {
+  CHARFORMATA format;
+  memset(&format, 0, sizeof format);
+  format.cbSize = sizeof format;
+  SendMessageA(control, EM_GETCHARFORMAT, SCF_DEFAULT, (LPARAM)&format);
+  return format.yHeight;
+}
+
+// The formats of the runs; with a percent, every size (the control's font's
+// too) is set to that share of itself: a text set again starts whole.
+void apply_runs(HWND control, const MarkupOutput& out, uint32_t color, int percent) {
   LRESULT mask = SendMessageA(control, EM_GETEVENTMASK, 0, 0);
   if (mask & ENM_SELCHANGE) SendMessageA(control, EM_SETEVENTMASK, 0, mask & ~ENM_SELCHANGE);
   if (color != NO_COLOR) apply_format(control, 0, 0x7FFFFFFF, CFM_COLOR, 0, color, 0);
-  for (uint32_t i = 0; i < out.run_count; ++i) apply_run(control, out.runs[i]);
+  if (percent != SIZES_AS_GIVEN)
+    apply_format(control, 0, 0x7FFFFFFF, CFM_SIZE, 0, 0, share(default_height(control), percent));
+  if (percent == SIZES_AS_GIVEN) percent = 100;
+  for (uint32_t i = 0; i < out.run_count; ++i) apply_run(control, out.runs[i], percent);
   if (mask & ENM_SELCHANGE) SendMessageA(control, EM_SETEVENTMASK, 0, mask);
   SendMessageA(control, EM_SETSEL, (WPARAM)-1, 0);
 }
 
-// A read-only label without scroll styles and links takes no mouse input.
+// A label: read-only rich text without scroll styles, whose text shows
+// only as far as the control reaches.
+bool is_label(HWND control) {
+  LONG style = GetWindowLongA(control, GWL_STYLE);
+  const LONG scrolling = WS_VSCROLL | WS_HSCROLL | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+  return (style & ES_READONLY) && !(style & scrolling);
+}
+
+// True when the whole text fits the control's height as the control breaks
+// its lines: it tells its parent the height it needs, which the parent's
+// procedure hands to handle_text_notifications. Without an answer it fits.
+// (The lines' average height stands for the last line's.)
+bool text_fits(HWND control) {
+  RECT client;
+  GetClientRect(control, &client);
+  if (client.bottom <= 0 || client.right <= 0) return true;  // nothing shows anyway
+  requested_height = -1;
+  LRESULT mask = SendMessageA(control, EM_GETEVENTMASK, 0, 0);
+  SendMessageA(control, EM_SETEVENTMASK, 0, mask | ENM_REQUESTRESIZE);
+  SendMessageA(control, EM_REQUESTRESIZE, 0, 0);
+  SendMessageA(control, EM_SETEVENTMASK, 0, mask);
+  LONG past = requested_height - client.bottom;
+  if (past <= 0) return true;
+  LRESULT lines = SendMessageA(control, EM_GETLINECOUNT, 0, 0);
+  return lines > 0 && past * FIT_SPACING_PART * lines <= requested_height;
+}
+
+// A label without links takes no mouse input.
 void settle_links(HWND control, uint8_t** links, uint32_t count) {
   if (count == 0) {
-    LONG style = GetWindowLongA(control, GWL_STYLE);
-    const LONG scrolling = WS_VSCROLL | WS_HSCROLL | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
-    if ((style & ES_READONLY) && !(style & scrolling)) EnableWindow(control, FALSE);
+    if (is_label(control)) EnableWindow(control, FALSE);
     return;
   }
   register_links(control, *links);
@@ -107,7 +159,14 @@ void show_markup(HWND control, MarkupOutput& out) {
   if (!is_rich_text(control)) return;
   if (wizard_state.rich_edit_v2) count_line_breaks_once(&out);
   uint32_t color = base_color(control);
-  if (out.run_count || color != NO_COLOR) apply_runs(control, out, color);
+  if (is_label(control)) {
+    apply_runs(control, out, color, 100);
+    for (int percent = 100 - FIT_STEP_PERCENT;
+         percent >= FIT_SMALLEST_PERCENT && !text_fits(control); percent -= FIT_STEP_PERCENT)
+      apply_runs(control, out, color, percent);
+  } else if (out.run_count || color != NO_COLOR) {
+    apply_runs(control, out, color, SIZES_AS_GIVEN);
+  }
   settle_links(control, &out.links, out.link_count);
 }
 
@@ -171,6 +230,11 @@ INT_PTR handle_text_notifications(HWND, UINT message, WPARAM, LPARAM lparam) {
   if (message != WM_NOTIFY) return FALSE;
   const NMHDR* header = (const NMHDR*)lparam;
   if (!header || !header->hwndFrom) return FALSE;
+  if (header->code == EN_REQUESTRESIZE) {
+    const RECT& r = ((const REQRESIZE*)lparam)->rc;
+    requested_height = r.bottom - r.top;
+    return FALSE;
+  }
   if (header->code != EN_SELCHANGE && header->code != EN_LINK) return FALSE;
   char name[16] = "";
   GetClassNameA(header->hwndFrom, name, sizeof name);

@@ -1,5 +1,6 @@
 #include <string.h>
 
+#include "base/screen_dpi.h"
 #include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
@@ -37,8 +38,10 @@ void initialise(HWND page) {
   if (descriptor)
     create_controls(page, d.control_count, page_controls(descriptor), d.background_color,
                     d.box_color);
-  SetWindowPos(page, nullptr, d.panel_width, d.banner_height, s.header.wizard_width - d.panel_width,
-               s.header.wizard_height - s.header.button_bar_height - d.banner_height, SWP_NOZORDER);
+  int left = to_screen(d.panel_width), top = to_screen(d.banner_height);
+  SetWindowPos(page, nullptr, left, top, to_screen(s.header.wizard_width) - left,
+               to_screen(s.header.wizard_height) - to_screen(s.header.button_bar_height) - top,
+               SWP_NOZORDER);
 }
 
 // Text and background colours of a control; the brush, or FALSE for the

@@ -3,6 +3,7 @@
 #include <richedit.h>
 #include <string.h>
 
+#include "base/screen_dpi.h"
 #include "orvex/controls.h"
 #include "orvex/setup_header_format.h"
 #include "wizard/wizard_state.h"
@@ -81,13 +82,16 @@ void create_controls(HWND parent, uint32_t count, const uint8_t* first, uint32_t
     ControlDescriptor c = read_control(first, i);
     const char* window_class = control_class(c.kind);
     if (!window_class) continue;
-    int x = c.left, y = c.top, width = c.right - c.left, height = c.bottom - c.top;
+    // Each edge is scaled on its own: edges that meet at 96 DPI still meet.
+    int right = c.right, bottom = c.bottom;
     if (c.right == CONTROL_FILL_PAGE) {
-      width = s.header.wizard_width - 16;
-      height = s.header.wizard_height - s.header.button_bar_height - 10;
+      right = c.left + s.header.wizard_width - 16;
+      bottom = c.top + s.header.wizard_height - s.header.button_bar_height - 10;
     }
-    HWND control = CreateWindowExA(c.ex_style, window_class, "", c.style, x, y, width, height,
-                                   parent, (HMENU)(UINT_PTR)c.id, s.instance, nullptr);
+    int x = to_screen(c.left), y = to_screen(c.top);
+    HWND control =
+        CreateWindowExA(c.ex_style, window_class, "", c.style, x, y, to_screen(right) - x,
+                        to_screen(bottom) - y, parent, (HMENU)(UINT_PTR)c.id, s.instance, nullptr);
     if (!control) continue;
     if (s.wizard_font) SendMessageA(control, WM_SETFONT, (WPARAM)s.wizard_font, FALSE);
     if (c.kind == CONTROL_RICH_TEXT) prepare_rich_text(control, c, color, box_color);

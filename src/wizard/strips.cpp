@@ -1,6 +1,7 @@
 #include "wizard/strips.h"
 
 #include "base/byte_order.h"
+#include "base/screen_dpi.h"
 #include "orvex/controls.h"
 #include "orvex/message_table_format.h"
 #include "package/languages.h"
@@ -24,12 +25,9 @@ void delete_brush(HBRUSH* brush) {
   *brush = nullptr;
 }
 
-// Picture number n (1-based) of the page pictures, when it lies whole in
-// its chunk; null for none.
-const uint8_t* page_picture(uint32_t number) {
-  const WizardState& s = wizard_state;
-  const uint8_t* chunk = s.page_pictures;
-  uint32_t size = s.page_pictures_size;
+// Picture number n (1-based) of a list of pictures (the page pictures or
+// their doubles), when it lies whole in its chunk; null for none.
+const uint8_t* listed_picture(const uint8_t* chunk, uint32_t size, uint32_t number) {
   if (!chunk || number == 0 || size < 4 || number > read_u32(chunk)) return nullptr;
   if ((uint64_t)4 * number + 4 > size) return nullptr;
   uint32_t offset = read_u32(chunk + 4 * number);
@@ -47,18 +45,38 @@ PictureSize picture_size(const uint8_t* picture) {
   return {h.width, h.height < 0 ? -h.height : h.height};
 }
 
+// A page picture as this screen shows it: the picture or its double, and
+// the size it is drawn at.
+struct ScreenPicture {
+  const uint8_t* dib;  // null: none
+  PictureFit fit;
+};
+
+ScreenPicture page_picture(uint32_t number) {
+  const WizardState& s = wizard_state;
+  ScreenPicture p = {listed_picture(s.page_pictures, s.page_pictures_size, number), {}};
+  if (!p.dib) return p;
+  PictureSize own = picture_size(p.dib), twice = {0, 0};
+  const uint8_t* doubled = listed_picture(s.picture_doubles, s.picture_doubles_size, number);
+  if (doubled) twice = picture_size(doubled);
+  p.fit = fit_picture(own.width, own.height, twice.width, twice.height, s.screen_dpi);
+  if (p.fit.use_double) p.dib = doubled;
+  return p;
+}
+
 void paint_banner(HWND window, HDC dc, const PageDescriptor& d) {
   RECT client;
   GetClientRect(window, &client);
   RECT line = client;
   line.top = line.bottom - 2;
   const RECT* line_rect = (d.flags & PAGE_BANNER_LINE) ? &line : nullptr;
-  const uint8_t* picture = page_picture(d.banner_picture);
-  if (!picture) {
-    if (line_rect) draw_picture(window, dc, nullptr, nullptr, line_rect, d.banner_color, false);
+  ScreenPicture picture = page_picture(d.banner_picture);
+  if (!picture.dib) {
+    if (line_rect)
+      draw_picture(window, dc, nullptr, nullptr, nullptr, line_rect, d.banner_color, false);
     return;
   }
-  PictureSize p = picture_size(picture);
+  const PictureFit& p = picture.fit;
   int y = 0, margin = 0;
   if (d.flags & PAGE_BANNER_VCENTER) {
     y = (client.bottom - p.height) / 2;
@@ -66,7 +84,7 @@ void paint_banner(HWND window, HDC dc, const PageDescriptor& d) {
   }
   int x = (d.flags & PAGE_BANNER_RIGHT) ? client.right - p.width - margin : margin;
   RECT destination = {x, y, x + p.width, y + p.height};
-  draw_picture(window, dc, picture, &destination, line_rect, d.banner_color,
+  draw_picture(window, dc, picture.dib, &p, &destination, line_rect, d.banner_color,
                (d.flags & PAGE_BANNER_FRAME) != 0);
 }
 
@@ -76,19 +94,20 @@ void paint_panel(HWND window, HDC dc, const PageDescriptor& d) {
   RECT line = client;
   line.left = line.right - 2;
   const RECT* line_rect = (d.flags & PAGE_PANEL_LINE) ? &line : nullptr;
-  const uint8_t* picture = page_picture(d.panel_picture);
-  if (!picture) {
-    if (line_rect) draw_picture(window, dc, nullptr, nullptr, line_rect, d.panel_color, false);
+  ScreenPicture picture = page_picture(d.panel_picture);
+  if (!picture.dib) {
+    if (line_rect)
+      draw_picture(window, dc, nullptr, nullptr, nullptr, line_rect, d.panel_color, false);
     return;
   }
-  PictureSize p = picture_size(picture);
+  const PictureFit& p = picture.fit;
   RECT destination = {0, 0, p.width < client.right ? p.width : client.right,
                       p.height < client.bottom ? p.height : client.bottom};
   if (d.flags & PAGE_PANEL_CENTER) {
     int dx = (client.right - p.width) / 2, dy = (client.bottom - p.height) / 2;
     destination = {dx, dy, dx + p.width, dy + p.height};
   }
-  draw_picture(window, dc, picture, &destination, line_rect, d.panel_color,
+  draw_picture(window, dc, picture.dib, &p, &destination, line_rect, d.panel_color,
                (d.flags & PAGE_PANEL_FRAME) != 0);
 }
 
@@ -178,19 +197,19 @@ void prepare_strips() {
   if (descriptor) d = read_page_descriptor(descriptor);
   delete_brush(&banner_brush);
   destroy_children(s.banner_window);
-  int width = s.header.wizard_width, height = s.header.wizard_height;
-  int bar = s.header.button_bar_height;
+  int width = to_screen(s.header.wizard_width), height = to_screen(s.header.wizard_height);
+  int bar = to_screen(s.header.button_bar_height), panel = to_screen(d.panel_width);
   if (d.banner_height != 0) {
     banner_brush = CreateSolidBrush(color_or(d.banner_color, COLOR_BTNFACE));
     show_banner_texts(d, descriptor);
-    place_strip(s.banner_window, d.panel_width, 0, width - d.panel_width, d.banner_height);
+    place_strip(s.banner_window, panel, 0, width - panel, to_screen(d.banner_height));
   } else {
     ShowWindow(s.banner_window, SW_HIDE);
   }
   delete_brush(&panel_brush);
   if (d.panel_width != 0) {
     panel_brush = CreateSolidBrush(color_or(d.panel_color, COLOR_BTNFACE));
-    place_strip(s.panel_window, 0, 0, d.panel_width, height - bar);
+    place_strip(s.panel_window, 0, 0, panel, height - bar);
   } else {
     ShowWindow(s.panel_window, SW_HIDE);
   }

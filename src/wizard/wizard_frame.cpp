@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/screen_dpi.h"
 #include "orvex/message_table_format.h"
 #include "orvex/setup_header_format.h"
 #include "package/languages.h"
@@ -24,11 +25,17 @@ constexpr DWORD WIZARD_OVER_BACKGROUND_STYLE = 0x80C80080;
 
 bool background_mode() { return (wizard_state.header.flags & HDR_BACKGROUND_WINDOW) != 0; }
 
+// The wizard's client rectangle on this screen.
+RECT wizard_client() {
+  const WizardState& s = wizard_state;
+  return {0, 0, to_screen(s.header.wizard_width), to_screen(s.header.wizard_height)};
+}
+
 // The main window's rectangle in normal mode: the wizard's client size,
 // grown by its frame, about the screen's centre.
 RECT normal_rectangle() {
   const WizardState& s = wizard_state;
-  RECT r = {0, 0, s.header.wizard_width, s.header.wizard_height};
+  RECT r = wizard_client();
   AdjustWindowRectEx(&r, NORMAL_STYLE, FALSE, 0);
   int dx = (s.screen_width - (r.right - r.left)) / 2;
   int dy = (s.screen_height - (r.bottom - r.top)) / 2;
@@ -48,7 +55,7 @@ int centred(int centre, int size, int room) {
 // Over the background window the wizard is a framed popup about the centre.
 void place_over_background(HWND dialog) {
   const WizardState& s = wizard_state;
-  RECT r = {0, 0, s.header.wizard_width, s.header.wizard_height};
+  RECT r = wizard_client();
   AdjustWindowRectEx(&r, WIZARD_OVER_BACKGROUND_STYLE, FALSE, 0);
   int w = r.right - r.left, h = r.bottom - r.top;
   RECT main;
@@ -60,11 +67,12 @@ void place_over_background(HWND dialog) {
 void initialise(HWND dialog) {
   WizardState& s = wizard_state;
   s.wizard_dialog = dialog;
-  if (background_mode())
+  if (background_mode()) {
     place_over_background(dialog);
-  else
-    SetWindowPos(dialog, nullptr, 0, 0, s.header.wizard_width, s.header.wizard_height,
-                 SWP_NOZORDER);
+  } else {
+    RECT r = wizard_client();
+    SetWindowPos(dialog, nullptr, 0, 0, r.right, r.bottom, SWP_NOZORDER);
+  }
   s.wizard_font = create_package_font(s.header.font);
   s.banner_window =
       CreateDialogParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_STRIP), dialog, banner_procedure, 0);

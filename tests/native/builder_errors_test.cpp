@@ -211,6 +211,13 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "files[16]: the shortcuts go into 1088 menu folders up to here; a project makes at most "
        "1024",
        99},
+      {"double-size picture without its picture",
+       "[product]\nname = \"X\"\n" + FILES + "[wizard.banner]\npicture_2x = \"p2.bmp\"\n",
+       "wizard.banner.picture_2x: is the double-size variant of picture, which is not given", 6},
+      {"double-size picture not of twice the size",
+       "[product]\nname = \"X\"\n" + FILES +
+           "[wizard.pages.welcome]\npanel_picture = \"p.bmp\"\npanel_picture_2x = \"p2.bmp\"\n",
+       "p2.bmp is 8 x 5; a double-size variant of 4 x 3 must be 8 x 6", 7},
       {"257 controls on a page",
        "[product]\nname = \"X\"\n" + FILES + "[wizard.pages.welcome]\ncontrols = " + controls(257) +
            "\n",
@@ -222,6 +229,8 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
     write_file(dir / "a.txt", std::string("a"));
     write_file(dir / "b.txt", std::string("b"));
     write_file(dir / "sub/a.txt", std::string("a2"));
+    write_file(dir / "p.bmp", bmp_file(4, 3));
+    write_file(dir / "p2.bmp", bmp_file(8, 5));
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", dir / "null");
     Built b = build_project(dir, c.toml);

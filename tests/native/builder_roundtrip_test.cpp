@@ -665,6 +665,53 @@ TEST(BuilderRoundTrip, ProductEntryOnlyWhenTheProjectGivesIt) {
   }
 }
 
+// The double-size variants of the page pictures: their own chunk, listed by
+// the number of the picture, only when a project gives one; the pictures
+// themselves stay as they are.
+TEST(BuilderRoundTrip, PictureDoublesOnlyWhenTheProjectGivesThem) {
+  const std::string base =
+      "[product]\nname = \"Orvex Test\"\n[build]\npayload = \"payload\"\n"
+      "[[files]]\nsource = \"app.exe\"\n[wizard.panel]\npicture = \"side.bmp\"\n"
+      "[wizard.banner]\npicture = \"banner.png\"\n";
+  auto chunk_of = [](const PackageView& v, uint16_t type) {
+    auto c = std::find_if(v.chunks.begin(), v.chunks.end(),
+                          [&](const ChunkView& k) { return k.type == type; });
+    return c == v.chunks.end() ? nullptr : &*c;
+  };
+  Bytes pictures[2];
+  for (int with_double = 0; with_double < 2; ++with_double) {
+    TempDir dir;
+    write_file(dir / "payload/app.exe", std::string("MZ program"));
+    write_file(dir / "side.bmp", bmp_file(164, 100));
+    write_file(dir / "banner.png", png_file(40, 30, 0));
+    write_file(dir / "banner@2x.png", png_file(80, 60, 0));
+    Built b = build_project(dir, base + (with_double ? "picture_2x = \"banner@2x.png\"\n" : ""));
+    ASSERT_TRUE(b.ok) << b.all_errors();
+    PackageView v;
+    std::string error;
+    ASSERT_TRUE(open_package(dir / "setup.exe", &v, &error)) << error;
+    const ChunkView* page = chunk_of(v, CHUNK_PAGE_PICTURES);
+    ASSERT_NE(page, nullptr);
+    pictures[with_double] = page->content;
+    const ChunkView* doubles = chunk_of(v, CHUNK_PICTURE_DOUBLES);
+    ASSERT_EQ(doubles != nullptr, with_double == 1);
+    if (!doubles) continue;
+    // Picture 1 is the panel's (the welcome page comes first), 2 the banner's.
+    const Bytes& d = doubles->content;
+    auto u32 = [&](const Bytes& b, size_t at) {
+      return (uint32_t)(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24);
+    };
+    ASSERT_EQ(u32(d, 0), 2u);
+    EXPECT_EQ(u32(d, 4), 0u) << "the panel's picture has no double";
+    uint32_t at = u32(d, 8);
+    ASSERT_LT(at + 12, d.size());
+    EXPECT_EQ(u32(d, at + 4), 80u);
+    EXPECT_EQ(u32(d, at + 8), 60u);
+    EXPECT_EQ(u32(page->content, u32(page->content, 8) + 4), 40u);
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 TEST(BuilderRoundTrip, EntryKeysThatCannotBeUsed) {
   const std::pair<const char*, const char*> cases[] = {
       {"icon", "C:\\\\app.ico"},      {"icon", "..\\\\app.ico"}, {"icon", "\\\\app.ico"},

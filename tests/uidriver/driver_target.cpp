@@ -4,11 +4,12 @@
 // a button bar (Back, Next, Cancel) and the current page, a child dialog
 // marked with the property OrvexPageKind = kind + 1. The controls have the
 // ids of orvex/controls.h (driver_target.rc spells them as numbers).
-//   orvex-uidriver-target.exe [--popup] [CODE]
+//   orvex-uidriver-target.exe [--popup] [--faulty] [CODE]
 // Page 0 (welcome) -> Next -> page 3 (the folder, mirrored in the second
 // text on every change; Next enabled once it is not empty; the launch check
 // box). Next on page 3 ends with CODE + 1 when the box is checked, else
 // CODE. Cancel, Escape or closing asks in a message box; yes ends with 2.
+// With --faulty the first page is page 2, laid out with faults.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -71,6 +72,13 @@ void show_page(int kind) {
   EnableWindow(GetDlgItem(bar, ID_NEXT), kind == PAGE_WELCOME);
   if (kind == PAGE_WELCOME)
     SetDlgItemTextA(page, ID_TEXT1, "Welcome to the \"target\".\r\nPress Next \\ go.");
+  if (kind == PAGE_LICENCE) {
+    SetDlgItemTextA(page, ID_TEXT2, "Two lines\r\nof rich text");
+    LOGFONTA large = {};
+    large.lfHeight = -20;
+    lstrcpyA(large.lfFaceName, "Tahoma");
+    SendDlgItemMessageA(page, ID_DECLINE, WM_SETFONT, (WPARAM)CreateFontIndirectA(&large), 0);
+  }
   ShowWindow(page, SW_SHOW);
   focus_default();
 }
@@ -132,6 +140,7 @@ LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   bool popup = strstr(command_line, "--popup") != nullptr;
+  bool faulty = strstr(command_line, "--faulty") != nullptr;
   const char* code = strrchr(command_line, ' ');
   exit_code = atoi(code ? code + 1 : command_line);
   set_safe_search_order();
@@ -151,7 +160,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
       CreateDialogParamA(instance, MAKEINTRESOURCEA(popup ? 13 : 10), main_window, wizard_proc, 0);
   banner = CreateDialogParamA(instance, MAKEINTRESOURCEA(11), wizard, part_proc, 0);
   bar = CreateDialogParamA(instance, MAKEINTRESOURCEA(12), wizard, part_proc, 0);
-  show_page(PAGE_WELCOME);
+  show_page(faulty ? PAGE_LICENCE : PAGE_WELCOME);
   ShowWindow(main_window, SW_SHOW);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

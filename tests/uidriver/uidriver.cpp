@@ -12,6 +12,7 @@
 
 #include "base/safe_loading.h"
 #include "driver.h"
+#include "layout_probe.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const char* const USAGE =
     "  click ID | check ID | uncheck ID | type ID TEXT\n"
     "  box | wait-box [MS] | answer ok|cancel|abort|retry|ignore|yes|no\n"
     "  key enter|escape|alt-f4 | shot [wizard|page|box|screen|window CLASS] FILE.png\n"
-    "  wait-window CLASS [MS] | wait-exit [MS] | watch-shown | shown\n"
+    "  wait-window CLASS [MS] | wait-exit [MS] | watch-shown | shown | check-layout\n"
     "ID: a number (or 0x...), optionally scoped: page:ID banner:ID bar:ID wizard:ID box:ID\n";
 
 // One command line: its words, and the text after a given number of them.
@@ -641,6 +642,58 @@ bool cmd_shot(const Line& line, std::string* out, std::string* why) {
   return true;
 }
 
+// The layout probe's procedure, from the DLL beside the driver.
+HOOKPROC layout_probe(HMODULE* module, std::string* why) {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  char* slash = n && n < MAX_PATH ? strrchr(path, '\\') : nullptr;
+  if (!slash || (size_t)(slash + 1 - path) + strlen(LAYOUT_PROBE_DLL) >= MAX_PATH)
+    return *why = "no folder of the driver", nullptr;
+  strcpy(slash + 1, LAYOUT_PROBE_DLL);
+  *module = LoadLibraryA(path);
+  HOOKPROC probe =
+      *module ? (HOOKPROC)(void*)GetProcAddress(*module, LAYOUT_PROBE_PROCEDURE) : nullptr;
+  if (!probe) *why = std::string("cannot load ") + escape(path);
+  return probe;
+}
+
+// Measures the wizard's layout in its own process (layout_probe.cpp).
+bool cmd_check_layout(const Line& line, std::string* out, std::string* why) {
+  if (line.count() != 1) return *why = "takes no arguments", false;
+  HWND wizard = find_wizard();
+  if (!wizard) return *why = "no wizard shown", false;
+  HMODULE module = nullptr;
+  HOOKPROC probe = layout_probe(&module, why);
+  if (!probe) return false;
+  std::string name = LAYOUT_REPORT_NAME + std::to_string(GetCurrentProcessId());
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      LAYOUT_REPORT_SIZE, name.c_str());
+  char* report = mapping ? (char*)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  HHOOK hook = report ? SetWindowsHookExA(WH_CALLWNDPROC, probe, module,
+                                          GetWindowThreadProcessId(wizard, nullptr))
+                      : nullptr;
+  DWORD_PTR ignored = 0;
+  if (hook)
+    SendMessageTimeoutA(wizard, RegisterWindowMessageA(LAYOUT_PROBE_MESSAGE), GetCurrentProcessId(),
+                        0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &ignored);
+  std::string text = report ? std::string(report, strnlen(report, LAYOUT_REPORT_SIZE)) : "";
+  if (hook) UnhookWindowsHookEx(hook);
+  if (report) UnmapViewOfFile(report);
+  if (mapping) CloseHandle(mapping);
+  FreeLibrary(module);
+  size_t end = text.find('\n');
+  if (!hook || end == std::string::npos) return *why = "the probe did not run in the wizard", false;
+  std::string problems;
+  for (size_t at = end + 1, next; at < text.size(); at = next + 1) {
+    next = text.find('\n', at);
+    if (next == std::string::npos) next = text.size();
+    problems += (problems.empty() ? "" : "; ") + text.substr(at, next - at);
+  }
+  if (!problems.empty()) return *why = problems, false;
+  *out = "check-layout " + text.substr(0, end) + " controls";
+  return true;
+}
+
 bool cmd_wait_exit(const Line& line, std::string* out, std::string* why) {
   DWORD timeout;
   if (!optional_timeout(line, 1, &timeout, why)) return false;
@@ -703,6 +756,7 @@ const struct {
     {"key", cmd_key},
     {"wait-window", cmd_wait_window},
     {"shot", cmd_shot},
+    {"check-layout", cmd_check_layout},
     {"wait-exit", cmd_wait_exit},
     {"watch-shown", cmd_watch_shown},
     {"shown", cmd_shown},

@@ -41,25 +41,6 @@ COLORREF dithered(COLORREF top, COLORREF bottom, int x, int y, int height) {
   return gradient_color(top, bottom, row < height ? row : height, height);
 }
 
-struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
-  bool empty() const { return right < 0; }
-};
-
-template <typename Image, typename Match>
-Box find(const Image& image, RECT area, Match match) {
-  Box b;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x)
-      if (match(image.at(x, y))) {
-        b.left = std::min(b.left, x);
-        b.top = std::min(b.top, y);
-        b.right = std::max(b.right, x);
-        b.bottom = std::max(b.bottom, y);
-      }
-  return b;
-}
-
 BackgroundLayers titled(const char* text, uint32_t align_right) {
   BackgroundLayers l = layers(0);
   l.text = text;

@@ -1,6 +1,7 @@
 // Reads the screenshots the UI driver writes: 8-bit RGB PNG files whose rows
 // carry no filter.
 #pragma once
+#include <windows.h>
 #include <stdint.h>
 
 #include <string>
@@ -19,3 +20,23 @@ struct RgbImage {
 
 // False with a reason when the file is not such a PNG.
 bool read_driver_png(const std::string& path, RgbImage* image, std::string* why);
+
+// The smallest box that holds every pixel of `area` that `match` takes.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
+  bool empty() const { return right < 0; }
+};
+
+template <typename Image, typename Match>
+Box find(const Image& image, RECT area, Match match) {
+  Box b;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (match(image.at(x, y))) {
+        b.left = x < b.left ? x : b.left;
+        b.top = y < b.top ? y : b.top;
+        b.right = x > b.right ? x : b.right;
+        b.bottom = y > b.bottom ? y : b.bottom;
+      }
+  return b;
+}

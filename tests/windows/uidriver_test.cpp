@@ -220,6 +220,29 @@ TEST(UiDriver, PhotographsTheWizardAndItsPage) {
   }
 }
 
+// check-layout measures in the program's own process: a page laid out well
+// passes; the stand-in's faulty page shows each kind of fault.
+TEST(UiDriver, ChecksTheLayoutOfTheShownWizard) {
+  DriverRun clean = drive({start_target("0"), "wait-page 0", "check-layout", "click bar:1",
+                           "wait-page 3", "check-layout"});
+  ASSERT_EQ(clean.code, 0) << clean.output;
+  EXPECT_EQ(clean.lines[2], "ok check-layout 6 controls");
+  EXPECT_EQ(clean.lines[5], "ok check-layout 8 controls");
+
+  DriverRun faulty = drive({start_target("--faulty 0"), "wait-page 2", "check-layout"});
+  EXPECT_EQ(faulty.code, 1);
+  ASSERT_EQ(faulty.lines.size(), 3u) << faulty.output;
+  const std::string& error = faulty.lines[2];
+  EXPECT_EQ(error.rfind("error check-layout: ", 0), 0u) << error;
+  for (const char* fault : {"1000 Static: its text needs ", "1001 RichEdit20A: its 2 lines need ",
+                            "1016 Static and 1017 Static overlap in ",
+                            "1002 Button and 1003 Button: radio buttons in different fonts",
+                            "1005 Button: ", " runs past its parent's "})
+    EXPECT_NE(error.find(fault), std::string::npos) << fault << " in " << error;
+  std::string faults = error.substr(0, error.find(" | screen: "));
+  EXPECT_EQ(faults.find("1046"), std::string::npos) << "the banner is laid out well: " << faults;
+}
+
 TEST(UiDriver, AFailedWaitStopsTheRunShowsTheScreenAndEndsTheProgram) {
   DriverRun run = drive({start_target("0"), "wait-wizard", "wait-page 5 300", "page"});
   EXPECT_EQ(run.code, 1);
