@@ -95,9 +95,13 @@ TEST(SignedSetup, SlashSReadsOnlyItsOwnPackage) {
 // volumes as built, the same setup installs.
 TEST(SignedSetup, AForgedVolumeIsRefused) {
   TestFolder folder("forged-volume");
-  const char* parts[] = {"setup.exe", "setup.D01", "setup.D02", "setup.D03", "setup.D04"};
-  for (const char* part : parts)
-    ASSERT_TRUE(copy_file(built(std::string("spanned/") + part), folder / part)) << part;
+  // Every part the build wrote (their number follows the engine's size).
+  ASSERT_TRUE(copy_file(built("spanned/setup.exe"), folder / "setup.exe"));
+  for (int n = 1;; ++n) {
+    std::string part = (n < 10 ? "setup.D0" : "setup.D") + std::to_string(n);
+    if (!exists(built("spanned/" + part))) break;
+    ASSERT_TRUE(copy_file(built("spanned/" + part), folder / part)) << part;
+  }
   // One byte of the second volume's data changed: its length and size stay.
   std::string volume = read_bytes(folder / "setup.D02");
   volume[volume.size() / 2] ^= 0x20;
