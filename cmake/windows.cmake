@@ -141,6 +141,8 @@ orvex_test_setup(fixed-folder-wizard)  # folder not editable, launch option move
 orvex_test_setup(demo-update)     # appends to the demo's uninstaller
 orvex_test_setup(installation-only)  # the installation page alone
 orvex_test_setup(entry-details)   # the details of its entry in the list of programs
+orvex_test_setup(all-languages)   # every built-in language, chosen by the user's
+orvex_test_setup(language-dialog) # the language dialog before the wizard
 
 # A setup whose run needs a restart and leaves the probe to run after it.
 set(ORVEX_RESUME_DIR ${CMAKE_BINARY_DIR}/resume-wizard)

@@ -32,7 +32,7 @@ target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
 target_include_directories(orvex-windows-tests PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(orvex-windows-tests test-packages demo background spanned orvex-uninstall
-                 entry-details)
+                 entry-details all-languages language-dialog)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -71,13 +71,13 @@ endforeach()
 # away).
 foreach(case IN LISTS ORVEX_WINE_CASES)
   set(locks "")
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles)\\.|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles|LanguagePages|LanguageDialog)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks keyboard-focus)
   endif()
   if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles|ProgramsEntry)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks restart-requests)
   endif()
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles)\\.|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles|LanguagePages|LanguageDialog)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks main-window)
   endif()
   if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo|ProgramsEntry)\\.")
@@ -93,6 +93,15 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   # meanwhile.
   if(case MATCHES "^windows\\.UninstallDemo\\.")
     set_tests_properties(${case} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endforeach()
+
+# Each case of a language's pages runs in the locale its name gives
+# (LanguagePages.ja_JP: ja_JP.UTF-8), which sets the ANSI code page and the
+# user's language of its Wine processes.
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.LanguagePages\\.(.+)$")
+    set_tests_properties(${case} PROPERTIES ENVIRONMENT "LC_ALL=${CMAKE_MATCH_1}.UTF-8")
   endif()
 endforeach()
 
@@ -146,7 +155,8 @@ add_dependencies(orvex-windows-tests orvex-probe)
 # The UI driver that end-to-end scenarios script, and the stand-in wizard
 # its own tests drive.
 add_executable(orvex-uidriver tests/uidriver/uidriver.cpp tests/uidriver/windows.cpp
-                              tests/uidriver/shot.cpp src/base/safe_loading.cpp)
+                              tests/uidriver/shot.cpp tests/uidriver/fit.cpp
+                              src/base/safe_loading.cpp)
 target_include_directories(orvex-uidriver PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
                                                   ${ORVEX_ZLIB_INCLUDE})
 target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra ${ORVEX_HARDENING_FLAGS})

@@ -68,6 +68,8 @@ const char* chunk_name(uint16_t type) {
       return "volume digests";
     case CHUNK_PRODUCT_ENTRY:
       return "product entry";
+    case CHUNK_LANGUAGE_CHOICE:
+      return "language choice";
     case CHUNK_END:
       return "end";
   }

@@ -36,6 +36,7 @@ constexpr uint16_t CHUNK_SCREEN_SIZES = 0x1444;
 constexpr uint16_t CHUNK_UNINSTALL_REGISTRY = 0x1445;
 constexpr uint16_t CHUNK_VOLUME_DIGESTS = 0x1446;
 constexpr uint16_t CHUNK_PRODUCT_ENTRY = 0x1447;
+constexpr uint16_t CHUNK_LANGUAGE_CHOICE = 0x144C;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
 // CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
@@ -61,6 +62,24 @@ constexpr uint32_t ENTRY_URL = 3;
 constexpr uint32_t ENTRY_HELP_URL = 4;
 constexpr uint32_t ENTRY_PRODUCT_CODE = 5;  // the entry key's name; empty: the product name
 constexpr uint32_t ENTRY_FIELD_COUNT = 6;
+
+// CHUNK_LANGUAGE_CHOICE: how a run picks its language among the message
+// tables, after the last table's chunks. u16 flags (LANGUAGE_*), u16 count
+// (the number of message tables), then one record of LANGUAGE_RECORD_SIZE
+// bytes per table, in table order: u16 Windows language id (0: none, never
+// matched), u16 the ANSI code page of its texts (0: plain ASCII, shown on
+// every system), and the language's name in its own language and code
+// page, LANGUAGE_NAME_SIZE bytes padded with zeros (the last always zero).
+// With LANGUAGE_MATCH_USER the run starts in the table of the user's
+// language (its full id, else its primary language) among those whose code
+// page is the system's, else in the default one; with LANGUAGE_DIALOG a
+// dialog lists those tables by name, preselected so, and the user picks.
+// A package without the chunk starts in the default table.
+constexpr uint16_t LANGUAGE_DIALOG = 0x0001;
+constexpr uint16_t LANGUAGE_MATCH_USER = 0x0002;
+constexpr uint32_t LANGUAGE_NAME_SIZE = 44;
+constexpr uint32_t LANGUAGE_RECORD_SIZE = 4 + LANGUAGE_NAME_SIZE;
+constexpr uint32_t LANGUAGE_CHOICE_HEADER_SIZE = 4;
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

@@ -5,12 +5,14 @@
 #include "app/relaunch.h"
 #include "app/resume.h"
 #include "app/run_state.h"
+#include "app/start_language.h"
 #include "app/start_up.h"
 #include "base/copy_folder.h"
 #include "base/path_ops.h"
 #include "base/safe_loading.h"
 #include "engine/destination.h"
 #include "engine/programs.h"
+#include "package/languages.h"
 #include "package/package_reader.h"
 #include "render/main_window.h"
 #include "system/default_folder.h"
@@ -94,6 +96,9 @@ bool run_phases(int show_command) {
   if (handed_to_copy(show_command)) return true;
   if (!load_package()) return false;
   find_default_folders();
+  int language = starting_language();
+  if (language < 0) return true;  // the user closed the language dialog
+  select_language(language);
   apply_visual_styles();
   if (!create_wizard()) return false;
   run_wizard();
