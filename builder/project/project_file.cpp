@@ -416,7 +416,7 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder) {
   if (auto sc = r.table("shortcut")) {
     Shortcuts& s = o.shortcuts;
     if (auto v = sc->strings("menu_folders")) s.menu_folders = *v;
-    if (sc->get("menu_folders")->is_string())
+    if (const toml::node* given = sc->get("menu_folders"); given && given->is_string())
       sc->diag().warning(sc->where("menu_folders"),
                          "is a list of folders: the text is taken as one folder (write [\"" +
                              s.menu_folders[0] + "\"])");
