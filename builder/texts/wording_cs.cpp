@@ -5,12 +5,13 @@ namespace orvex::build {
 Wording czech_wording() {
   return {
       {
-          {"Vítejte", "", "<fontsize=12><b>Vítá vás průvodce instalací aplikace {product}</b></font>",
+          {"Vítejte", "",
+           "<fontsize=12><b>Vítá vás průvodce instalací aplikace {product}</b></font>",
            "Tento průvodce nainstaluje aplikaci {product} do vašeho počítače.\r\n\r\n"
            "Před pokračováním doporučujeme zavřít všechny ostatní aplikace.",
            "Pokračujte kliknutím na Další, nebo instalaci ukončete kliknutím na Storno.", ""},
-          {"Informace", "Před pokračováním si přečtěte následující důležité informace.", "", "",
-           "", ""},
+          {"Informace", "Před pokračováním si přečtěte následující důležité informace.", "", "", "",
+           ""},
           {"Licenční smlouva", "Pozorně si přečtěte následující licenční smlouvu.", "",
            "Souhlasíte se všemi podmínkami licenční smlouvy?", "&Souhlasím s licenční smlouvou",
            "&Nesouhlasím s licenční smlouvou"},
@@ -23,7 +24,8 @@ Wording czech_wording() {
            "Klikněte na Instalovat pro zahájení instalace, nebo na Zpět, chcete-li zkontrolovat "
            "či změnit nastavení.",
            "Cílová složka:\r\n      <b>%s</b>", "", ""},
-          {"Instalace", "Počkejte prosím, než průvodce nainstaluje aplikaci {product} do vašeho "
+          {"Instalace",
+           "Počkejte prosím, než průvodce nainstaluje aplikaci {product} do vašeho "
            "počítače.",
            "Instaluje se:", "", "", ""},
           {"Instalace dokončena", "",
@@ -86,11 +88,8 @@ Wording czech_wording() {
        "Odinstalaci dokončíte restartováním systému Windows.",
        "Data pro odinstalaci aplikace {product} jsou poškozená nebo neúplná. Nic nebylo "
        "odebráno.",
-       "%s (používá se: bude odebrán po restartování systému Windows)",
-       "%s (složka není prázdná)",
-       "%s (sdílený soubor ponechán)",
-       "%s (nelze odebrat)",
-       "Odebráno: %s"},
+       "%s (používá se: bude odebrán po restartování systému Windows)", "%s (složka není prázdná)",
+       "%s (sdílený soubor ponechán)", "%s (nelze odebrat)", "Odebráno: %s"},
   };
 }
 

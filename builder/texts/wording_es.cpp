@@ -10,8 +10,8 @@ Wording spanish_wording() {
            "Este asistente instalará {product} en su equipo.\r\n\r\n"
            "Se recomienda cerrar todas las demás aplicaciones antes de continuar.",
            "Haga clic en Siguiente para continuar o en Cancelar para salir de la instalación.", ""},
-          {"Información", "Lea la siguiente información importante antes de continuar.", "", "",
-           "", ""},
+          {"Información", "Lea la siguiente información importante antes de continuar.", "", "", "",
+           ""},
           {"Acuerdo de licencia", "Lea atentamente el siguiente acuerdo de licencia.", "",
            "¿Acepta todos los términos del acuerdo de licencia?", "&Acepto el acuerdo",
            "&No acepto el acuerdo"},
@@ -80,8 +80,7 @@ Wording spanish_wording() {
           {"< &Atrás", "&Siguiente >", "Cancelar", "&Instalar", "Aceptar", "Cancelar",
            "&Reiniciar"},
       },
-      {"Desinstalación de {product}",
-       "¿Desea eliminar {product} y todos sus componentes?",
+      {"Desinstalación de {product}", "¿Desea eliminar {product} y todos sus componentes?",
        "{product} se ha eliminado de su equipo.",
        "Algunos elementos no se pudieron eliminar. Puede eliminarlos manualmente.",
        "El archivo %s está en uso. Cierre el programa que lo usa y vuelva a intentarlo.",
@@ -89,11 +88,8 @@ Wording spanish_wording() {
        "Reinicie Windows para completar la desinstalación.",
        "Los datos de desinstalación de {product} están dañados o incompletos. No se ha eliminado "
        "nada.",
-       "%s (en uso: se eliminará al reiniciar Windows)",
-       "%s (la carpeta no está vacía)",
-       "%s (archivo compartido conservado)",
-       "%s (no se pudo eliminar)",
-       "Eliminado: %s"},
+       "%s (en uso: se eliminará al reiniciar Windows)", "%s (la carpeta no está vacía)",
+       "%s (archivo compartido conservado)", "%s (no se pudo eliminar)", "Eliminado: %s"},
   };
 }
 

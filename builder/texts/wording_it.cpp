@@ -76,8 +76,7 @@ Wording italian_wording() {
            "Selezionare la lingua da usare durante l'installazione:"},
           {"< &Indietro", "&Avanti >", "Annulla", "&Installa", "OK", "Annulla", "&Riavvia"},
       },
-      {"Disinstallazione di {product}",
-       "Rimuovere {product} e tutti i relativi componenti?",
+      {"Disinstallazione di {product}", "Rimuovere {product} e tutti i relativi componenti?",
        "{product} è stato rimosso dal computer.",
        "Alcuni elementi non sono stati rimossi. È possibile rimuoverli manualmente.",
        "Il file %s è in uso. Chiudere il programma che lo utilizza e riprovare.",
@@ -85,11 +84,8 @@ Wording italian_wording() {
        "Riavviare Windows per completare la disinstallazione.",
        "I dati di disinstallazione di {product} sono danneggiati o incompleti. Non è stato "
        "rimosso nulla.",
-       "%s (in uso: verrà rimosso al riavvio di Windows)",
-       "%s (cartella non vuota)",
-       "%s (file condiviso mantenuto)",
-       "%s (impossibile rimuovere)",
-       "Rimosso: %s"},
+       "%s (in uso: verrà rimosso al riavvio di Windows)", "%s (cartella non vuota)",
+       "%s (file condiviso mantenuto)", "%s (impossibile rimuovere)", "Rimosso: %s"},
   };
 }
 

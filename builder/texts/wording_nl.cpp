@@ -25,7 +25,8 @@ Wording dutch_wording() {
           {"Bezig met installeren",
            "Even geduld terwijl Setup {product} op uw computer installeert.", "Installeren:", "",
            "", ""},
-          {"Setup voltooid", "", "<fontsize=12><b>De installatiewizard van {product} wordt "
+          {"Setup voltooid", "",
+           "<fontsize=12><b>De installatiewizard van {product} wordt "
            "voltooid</b></font>",
            "{product} is op uw computer geïnstalleerd.",
            "Klik op Volgende om deze wizard te sluiten.",
@@ -79,8 +80,7 @@ Wording dutch_wording() {
           {"< Vo&rige", "&Volgende >", "Annuleren", "&Installeren", "OK", "Annuleren",
            "&Opnieuw opstarten"},
       },
-      {"{product} verwijderen",
-       "Wilt u {product} en alle onderdelen ervan verwijderen?",
+      {"{product} verwijderen", "Wilt u {product} en alle onderdelen ervan verwijderen?",
        "{product} is van uw computer verwijderd.",
        "Sommige onderdelen konden niet worden verwijderd. U kunt ze zelf verwijderen.",
        "Het bestand %s is in gebruik. Sluit het programma dat het gebruikt en probeer het "
@@ -89,11 +89,8 @@ Wording dutch_wording() {
        "Start Windows opnieuw op om het verwijderen te voltooien.",
        "De verwijdergegevens van {product} zijn beschadigd of onvolledig. Er is niets "
        "verwijderd.",
-       "%s (in gebruik: wordt verwijderd wanneer Windows opnieuw opstart)",
-       "%s (map niet leeg)",
-       "%s (gedeeld bestand behouden)",
-       "%s (kon niet worden verwijderd)",
-       "Verwijderd: %s"},
+       "%s (in gebruik: wordt verwijderd wanneer Windows opnieuw opstart)", "%s (map niet leeg)",
+       "%s (gedeeld bestand behouden)", "%s (kon niet worden verwijderd)", "Verwijderd: %s"},
   };
 }
 

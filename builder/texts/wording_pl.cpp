@@ -24,7 +24,8 @@ Wording polish_wording() {
            "Kliknij przycisk Instaluj, aby rozpocząć instalację, lub Wstecz, aby przejrzeć lub "
            "zmienić ustawienia.",
            "Folder docelowy:\r\n      <b>%s</b>", "", ""},
-          {"Instalowanie", "Poczekaj, aż instalator zainstaluje program {product} na tym "
+          {"Instalowanie",
+           "Poczekaj, aż instalator zainstaluje program {product} na tym "
            "komputerze.",
            "Instalowanie:", "", "", ""},
           {"Instalacja zakończona", "",
@@ -88,9 +89,7 @@ Wording polish_wording() {
        "Dane dezinstalacji programu {product} są uszkodzone lub niekompletne. Nic nie zostało "
        "usunięte.",
        "%s (w użyciu: zostanie usunięty po ponownym uruchomieniu systemu Windows)",
-       "%s (folder nie jest pusty)",
-       "%s (zachowano udostępniony plik)",
-       "%s (nie można usunąć)",
+       "%s (folder nie jest pusty)", "%s (zachowano udostępniony plik)", "%s (nie można usunąć)",
        "Usunięto: %s"},
   };
 }

@@ -77,8 +77,7 @@ Wording brazilian_portuguese_wording() {
            "Selecione o idioma a ser usado durante a instalação:"},
           {"< &Voltar", "&Avançar >", "Cancelar", "&Instalar", "OK", "Cancelar", "&Reiniciar"},
       },
-      {"Desinstalação de {product}",
-       "Deseja remover {product} e todos os seus componentes?",
+      {"Desinstalação de {product}", "Deseja remover {product} e todos os seus componentes?",
        "{product} foi removido do seu computador.",
        "Alguns itens não puderam ser removidos. Você pode removê-los manualmente.",
        "O arquivo %s está em uso. Feche o programa que o está usando e tente novamente.",
@@ -86,11 +85,8 @@ Wording brazilian_portuguese_wording() {
        "Reinicie o Windows para concluir a desinstalação.",
        "Os dados de desinstalação de {product} estão danificados ou incompletos. Nada foi "
        "removido.",
-       "%s (em uso: será removido quando o Windows for reiniciado)",
-       "%s (pasta não vazia)",
-       "%s (arquivo compartilhado mantido)",
-       "%s (não foi possível remover)",
-       "Removido: %s"},
+       "%s (em uso: será removido quando o Windows for reiniciado)", "%s (pasta não vazia)",
+       "%s (arquivo compartilhado mantido)", "%s (não foi possível remover)", "Removido: %s"},
   };
 }
 

@@ -9,10 +9,8 @@ Wording swedish_wording() {
            "<fontsize=12><b>Välkommen till installationsguiden för {product}</b></font>",
            "Guiden installerar {product} på datorn.\r\n\r\n"
            "Du bör stänga alla andra program innan du fortsätter.",
-           "Klicka på Nästa för att fortsätta eller på Avbryt för att avsluta installationen.",
-           ""},
-          {"Information", "Läs följande viktiga information innan du fortsätter.", "", "", "",
-           ""},
+           "Klicka på Nästa för att fortsätta eller på Avbryt för att avsluta installationen.", ""},
+          {"Information", "Läs följande viktiga information innan du fortsätter.", "", "", "", ""},
           {"Licensavtal", "Läs följande licensavtal noggrant.", "",
            "Godkänner du alla villkor i licensavtalet?", "Jag &godkänner avtalet",
            "Jag godkänner &inte avtalet"},
@@ -78,8 +76,7 @@ Wording swedish_wording() {
            "Välj det språk som ska användas under installationen:"},
           {"< &Tillbaka", "&Nästa >", "Avbryt", "&Installera", "OK", "Avbryt", "Starta &om"},
       },
-      {"Avinstallation av {product}",
-       "Vill du ta bort {product} och alla dess komponenter?",
+      {"Avinstallation av {product}", "Vill du ta bort {product} och alla dess komponenter?",
        "{product} har tagits bort från datorn.",
        "Vissa delar kunde inte tas bort. Du kan ta bort dem själv.",
        "Filen %s används. Stäng programmet som använder den och försök igen.",
@@ -87,11 +84,8 @@ Wording swedish_wording() {
        "Starta om Windows för att slutföra avinstallationen.",
        "Avinstallationsdata för {product} är skadade eller ofullständiga. Ingenting har tagits "
        "bort.",
-       "%s (används: tas bort när Windows startas om)",
-       "%s (mappen är inte tom)",
-       "%s (den delade filen behölls)",
-       "%s (kunde inte tas bort)",
-       "Borttagen: %s"},
+       "%s (används: tas bort när Windows startas om)", "%s (mappen är inte tom)",
+       "%s (den delade filen behölls)", "%s (kunde inte tas bort)", "Borttagen: %s"},
   };
 }
 

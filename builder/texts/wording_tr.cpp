@@ -5,13 +5,13 @@ namespace orvex::build {
 Wording turkish_wording() {
   return {
       {
-          {"Hoş geldiniz", "", "<fontsize=12><b>{product} Kurulum Sihirbazına hoş "
+          {"Hoş geldiniz", "",
+           "<fontsize=12><b>{product} Kurulum Sihirbazına hoş "
            "geldiniz</b></font>",
            "Bu sihirbaz {product} uygulamasını bilgisayarınıza kuracak.\r\n\r\n"
            "Devam etmeden önce diğer tüm uygulamaları kapatmanız önerilir.",
            "Devam etmek için İleri'ye, kurulumdan çıkmak için İptal'e tıklayın.", ""},
-          {"Bilgi", "Devam etmeden önce lütfen aşağıdaki önemli bilgileri okuyun.", "", "", "",
-           ""},
+          {"Bilgi", "Devam etmeden önce lütfen aşağıdaki önemli bilgileri okuyun.", "", "", "", ""},
           {"Lisans Sözleşmesi", "Lütfen aşağıdaki lisans sözleşmesini dikkatle okuyun.", "",
            "Lisans sözleşmesinin tüm koşullarını kabul ediyor musunuz?",
            "Sözleşmeyi &kabul ediyorum", "Sözleşmeyi kabul &etmiyorum"},
@@ -27,9 +27,8 @@ Wording turkish_wording() {
            "", ""},
           {"Kurulum Tamamlandı", "",
            "<fontsize=12><b>{product} Kurulum Sihirbazı tamamlanıyor</b></font>",
-           "{product} bilgisayarınıza kuruldu.",
-           "Bu sihirbazı kapatmak için İleri'ye tıklayın.", "{product} kurulamadı:\r\n\r\n%s",
-           "&Belgeleri aç", "{product} uygulamasını &başlat",
+           "{product} bilgisayarınıza kuruldu.", "Bu sihirbazı kapatmak için İleri'ye tıklayın.",
+           "{product} kurulamadı:\r\n\r\n%s", "&Belgeleri aç", "{product} uygulamasını &başlat",
            "{product} kurulumunu tamamlamak için bilgisayarınızın yeniden başlatılması "
            "gerekiyor. Şimdi yeniden başlatmak istiyor musunuz?",
            ""},
@@ -76,19 +75,15 @@ Wording turkish_wording() {
            "Kurulum sırasında kullanılacak dili seçin:"},
           {"< &Geri", "İ&leri >", "İptal", "&Kur", "Tamam", "İptal", "&Yeniden başlat"},
       },
-      {"{product} Kaldırma",
-       "{product} ve tüm bileşenlerini kaldırmak istiyor musunuz?",
+      {"{product} Kaldırma", "{product} ve tüm bileşenlerini kaldırmak istiyor musunuz?",
        "{product} bilgisayarınızdan kaldırıldı.",
        "Bazı öğeler kaldırılamadı. Bunları kendiniz kaldırabilirsiniz.",
        "%s dosyası kullanımda. Onu kullanan programı kapatıp yeniden deneyin.",
        "Paylaşılan %s dosyası artık hiçbir program tarafından kullanılmıyor. Kaldırılsın mı?",
        "Kaldırma işlemini tamamlamak için Windows'u yeniden başlatın.",
        "{product} kaldırma verileri hasarlı veya eksik. Hiçbir şey kaldırılmadı.",
-       "%s (kullanımda: Windows yeniden başlatıldığında kaldırılacak)",
-       "%s (klasör boş değil)",
-       "%s (paylaşılan dosya korundu)",
-       "%s (kaldırılamadı)",
-       "Kaldırıldı: %s"},
+       "%s (kullanımda: Windows yeniden başlatıldığında kaldırılacak)", "%s (klasör boş değil)",
+       "%s (paylaşılan dosya korundu)", "%s (kaldırılamadı)", "Kaldırıldı: %s"},
   };
 }
 

@@ -28,7 +28,8 @@ void fill_list(HWND list, int preselected) {
   const WizardState& s = wizard_state;
   for (int i = 0; i < s.language_count; ++i) {
     if (!language_shown(s.language_choice, i, GetACP())) continue;
-    LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)language_record_name(s.language_choice, i));
+    LRESULT at =
+        SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)language_record_name(s.language_choice, i));
     SendMessageA(list, LB_SETITEMDATA, at, i);
     if (i == preselected) SendMessageA(list, LB_SETCURSEL, at, 0);
   }
@@ -53,7 +54,7 @@ INT_PTR CALLBACK language_procedure(HWND dialog, UINT message, WPARAM wparam, LP
     select_language(chosen);
     show_texts(dialog);
   } else if (id == IDCANCEL || (chosen >= 0 && (id == IDOK || (id == TEMPLATE_LANGUAGE_LIST &&
-                                                              HIWORD(wparam) == LBN_DBLCLK)))) {
+                                                               HIWORD(wparam) == LBN_DBLCLK)))) {
     EndDialog(dialog, id == IDCANCEL ? -1 : chosen);
   }
   return TRUE;

@@ -64,12 +64,14 @@ TEST(BuilderMessages, ShortcutNamesAreMendedWithAWarning) {
                                    "[files.shortcut]\nname = \"Demo\"\nmenu_folders = \"Orvex\"\n"
                                    "desktop = \"Demo.LNK\"\n");
   ASSERT_TRUE(b.ok) << b.all_errors();
-  EXPECT_EQ(count_containing(b.warnings, "shortcut.name: a shortcut's file name ends with \".lnk\": "
-                                         "it is made as \"Demo.lnk\""),
+  EXPECT_EQ(count_containing(b.warnings,
+                             "shortcut.name: a shortcut's file name ends with \".lnk\": "
+                             "it is made as \"Demo.lnk\""),
             1u);
   EXPECT_EQ(count_containing(b.warnings, "shortcut.desktop"), 0u) << "Demo.LNK ends right";
-  EXPECT_EQ(count_containing(b.warnings, "shortcut.menu_folders: is a list of folders: the text "
-                                         "is taken as one folder (write [\"Orvex\"])"),
+  EXPECT_EQ(count_containing(b.warnings,
+                             "shortcut.menu_folders: is a list of folders: the text "
+                             "is taken as one folder (write [\"Orvex\"])"),
             1u);
 }
 
@@ -90,8 +92,8 @@ TEST(BuilderMessages, TomlErrorsNameTheLikelyCause) {
        "Error while parsing array: expected ','"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(orvex::build::toml_error_message(c.text, c.line, c.column, c.description).find(
-                  c.expected),
-              0u)
+    EXPECT_EQ(
+        orvex::build::toml_error_message(c.text, c.line, c.column, c.description).find(c.expected),
+        0u)
         << c.text;
 }

@@ -79,12 +79,9 @@ Bytes choice_body(uint16_t flags, std::vector<std::pair<uint16_t, uint16_t>> rec
 TEST(LanguageChoice, TheUsersLanguageAmongThoseTheSystemShows) {
   // English (ASCII), German and French (1252), Russian (1251), Austrian
   // German (1252), Japanese (932).
-  Bytes body = choice_body(LANGUAGE_MATCH_USER, {{0x0409, 0},
-                                                 {0x0407, 1252},
-                                                 {0x040C, 1252},
-                                                 {0x0419, 1251},
-                                                 {0x0C07, 1252},
-                                                 {0x0411, 932}});
+  Bytes body = choice_body(
+      LANGUAGE_MATCH_USER,
+      {{0x0409, 0}, {0x0407, 1252}, {0x040C, 1252}, {0x0419, 1251}, {0x0C07, 1252}, {0x0411, 932}});
   struct Case {
     uint16_t user;
     uint32_t system_code_page;
@@ -144,9 +141,10 @@ size_t general_texts(LanguageView& l) { return group_texts(parse_language(l).tab
 }  // namespace
 
 TEST(LanguageChoice, TheBuilderWritesItForSeveralLanguages) {
-  const std::string three = "[[language]]\ncode = \"de\"\n[[language]]\ncode = \"ru\"\n"
-                            "[[language]]\ncode = \"x-old\"\nbase = \"en\"\nlanguage_id = 0x0809\n"
-                            "language_name = \"Old English\"\n";
+  const std::string three =
+      "[[language]]\ncode = \"de\"\n[[language]]\ncode = \"ru\"\n"
+      "[[language]]\ncode = \"x-old\"\nbase = \"en\"\nlanguage_id = 0x0809\n"
+      "language_name = \"Old English\"\n";
   {
     TempDir dir;
     PackageView v = built_view(dir, three);
@@ -167,8 +165,8 @@ TEST(LanguageChoice, TheBuilderWritesItForSeveralLanguages) {
   }
   {
     TempDir dir;
-    PackageView v = built_view(dir, "[wizard]\nlanguage_dialog = true\nmatch_user_language = false\n" +
-                                        three);
+    PackageView v =
+        built_view(dir, "[wizard]\nlanguage_dialog = true\nmatch_user_language = false\n" + three);
     EXPECT_EQ(v.language_choice_flags, LANGUAGE_DIALOG);
     EXPECT_EQ(general_texts(v.languages[1]), (size_t)MSG_LANGUAGE_PROMPT + 1);
   }

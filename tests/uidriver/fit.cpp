@@ -58,8 +58,7 @@ class RemotePoint {
     return remote_ &&
            SendMessageTimeoutW(control, EM_POSFROMCHAR, (WPARAM)remote_, index, SMTO_ABORTIFHUNG,
                                SEND_TIMEOUT_MS, &ignored) &&
-           ReadProcessMemory(process_, remote_, point, sizeof *point, &got) &&
-           got == sizeof *point;
+           ReadProcessMemory(process_, remote_, point, sizeof *point, &got) && got == sizeof *point;
   }
 
  private:
@@ -175,8 +174,8 @@ bool check_fit(const std::wstring& face, int height, int* measured, std::string*
     if (n.size.cx <= client.right && n.size.cy <= client.bottom) continue;
     if (!cut.empty()) cut += "; ";
     cut += "control " + std::to_string(GetDlgCtrlID(c)) + " \"" +
-           escape(narrow(wide_text(c)), 80, true) + "\" needs " + std::to_string(n.size.cx) +
-           "x" + std::to_string(n.size.cy) + ", has " + std::to_string(client.right) + "x" +
+           escape(narrow(wide_text(c)), 80, true) + "\" needs " + std::to_string(n.size.cx) + "x" +
+           std::to_string(n.size.cy) + ", has " + std::to_string(client.right) + "x" +
            std::to_string(client.bottom);
   }
   SelectObject(dc, old);

@@ -23,24 +23,15 @@ std::string gallery(const std::string& name) {
 
 TEST(LanguageDialog, TheWizardStartsInTheLanguageChosen) {
   ASSERT_EQ(GetACP(), 1252u);
-  DriverRun run = drive({start_setup(),
-                         "wait-box",
-                         "list box:1000",
-                         "shot box " + gallery("language-dialog"),
-                         "select box:1000 Deutsch",
-                         "box",
-                         "answer ok",
-                         "wait-page 0",
-                         "text bar:1",
-                         "click bar:2",
-                         "answer yes",
-                         "answer ok",
-                         "wait-page 10",
-                         "click bar:2",
-                         "wait-exit"});
+  DriverRun run =
+      drive({start_setup(), "wait-box", "list box:1000", "shot box " + gallery("language-dialog"),
+             "select box:1000 Deutsch", "box", "answer ok", "wait-page 0", "text bar:1",
+             "click bar:2", "answer yes", "answer ok", "wait-page 10", "click bar:2", "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
   // Russian (code page 1251) is not offered; English, the user's, is selected.
-  EXPECT_EQ(run.lines[2], "ok list box:1000 0 \"English\" \"Fran\xE7" "ais\" \"Deutsch\"");
+  EXPECT_EQ(run.lines[2],
+            "ok list box:1000 0 \"English\" \"Fran\xE7"
+            "ais\" \"Deutsch\"");
   EXPECT_EQ(run.lines[1],
             "ok box \"Select Setup Language\" ok,cancel Select the language to use during the "
             "installation:");

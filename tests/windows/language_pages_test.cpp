@@ -22,14 +22,12 @@ struct LanguageCase {
 };
 
 const LanguageCase CASES[] = {
-    {"en", 1252, "&Next >"},         {"fr", 1252, "&Suivant >"},
-    {"de", 1252, "&Weiter >"},       {"es", 1252, "&Siguiente >"},
-    {"it", 1252, "&Avanti >"},       {"nl", 1252, "&Volgende >"},
-    {"pt-BR", 1252, "&Avançar >"},   {"pl", 1250, "&Dalej >"},
-    {"cs", 1250, "&Další >"},        {"ru", 1251, "&Далее >"},
-    {"tr", 1254, "İ&leri >"},        {"sv", 1252, "&Nästa >"},
-    {"ja", 932, "次へ(&N) >"},       {"zh-CN", 936, "下一步(&N) >"},
-    {"ko", 949, "다음(&N) >"},       {"el", 1253, "&Επόμενο >"},
+    {"en", 1252, "&Next >"},       {"fr", 1252, "&Suivant >"},     {"de", 1252, "&Weiter >"},
+    {"es", 1252, "&Siguiente >"},  {"it", 1252, "&Avanti >"},      {"nl", 1252, "&Volgende >"},
+    {"pt-BR", 1252, "&Avançar >"}, {"pl", 1250, "&Dalej >"},       {"cs", 1250, "&Další >"},
+    {"ru", 1251, "&Далее >"},      {"tr", 1254, "İ&leri >"},       {"sv", 1252, "&Nästa >"},
+    {"ja", 932, "次へ(&N) >"},     {"zh-CN", 936, "下一步(&N) >"}, {"ko", 949, "다음(&N) >"},
+    {"el", 1253, "&Επόμενο >"},
 };
 
 // The system's ANSI bytes of a UTF-8 text, as the driver prints them.
