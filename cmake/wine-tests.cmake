@@ -61,10 +61,10 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
 endforeach()
 
 # Tests that share a place of the prefix run one at a time, by the locks
-# they take: restart-requests (the pending file operations and WININIT.INI,
-# put back afterwards); main-window (the single-instance query would find
-# another's window, and a setup started twice from one file ends as a
-# second instance); shell-folders (the demo's shortcuts and uninstall
+# they take: restart-requests (the pending file operations, WININIT.INI and
+# the RunOnce values, put back afterwards); main-window (the single-instance
+# query would find another's window, and a setup started twice from one
+# file ends as a second instance); shell-folders (the demo's shortcuts and uninstall
 # entries); registration (components, fonts and shared counts);
 # keyboard-focus (keys go to the focus of the program's active window,
 # which a window of the private prefix, shown on the same display, can take
@@ -74,7 +74,7 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles|LanguagePages|LanguageDialog)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks keyboard-focus)
   endif()
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles|ProgramsEntry)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles|ProgramsEntry)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.(ASwapper|AfterTheRestart)")
     list(APPEND locks restart-requests)
   endif()
   if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles|LanguagePages|LanguageDialog)\\.|^windows\\.Relaunch\\.ASwapper")

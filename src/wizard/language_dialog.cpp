@@ -55,7 +55,7 @@ INT_PTR CALLBACK language_procedure(HWND dialog, UINT message, WPARAM wparam, LP
     show_texts(dialog);
   } else if (id == IDCANCEL || (chosen >= 0 && (id == IDOK || (id == TEMPLATE_LANGUAGE_LIST &&
                                                                HIWORD(wparam) == LBN_DBLCLK)))) {
-    EndDialog(dialog, id == IDCANCEL ? -1 : chosen);
+    EndDialog(dialog, id == IDCANCEL ? 0 : chosen + 1);
   }
   return TRUE;
 }
@@ -70,8 +70,14 @@ int choose_language(int preselected) {
   if (offered < 2) return preselected;
   select_language(preselected);
   HFONT font = create_package_font(s.header.font);
-  INT_PTR chosen = DialogBoxParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_LANGUAGE), nullptr,
+  // The dialog ends with the language + 1, or 0 when closed; a dialog that
+  // cannot be made (-1) leaves the language preselected.
+  INT_PTR result = DialogBoxParamA(s.instance, MAKEINTRESOURCEA(TEMPLATE_LANGUAGE), nullptr,
                                    language_procedure, (LPARAM)font);
   if (font) DeleteObject(font);
-  return chosen < 0 ? -1 : (int)chosen;
+  if (result < 0) {
+    select_language(preselected);
+    return preselected;
+  }
+  return (int)result - 1;
 }
