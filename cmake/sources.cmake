@@ -11,6 +11,7 @@ set(ORVEX_PORTABLE_SOURCES
   src/package/bzip2_decoder.cpp
   src/package/header_records.cpp
   src/package/item_list.cpp
+  src/package/language_choice.cpp
   src/package/message_table.cpp
   src/package/package_scan.cpp
   src/package/page_checks.cpp
@@ -83,6 +84,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/wizard/disk_prompt.cpp
   src/wizard/install_without_progress.cpp
   src/wizard/installation_pages.cpp
+  src/wizard/language_dialog.cpp
   src/wizard/markup_display.cpp
   src/wizard/message_box.cpp
   src/wizard/message_pump.cpp
@@ -103,6 +105,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/app/run_setup.cpp
   src/app/run_state.cpp
   src/app/silent_run.cpp
+  src/app/start_language.cpp
   src/app/start_up.cpp
 )
 
@@ -125,6 +128,7 @@ set(ORVEX_BUILDER_SOURCES
   builder/assemble/entry_pass.cpp
   builder/assemble/item_pass.cpp
   builder/assemble/item_records.cpp
+  builder/assemble/language_choice.cpp
   builder/assemble/language_pass.cpp
   builder/assemble/output_files.cpp
   builder/assemble/own_files.cpp
@@ -163,8 +167,26 @@ set(ORVEX_BUILDER_SOURCES
   builder/project/project_keys.cpp
   builder/project/project_schema.cpp
   builder/sign/signer.cpp
+  builder/project/toml_errors.cpp
+  builder/texts/builtin_languages.cpp
   builder/texts/encoding.cpp
   builder/texts/messages.cpp
+  builder/texts/wording_en.cpp
+  builder/texts/wording_fr.cpp
+  builder/texts/wording_de.cpp
+  builder/texts/wording_es.cpp
+  builder/texts/wording_it.cpp
+  builder/texts/wording_nl.cpp
+  builder/texts/wording_pt.cpp
+  builder/texts/wording_pl.cpp
+  builder/texts/wording_cs.cpp
+  builder/texts/wording_ru.cpp
+  builder/texts/wording_tr.cpp
+  builder/texts/wording_sv.cpp
+  builder/texts/wording_ja.cpp
+  builder/texts/wording_zh.cpp
+  builder/texts/wording_ko.cpp
+  builder/texts/wording_el.cpp
 )
 # The builder's calls to its host, one file set per kind of host.
 set(ORVEX_BUILDER_POSIX_SOURCES

@@ -219,6 +219,9 @@ add_custom_command(OUTPUT ${ORVEX_NATIVE_DIR}/setup.exe
   COMMENT "Building the 64-bit test product's setup with orvex-build")
 add_custom_target(native-product ALL DEPENDS ${ORVEX_NATIVE_DIR}/setup.exe)
 
+orvex_test_setup(all-languages)   # every built-in language, chosen by the user's
+orvex_test_setup(language-dialog) # the language dialog before the wizard
+
 # A setup whose run needs a restart and leaves the probe to run after it.
 set(ORVEX_RESUME_DIR ${CMAKE_BINARY_DIR}/resume-wizard)
 add_custom_command(OUTPUT ${ORVEX_RESUME_DIR}/setup.exe

@@ -32,7 +32,8 @@ target_compile_definitions(orvex-windows-tests PRIVATE
   ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}")
 target_include_directories(orvex-windows-tests PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(orvex-windows-tests test-packages demo background spanned orvex-uninstall
-                 entry-details user-scope all-users-shortcuts silent-progress native-product)
+                 entry-details user-scope all-users-shortcuts silent-progress native-product
+                 all-languages language-dialog)
 
 add_test(NAME windows.harness.start
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-harness.sh start ${ORVEX_WINE_PREFIX} ${ORVEX_HARNESS_STATE})
@@ -61,23 +62,23 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
 endforeach()
 
 # Tests that share a place of the prefix run one at a time, by the locks
-# they take: restart-requests (the pending file operations and WININIT.INI,
-# put back afterwards); main-window (the single-instance query would find
-# another's window, and a setup started twice from one file ends as a
-# second instance); shell-folders (the demo's shortcuts and uninstall
+# they take: restart-requests (the pending file operations, WININIT.INI and
+# the RunOnce values, put back afterwards); main-window (the single-instance
+# query would find another's window, and a setup started twice from one
+# file ends as a second instance); shell-folders (the demo's shortcuts and uninstall
 # entries); registration (components, fonts and shared counts);
 # keyboard-focus (keys go to the focus of the program's active window,
 # which a window of the private prefix, shown on the same display, can take
 # away).
 foreach(case IN LISTS ORVEX_WINE_CASES)
   set(locks "")
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles|InstallScope)\\.|^windows\\.Relaunch\\.ASwapper")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|UninstallDemo|PlantedFiles|InstallScope|LanguagePages|LanguageDialog)\\.|^windows\\.Relaunch\\.ASwapper")
     list(APPEND locks keyboard-focus)
   endif()
-  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles|ProgramsEntry|InstallScope)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.ASwapper|^windows\\.SilentSetup\\.EachQuestion")
+  if(case MATCHES "^windows\\.(RestartReplace|LockedDestination|Uninstaller|UninstallDemo|PlantedFiles|ProgramsEntry|InstallScope)\\.|^windows\\.ComponentsSetup\\.AComponentInUse|^windows\\.Relaunch\\.(ASwapper|AfterTheRestart)|^windows\\.SilentSetup\\.EachQuestion")
     list(APPEND locks restart-requests)
   endif()
-  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles|InstallScope)\\.|^windows\\.Relaunch\\.ASwapper|^windows\\.SilentSetup\\.Progress")
+  if(case MATCHES "^windows\\.(RunSetup|SignedSetup|Wizard|UiDriver|BackgroundWindow|UninstallDemo|PlantedFiles|InstallScope|LanguagePages|LanguageDialog)\\.|^windows\\.Relaunch\\.ASwapper|^windows\\.SilentSetup\\.Progress")
     list(APPEND locks main-window)
   endif()
   if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo|ProgramsEntry|InstallScope)\\.")
@@ -93,6 +94,15 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   # meanwhile.
   if(case MATCHES "^windows\\.(UninstallDemo\\.|InstallScope\\.APerUser)")
     set_tests_properties(${case} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endforeach()
+
+# Each case of a language's pages runs in the locale its name gives
+# (LanguagePages.ja_JP: ja_JP.UTF-8), which sets the ANSI code page and the
+# user's language of its Wine processes.
+foreach(case IN LISTS ORVEX_WINE_CASES)
+  if(case MATCHES "^windows\\.LanguagePages\\.(.+)$")
+    set_tests_properties(${case} PROPERTIES ENVIRONMENT "LC_ALL=${CMAKE_MATCH_1}.UTF-8")
   endif()
 endforeach()
 
@@ -165,7 +175,8 @@ add_dependencies(orvex-windows-tests orvex-probe)
 # The UI driver that end-to-end scenarios script, and the stand-in wizard
 # its own tests drive.
 add_executable(orvex-uidriver tests/uidriver/uidriver.cpp tests/uidriver/windows.cpp
-                              tests/uidriver/shot.cpp src/base/safe_loading.cpp)
+                              tests/uidriver/shot.cpp tests/uidriver/fit.cpp
+                              src/base/safe_loading.cpp)
 target_include_directories(orvex-uidriver PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
                                                   ${ORVEX_ZLIB_INCLUDE})
 target_compile_options(orvex-uidriver PRIVATE -O2 -Wall -Wextra ${ORVEX_HARDENING_FLAGS})

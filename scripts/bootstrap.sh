@@ -13,7 +13,7 @@ packages=(
   libgtest-dev googletest
   zlib1g-dev libdeflate-dev libbz2-dev libtomlplusplus-dev libcli11-dev libspng-dev nlohmann-json3-dev
   nsis
-  clang clang-format-14 fonts-dejavu-core mingw-w64-tools
+  clang clang-format-14 fonts-dejavu-core fonts-wqy-microhei mingw-w64-tools
   wixl help2man
   osslsigncode openssl
 )

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "assemble/language_choice.h"
 #include "assemble/passes.h"
 #include "assemble/path_checks.h"
 #include "assemble/text_encoder.h"
@@ -164,11 +165,15 @@ void plan_page_sequence(const Product& product, const Language& l, const Texts& 
 }
 
 void encode_groups(const Language& l, const Texts& texts, const TextOrigins& origin,
-                   const Encoder& enc, writer::MessageTableRecord& t, Diagnostics& diag) {
+                   const Encoder& enc, bool dialog, writer::MessageTableRecord& t,
+                   Diagnostics& diag) {
   for (int g = 0; g < TEXT_GROUPS; ++g) {
     std::vector<std::string> encoded;
     const auto& roles = group_roles(g);
-    for (size_t m = 0; m < texts[g].size(); ++m) {
+    size_t count = texts[g].size();
+    // The language dialog's texts go only into packages that show it.
+    if (g == MT_GROUP_GENERAL && !dialog) count = std::min<size_t>(count, MSG_GENERAL_COUNT);
+    for (size_t m = 0; m < count; ++m) {
       auto found = origin.find({g, (int)m});
       Where w = found != origin.end() ? found->second : l.where;
       std::string e = enc(texts[g][m], w);
@@ -206,7 +211,7 @@ LanguagePlan plan_language(const Project& project, const Language& l, Diagnostic
   TextOrigins origin;
   Texts texts = gather_texts(l, origin, diag);
   plan_page_sequence(project.product, l, texts, lp, diag);
-  encode_groups(l, texts, origin, enc, lp.table, diag);
+  encode_groups(l, texts, origin, enc, shows_language_dialog(project), lp.table, diag);
   encode_uninstaller_texts(l, enc, lp, diag);
   if (project.product.x64) {
     const Text* own = l.needs_64bit_text ? &*l.needs_64bit_text : nullptr;
@@ -224,6 +229,7 @@ void plan_languages(Plan& plan, Diagnostics& diag) {
     plan.languages.push_back(plan_language(plan.project, l, diag));
     plan.pages.insert(plan.languages.back().pages.begin(), plan.languages.back().pages.end());
   }
+  plan_language_choice(plan, diag);
 }
 
 }  // namespace orvex::build

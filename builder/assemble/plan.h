@@ -71,7 +71,8 @@ struct Plan {
 
   // Languages: message tables, page sequences, uninstaller texts.
   std::vector<LanguagePlan> languages;
-  std::set<int> pages;  // every page some language shows
+  std::set<int> pages;    // every page some language shows
+  Bytes language_choice;  // CHUNK_LANGUAGE_CHOICE's body; empty: no chunk
 
   // Items: the distinct source files, what the rules matched, the records.
   std::vector<std::string> source_paths;  // in order of first use

@@ -74,6 +74,8 @@ bool add_language_chunks(writer::PackageWriter& w, const Plan& plan, const DataA
     if (plan.project.uninstaller.enabled)
       w.add_chunk(CHUNK_UNINSTALL_REGISTRY, plan.registry_blocks[li], compression);
   }
+  if (!plan.language_choice.empty())
+    w.add_chunk(CHUNK_LANGUAGE_CHOICE, plan.language_choice, compression);
   return true;
 }
 

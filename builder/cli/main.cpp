@@ -23,6 +23,12 @@ using namespace orvex::build;
 
 namespace {
 
+// Where a newcomer finds every key of a project file.
+constexpr const char* PROJECT_REFERENCE =
+    "The project file (TOML): every key, with its default and meaning, is listed under \"The "
+    "project file\" in the README of Orvex (README.md, section orvex-build); the examples/ "
+    "folder holds complete projects.";
+
 // Warnings, then errors, on standard error.
 void report(const Diagnostics& diag) {
   for (const std::string& w : diag.warnings()) std::fprintf(stderr, "%s (warning)\n", w.c_str());
@@ -139,13 +145,15 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.footer(
       "Run \"orvex-build COMMAND --help\" for the options of a command.\n"
-      "\"orvex-build PROJECT\" is short for \"orvex-build build PROJECT\".");
+      "\"orvex-build PROJECT\" is short for \"orvex-build build PROJECT\".\n" +
+      std::string(PROJECT_REFERENCE));
 
   BuildOptions options;
   bool quiet = false, json_out = false;
   CLI::App* build =
       app.add_subcommand("build", "Build setup.exe (and volume files) from a project file");
   build->add_option("project", options.project, "The project file (TOML)")->required();
+  build->footer(PROJECT_REFERENCE);
   build->add_option("-o,--output", options.output,
                     "Where to write setup.exe (default: build.output of the project)");
   build->add_option("--payload", options.payload,

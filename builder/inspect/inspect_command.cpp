@@ -116,6 +116,9 @@ void print_language(size_t li, const json& l) {
               l.contains("product_name") && l["product_name"].is_string()
                   ? l["product_name"].get<std::string>().c_str()
                   : "(no product name)");
+  if (l.contains("language_id"))
+    std::printf("  language %s (%s), code page %u\n", hex(l["language_id"].get<uint32_t>()).c_str(),
+                l["language_name"].get<std::string>().c_str(), l["code_page"].get<unsigned>());
   if (l.contains("page_sequence")) {
     std::printf("  pages:");
     for (int k : l["page_sequence"]) std::printf(" %s", page_name(k));
@@ -159,6 +162,11 @@ int inspect_command(const std::string& path, bool as_json, Diagnostics& diag) {
     for (const auto& text : all["architecture"]["needs_64bit_texts"])
       std::printf("  %s\n", text.get<std::string>().c_str());
   }
+  if (all.contains("language_choice"))
+    std::printf("\nLanguage choice: %s%s\n",
+                all["language_choice"]["match_user_language"].get<bool>() ? "the user's language"
+                                                                          : "the first language",
+                all["language_choice"]["dialog"].get<bool>() ? ", then a dialog" : "");
   const json& languages = all["languages"];
   for (size_t li = 0; li < languages.size(); ++li) print_language(li, languages[li]);
   for (const std::string& p : v.problems) diag.error(path + ": " + p);

@@ -125,7 +125,7 @@ json header_json(const PackageView& v) {
 }
 
 // A language: its table's fields and texts, and its items.
-json language_json(LanguageView& l) {
+json language_json(LanguageView& l, bool with_choice) {
   ParsedLanguage p = parse_language(l);
   json lj;
   if (!p.table_ok) {
@@ -148,6 +148,11 @@ json language_json(LanguageView& l) {
       groups.push_back(texts);
     }
     lj["groups"] = groups;
+  }
+  if (with_choice) {
+    lj["language_id"] = l.language_id;
+    lj["code_page"] = l.code_page;
+    lj["language_name"] = latin1(l.language_name.data(), l.language_name.size());
   }
   json items = json::array();
   if (l.has_items && !p.items_ok) lj["items_error"] = "the item list is malformed";
@@ -177,7 +182,7 @@ json package_json(PackageView& v) {
     chunks.push_back(
         {{"type", c.type}, {"flags", c.flags}, {"body_size", c.body_size}, {"offset", c.offset}});
   json languages = json::array();
-  for (LanguageView& l : v.languages) languages.push_back(language_json(l));
+  for (LanguageView& l : v.languages) languages.push_back(language_json(l, v.has_language_choice));
   json volumes = json::array();
   for (size_t k = 0; k < v.volumes.size(); ++k) {
     const VolumeView& vol = v.volumes[k];
@@ -207,6 +212,10 @@ json package_json(PackageView& v) {
     for (const std::string& t : v.needs_64bit_texts) texts.push_back(latin1(t.data(), t.size()));
     out["architecture"] = {{"name", v.architecture}, {"needs_64bit_texts", texts}};
   }
+  if (v.has_language_choice)
+    out["language_choice"] = {
+        {"dialog", (v.language_choice_flags & LANGUAGE_DIALOG) != 0},
+        {"match_user_language", (v.language_choice_flags & LANGUAGE_MATCH_USER) != 0}};
   if (!v.problems.empty()) out["problems"] = v.problems;
   return out;
 }

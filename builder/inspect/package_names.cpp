@@ -74,6 +74,8 @@ const char* chunk_name(uint16_t type) {
       return "architecture";
     case CHUNK_PICTURE_DOUBLES:
       return "picture doubles";
+    case CHUNK_LANGUAGE_CHOICE:
+      return "language choice";
     case CHUNK_END:
       return "end";
   }

@@ -94,6 +94,29 @@ void read_architecture(const writer::Bytes& body, PackageView* v) {
   }
 }
 
+// CHUNK_LANGUAGE_CHOICE, after the message tables: one record for each.
+void read_language_choice(const writer::Bytes& body, PackageView* v) {
+  size_t count = body.size() >= LANGUAGE_CHOICE_HEADER_SIZE ? u16(body.data() + 2) : 0;
+  if (body.size() < LANGUAGE_CHOICE_HEADER_SIZE ||
+      body.size() - LANGUAGE_CHOICE_HEADER_SIZE != count * LANGUAGE_RECORD_SIZE ||
+      count != v->languages.size()) {
+    v->problems.push_back("the language choice does not hold one record for each of the " +
+                          std::to_string(v->languages.size()) + " message tables");
+    return;
+  }
+  v->has_language_choice = true;
+  v->language_choice_flags = u16(body.data());
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* r = body.data() + LANGUAGE_CHOICE_HEADER_SIZE + i * LANGUAGE_RECORD_SIZE;
+    LanguageView& l = v->languages[i];
+    l.language_id = u16(r);
+    l.code_page = u16(r + 2);
+    l.language_name.assign((const char*)r + 4, strnlen((const char*)r + 4, LANGUAGE_NAME_SIZE));
+    if (r[LANGUAGE_RECORD_SIZE - 1] != 0)
+      v->problems.push_back("a language name in the language choice has no closing zero");
+  }
+}
+
 // The digests of CHUNK_VOLUME_DIGESTS; a body of any other size is a problem.
 void read_volume_digests(const writer::Bytes& body, PackageView* v) {
   const size_t count = body.size() >= 4 ? u32(body.data()) : 0;
@@ -284,6 +307,9 @@ bool open_package(const std::string& path, PackageView* view, std::string* error
           break;
         case CHUNK_ARCHITECTURE:
           read_architecture(c.content, &v);
+          break;
+        case CHUNK_LANGUAGE_CHOICE:
+          read_language_choice(c.content, &v);
           break;
         case CHUNK_MESSAGE_TABLE:
           ++language;

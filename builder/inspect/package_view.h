@@ -29,6 +29,10 @@ struct LanguageView {
   bool items_valid = false;
   writer::Bytes uninstall_registry;
   bool has_uninstall_registry = false;
+  // Its record of CHUNK_LANGUAGE_CHOICE, when the package has the chunk.
+  uint16_t language_id = 0;
+  uint16_t code_page = 0;  // 0: plain ASCII
+  std::string language_name;
 };
 
 struct VolumeView {
@@ -66,6 +70,9 @@ struct PackageView {
   // CHUNK_ARCHITECTURE: "x64", and each language's text for 32-bit Windows.
   std::string architecture;
   std::vector<std::string> needs_64bit_texts;
+  // CHUNK_LANGUAGE_CHOICE: its LANGUAGE_* flags; the records are in `languages`.
+  uint16_t language_choice_flags = 0;
+  bool has_language_choice = false;
   std::vector<std::string> problems;  // found while reading; the file is damaged
 
   // Total bytes of the data area over the parts that are present.

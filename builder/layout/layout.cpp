@@ -54,8 +54,13 @@ int line_height(const Font& f) {
   return h + h / 4 + 1;
 }
 
-// A large-print title line (the default welcome and finish texts use 12 pt).
-int title_height(const Font& f) { return line_height(f) * 2 + 8; }
+// A large-print title of up to two lines: the default welcome and finish
+// texts use 12 pt, which a long product name (or language) wraps.
+int title_height(const Font& f) {
+  Font large = f;
+  large.height = -16;  // 12 pt at 96 dpi
+  return std::max(line_height(f) * 2 + 8, 2 * line_height(large));
+}
 
 std::vector<Control> page_controls(int kind, int w, int h, const Font& font) {
   const int lh = line_height(font);

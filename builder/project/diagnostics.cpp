@@ -1,5 +1,7 @@
 #include "project/diagnostics.h"
 
+#include <algorithm>
+
 namespace orvex::build {
 
 std::string Diagnostics::format(const Where& where, const std::string& message) const {
@@ -13,12 +15,16 @@ std::string Diagnostics::format(const Where& where, const std::string& message) 
   return s + message;
 }
 
+// A check that runs once per language finds the same mistake in each: it
+// is reported once.
 void Diagnostics::error(const Where& where, const std::string& message) {
-  errors_.push_back(format(where, message));
+  std::string m = format(where, message);
+  if (std::find(errors_.begin(), errors_.end(), m) == errors_.end()) errors_.push_back(m);
 }
 
 void Diagnostics::warning(const Where& where, const std::string& message) {
-  warnings_.push_back(format(where, message));
+  std::string m = format(where, message);
+  if (std::find(warnings_.begin(), warnings_.end(), m) == warnings_.end()) warnings_.push_back(m);
 }
 
 }  // namespace orvex::build

@@ -108,6 +108,11 @@ struct Wizard {
   BannerDefaults banner;
   PanelDefaults panel;
   PageStyle pages[PAGE_KIND_COUNT];
+  // Which language a run of several starts in: the one of the user's
+  // Windows language (match_user_language), chosen in a dialog first.
+  bool match_user_language = false;
+  bool language_dialog = false;
+  Where language_dialog_where;
 };
 
 // A background picture and the screen size it is chosen for (0: its own size).
@@ -215,9 +220,12 @@ struct Text {
 
 struct Language {
   Where where;
-  std::string code;  // "en", "fr", "de", or any code with a base
-  std::string base;  // built-in texts it starts from
-  int code_page = 1252;
+  std::string code;                   // "en", "fr", "de", or any code with a base
+  std::string base;                   // built-in texts it starts from
+  int code_page = 1252;               // default: the code's (or the base's) built-in one
+  uint16_t language_id = 0;           // Windows language id; default: the code's; 0 none
+  std::optional<Text> language_name;  // in the language dialog; default: the code's own name
+  bool code_failed = false;           // its code was reported wrong
   std::optional<Text> product_name, title, default_folder;
   std::optional<std::vector<int>> page_sequence;
   Where page_sequence_where;

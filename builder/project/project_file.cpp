@@ -19,8 +19,10 @@
 #include "project/path_fit.h"
 #include "project/project.h"
 #include "project/project_keys.h"
+#include "project/toml_errors.h"
 #include "system/menu_folders.h"
 #include "system/removable_keys.h"
+#include "texts/builtin_languages.h"
 #include "texts/encoding.h"
 #include "texts/messages.h"
 
@@ -436,6 +438,18 @@ void refuse_machine_folder(Reader& r, const std::string& key, const std::string&
     refuse_for_user(r, key, "\"" + path + "\" lies in a folder of the whole machine");
 }
 
+// A shortcut is a file named NAME.lnk; a name without the extension would
+// make a file that Windows does not take for a shortcut.
+void mend_link_name(Reader& r, const char* key, std::string& name) {
+  if (name.empty()) return;
+  std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+  for (char& c : tail) c = (char)std::tolower((unsigned char)c);
+  if (tail == ".lnk") return;
+  r.diag().warning(r.where(key),
+                   "a shortcut's file name ends with \".lnk\": it is made as \"" + name + ".lnk\"");
+  name += ".lnk";
+}
+
 int show_value(Reader& r, const std::string& key) {
   auto s = r.choice(key, {"normal", "minimized", "maximized"});
   if (!s) return 0;
@@ -517,6 +531,10 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder, bool per_user) {
   if (auto sc = r.table("shortcut")) {
     Shortcuts& s = o.shortcuts;
     if (auto v = sc->strings("menu_folders")) s.menu_folders = *v;
+    if (const toml::node* given = sc->get("menu_folders"); given && given->is_string())
+      sc->diag().warning(sc->where("menu_folders"),
+                         "is a list of folders: the text is taken as one folder (write [\"" +
+                             s.menu_folders[0] + "\"])");
     if (s.menu_folders.size() > MENU_FOLDER_LIMIT)
       sc->error("menu_folders", "names " + std::to_string(s.menu_folders.size()) +
                                     " folders; a shortcut goes into at most " +
@@ -542,7 +560,8 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder, bool per_user) {
     if (auto v = sc->string("desktop_icon_file")) s.desktop_icon = *v;
     s.desktop_show = show_value(*sc, "desktop_show");
     for (const char* k : {"name", "desktop"}) {
-      const std::string& n = std::string(k) == "name" ? s.menu_name : s.desktop_name;
+      std::string& n = std::string(k) == "name" ? s.menu_name : s.desktop_name;
+      mend_link_name(*sc, k, n);
       std::string why =
           n.find('\\') != std::string::npos ? "is a file name: no folders" : destination_problem(n);
       if (!why.empty()) sc->error(k, why);
@@ -555,7 +574,8 @@ void read_item_options(Reader& r, ItemOptions& o, bool folder, bool per_user) {
   if (auto run = r.table("run")) {
     RunSpec& s = o.run;
     run->number("stage", s.stage, 1, 4);
-    if (s.stage == 0) run->diag().error(run->here(), "run needs a stage from 1 to 4");
+    if (s.stage == 0 && !run->get("stage"))
+      run->diag().error(run->here(), "run needs a stage from 1 to 4");
     run->flag("wait", s.wait);
     run->flag("document", s.document);
     run->flag("after_restart", s.after_restart);
@@ -736,21 +756,38 @@ void read_product(Reader& r, Product& p) {
 void read_language(Reader& r, Language& l, const std::string& dir, bool per_user) {
   l.where = r.here();
   if (auto s = r.string("code")) l.code = *s;
-  if (l.code.empty())
-    r.diag().error(r.here(), "a language needs a code (\"en\", \"fr\", \"de\", ...)");
+  if (l.code.empty()) {
+    r.diag().error(r.here(), "a language needs a code (" + builtin_language_codes() +
+                                 ", or any code with a base)");
+    l.code_failed = true;
+  }
   if (auto s = r.string("base")) {
     if (!has_builtin_texts(*s))
-      r.error("base", "built-in texts exist for \"en\", \"fr\" and \"de\"");
+      r.error("base", "built-in texts exist for " + builtin_language_codes());
     l.base = *s;
   } else if (has_builtin_texts(l.code)) {
     l.base = l.code;
   } else if (!l.code.empty()) {
-    r.diag().error(r.here(), "there are no built-in texts for \"" + l.code +
-                                 "\": set base = \"en\" (or \"fr\", \"de\") and give the texts");
+    const BuiltinLanguage* near = builtin_language_ignoring_case(l.code);
+    if (near)
+      r.error("code",
+              "the code \"" + l.code + "\" is not known: did you mean \"" + near->code + "\"?");
+    else
+      r.diag().error(r.here(), "there are no built-in texts for \"" + l.code +
+                                   "\": set base = \"en\" (or another of " +
+                                   builtin_language_codes() + ") and give the texts");
+    l.code_failed = true;
   }
+  // The code's own code page and id, else the base's code page.
+  const BuiltinLanguage* own = builtin_language(l.code);
+  const BuiltinLanguage* from = own ? own : builtin_language(l.base);
+  if (from) l.code_page = from->code_page;
+  if (own) l.language_id = own->language_id;
   r.number("code_page", l.code_page, 0, 65535);
   if (!code_page_supported(l.code_page))
     r.error("code_page", "code page " + std::to_string(l.code_page) + " is not supported");
+  r.number("language_id", l.language_id, 0, 0xFFFF);
+  l.language_name = r.text("language_name");
   l.product_name = r.text("product_name");
   l.title = r.text("title");
   l.default_folder = r.text("default_folder");
@@ -821,6 +858,9 @@ void read_wizard(Reader& r, Wizard& w, const std::string& dir) {
   r.number("width", w.width, 200, 4000);
   r.number("height", w.height, 150, 3000);
   r.flag("themed_controls", w.themed_controls);
+  r.flag("match_user_language", w.match_user_language);
+  r.flag("language_dialog", w.language_dialog);
+  w.language_dialog_where = r.where("language_dialog");
   r.color("page_color", w.page_color);
   r.color("outer_page_color", w.outer_page_color);
   r.color("text_color", w.text_color);
@@ -1134,8 +1174,9 @@ Project parse_project(const std::string& text, const std::string& path, const st
   try {
     doc = toml::parse(text, path);
   } catch (const toml::parse_error& e) {
-    diag.error(Where{"", (int)e.source().begin.line, (int)e.source().begin.column},
-               std::string(e.description()));
+    int line = (int)e.source().begin.line, column = (int)e.source().begin.column;
+    diag.error(Where{"", line, column},
+               toml_error_message(text, line, column, std::string(e.description())));
     return p;
   }
   Reader root(doc, "", diag, project_root_keys());
@@ -1158,6 +1199,7 @@ Project parse_project(const std::string& text, const std::string& path, const st
   if (p.languages.empty()) {
     Language en;
     en.code = en.base = "en";
+    en.language_id = builtin_language("en")->language_id;
     p.languages.push_back(en);
   }
   if (p.languages.size() > 16)
@@ -1195,7 +1237,12 @@ Project parse_project(const std::string& text, const std::string& path, const st
                  "table with a source pattern)");
 
   // Rules naming languages must name languages of the project.
+  // A language whose code is wrong is one mistake, reported once: the
+  // rules that name the code meant are not reported again.
+  bool code_failed = false;
+  for (const Language& l : p.languages) code_failed = code_failed || l.code_failed;
   auto check_languages = [&](const ItemOptions& o, const Where& w) {
+    if (code_failed) return;
     for (const std::string& code : o.languages) {
       bool found = false;
       for (const Language& l : p.languages) found = found || l.code == code;

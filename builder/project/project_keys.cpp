@@ -187,6 +187,9 @@ const KeySection& language_keys() {
       {required(text("code", "language code; built-in texts: \"en\", \"fr\", \"de\"")),
        text("base", "built-in texts another code starts from"),
        number("code_page", 0, 65535, "ANSI code page of the texts", "1252"),
+       number("language_id", 0, 0xFFFF,
+              "Windows language id (LANGID) of a code without built-in texts, for the choice"),
+       text("language_name", "the language's name in its own language, for the dialog"),
        text("product_name", "the product name in this language"),
        text("needs_64bit_text", "a 64-bit product's message on 32-bit Windows"),
        text("title", "the caption in this language"),
@@ -248,8 +251,9 @@ const KeySection& panel_keys() {
                             {number("width", 1, 2000, "width in pixels", "164"),
                              color("color", "background colour", "\"#FFFFFF\""),
                              text("picture", "PNG or BMP; stored as a 24-bit DIB"),
-                             text("picture_2x", "the picture at twice its size, for screens "
-                                                "above 96 DPI"),
+                             text("picture_2x",
+                                  "the picture at twice its size, for screens "
+                                  "above 96 DPI"),
                              flag("center", false, "the picture centred"),
                              flag("frame", false, "a frame around the picture"),
                              flag("line", false, "a line beside it")}};
@@ -289,6 +293,9 @@ const KeySection& wizard_keys() {
       {number("width", 200, 4000, "client width in pixels", "497"),
        number("height", 150, 3000, "client height in pixels", "360"),
        flag("themed_controls", true, "visual styles for the controls"),
+       flag("match_user_language", false,
+            "several languages: start in the one of the user's Windows language"),
+       flag("language_dialog", false, "several languages: let the user pick one first"),
        color("page_color", "inner pages", "\"none\""),
        color("outer_page_color", "welcome and finish", "\"#FFFFFF\""),
        color("text_color", "text colour", "\"none\""),

@@ -1,5 +1,5 @@
 // The messages a package carries: their groups, names, placeholders and the
-// built-in wording for English, French and German.
+// built-in wording of each language (texts/builtin_languages.h).
 #pragma once
 #include <string>
 #include <vector>

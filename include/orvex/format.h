@@ -39,6 +39,7 @@ constexpr uint16_t CHUNK_PRODUCT_ENTRY = 0x1447;
 constexpr uint16_t CHUNK_INSTALL_SCOPE = 0x1448;
 constexpr uint16_t CHUNK_ARCHITECTURE = 0x1449;
 constexpr uint16_t CHUNK_PICTURE_DOUBLES = 0x144D;
+constexpr uint16_t CHUNK_LANGUAGE_CHOICE = 0x144C;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
 // CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
@@ -99,6 +100,23 @@ constexpr uint32_t ARCHITECTURE_SIZE = 4;  // of the u32; the chain record is th
 // twice its picture's width and height. Written only when a project gives
 // a variant; without the chunk every picture is drawn from its own.
 constexpr uint32_t PICTURE_DOUBLE_FACTOR = 2;
+// CHUNK_LANGUAGE_CHOICE: how a run picks its language among the message
+// tables, after the last table's chunks. u16 flags (LANGUAGE_*), u16 count
+// (the number of message tables), then one record of LANGUAGE_RECORD_SIZE
+// bytes per table, in table order: u16 Windows language id (0: none, never
+// matched), u16 the ANSI code page of its texts (0: plain ASCII, shown on
+// every system), and the language's name in its own language and code
+// page, LANGUAGE_NAME_SIZE bytes padded with zeros (the last always zero).
+// With LANGUAGE_MATCH_USER the run starts in the table of the user's
+// language (its full id, else its primary language) among those whose code
+// page is the system's, else in the default one; with LANGUAGE_DIALOG a
+// dialog lists those tables by name, preselected so, and the user picks.
+// A package without the chunk starts in the default table.
+constexpr uint16_t LANGUAGE_DIALOG = 0x0001;
+constexpr uint16_t LANGUAGE_MATCH_USER = 0x0002;
+constexpr uint32_t LANGUAGE_NAME_SIZE = 44;
+constexpr uint32_t LANGUAGE_RECORD_SIZE = 4 + LANGUAGE_NAME_SIZE;
+constexpr uint32_t LANGUAGE_CHOICE_HEADER_SIZE = 4;
 
 // CHUNK_BACKGROUND_PICTURE holds a bitmap file: its DIB follows the file header.
 constexpr uint32_t BITMAP_FILE_HEADER_SIZE = 14;

@@ -37,6 +37,11 @@ constexpr uint32_t MSG_NEWER_FILE = 29;      // %s: the destination
 constexpr uint32_t MSG_OTHER_LANGUAGE = 30;  // %s: the destination
 constexpr uint32_t MSG_INVALID_DATA = 31;
 constexpr uint32_t MSG_CHECKSUM_QUESTION = 32;  // %s: the destination
+constexpr uint32_t MSG_GENERAL_COUNT = 33;      // the messages every package holds
+// The language dialog's caption and prompt, only in packages that show it
+// (CHUNK_LANGUAGE_CHOICE with LANGUAGE_DIALOG).
+constexpr uint32_t MSG_LANGUAGE_TITLE = 33;
+constexpr uint32_t MSG_LANGUAGE_PROMPT = 34;
 
 // Messages of the installation page (the group of PAGE_INSTALLATION).
 constexpr uint32_t MSG_FILE_LABEL = 2;

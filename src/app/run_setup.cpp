@@ -9,6 +9,7 @@
 #include "app/run_log.h"
 #include "app/run_state.h"
 #include "app/silent_run.h"
+#include "app/start_language.h"
 #include "app/start_up.h"
 #include "base/copy_folder.h"
 #include "base/install_log.h"
@@ -106,9 +107,14 @@ bool handed_to_copy(int show_command) {
 
 // The language (/I) and the folder (/T) a run starts with; false when /I
 // names a language the package does not have.
-bool begin_in_start_language() {
+bool begin_in_start_language(bool* dialog_closed) {
   RunState& s = run_state;
-  int language = start_language();
+  int language = starting_language();
+  if (language == LANGUAGE_DIALOG_CLOSED) {
+    log_line("the language dialog was closed: nothing installed");
+    *dialog_closed = true;
+    return true;
+  }
   if (language < 0) {
     if (s.start_language_number > 0)
       log_line("no language %d in the package", s.start_language_number);
@@ -130,7 +136,9 @@ bool run_phases(int show_command) {
   if (handed_to_copy(show_command)) return true;
   if (!load_package() || !accept_architecture()) return false;
   find_default_folders();
-  if (!begin_in_start_language()) return false;
+  bool dialog_closed = false;
+  if (!begin_in_start_language(&dialog_closed)) return false;
+  if (dialog_closed) return true;  // nothing installed: the user left
   if (s.silent_mode) {
     run_silently();
   } else {

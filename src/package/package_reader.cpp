@@ -10,6 +10,7 @@
 #include "orvex/format.h"
 #include "package/data_area.h"
 #include "package/item_list.h"
+#include "package/language_choice.h"
 #include "package/languages.h"
 #include "package/package_scan.h"
 #include "package/package_state.h"
@@ -183,6 +184,8 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
       return handle_language_chunk(w, h, false);
     case CHUNK_SINGLE_PAGE:
       return handle_single_page(w, h, default_language);
+    case CHUNK_LANGUAGE_CHOICE:
+      return w.resume || read_kept_chunk(w, h, &s.language_choice, &s.language_choice_size);
     default:
       return true;  // kinds this engine does not read
   }
@@ -307,6 +310,8 @@ bool load_package() {
   close_file(w.file);
   // The engine needs an active message table of a language that exists.
   ok = ok && s.language_count > 0 && default_language < s.language_count;
+  ok = ok && (!s.language_choice ||
+              language_choice_valid(s.language_choice, s.language_choice_size, s.language_count));
   if (!ok) {
     release_package();
     return false;
@@ -325,10 +330,10 @@ bool load_package() {
 
 void release_package() {
   PackageState& s = package_state;
-  uint8_t** chunks[] = {&s.setup_header,       &s.page_pictures,   &s.picture_doubles,
-                        &s.background_picture, &s.background_text, &s.background_text_style,
-                        &s.uninstaller_image,  &s.volume_digests,  &s.product_entry,
-                        &s.search_buffer,      &s.architecture_chunk};
+  uint8_t** chunks[] = {&s.setup_header,       &s.page_pictures,      &s.picture_doubles,
+                        &s.background_picture, &s.background_text,    &s.background_text_style,
+                        &s.uninstaller_image,  &s.volume_digests,     &s.product_entry,
+                        &s.search_buffer,      &s.architecture_chunk, &s.language_choice};
   for (uint8_t** p : chunks) free_buffer(p);
   for (int i = 0; i < MAX_LANGUAGES; ++i) {
     LanguageSlot& slot = s.languages[i];
@@ -344,6 +349,7 @@ void release_package() {
   s.architecture = 0;
   s.architecture_chunk_size = 0;
   s.language_count = 0;
+  s.default_language = 0;
   s.current_language = -1;
   s.active_messages = nullptr;
   s.first_item = nullptr;

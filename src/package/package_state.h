@@ -56,6 +56,13 @@ struct PackageState : BaseState {
   uint32_t architecture_chunk_size;
   bool single_page_mode;  // single_page_mode, single_page: handle_single_page
   uint16_t single_page;
+  // The table a run starts in without a choice: the single page's, else 0
+  // (load_package).
+  int default_language;
+  // CHUNK_LANGUAGE_CHOICE, checked against the tables by load_package; null
+  // without one (and in the resume after a restart, which keeps its language).
+  uint8_t* language_choice;
+  uint32_t language_choice_size;
   // locate_package; the relaunch's own search of the chunks frees it too.
   uint8_t* search_buffer;
   uint32_t search_buffer_size;
@@ -68,7 +75,6 @@ struct PackageState : BaseState {
   LanguageSlot languages[orvex::MAX_LANGUAGES];
   char* language_dirs[orvex::MAX_LANGUAGES];
   int language_count;
-  int default_language;  // load_package: the single-page chunk's, else 0
   // The active language and what follows from it: select_language (languages.cpp).
   int current_language;
   const MessageTable* active_messages;

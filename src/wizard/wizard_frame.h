@@ -11,7 +11,12 @@ constexpr int TEMPLATE_CHILD = 112;
 constexpr int TEMPLATE_BACKGROUND_WIZARD = 113;
 constexpr int TEMPLATE_RESTART = 131;
 constexpr int TEMPLATE_STRIP = 132;
+constexpr int TEMPLATE_LANGUAGE = 133;
 
 // The restart template's text: a control of the program's own template,
 // not one a package lays out.
 constexpr int TEMPLATE_RESTART_TEXT = 1000;
+// The language template's list, and its prompt (with the id of a message
+// box's text, so that tools that read boxes read it too).
+constexpr int TEMPLATE_LANGUAGE_LIST = 1000;
+constexpr int TEMPLATE_LANGUAGE_PROMPT = 0xFFFF;

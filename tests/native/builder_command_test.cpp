@@ -59,6 +59,10 @@ TEST(BuilderCommand, ExitCodesAndJsonSummary) {
   EXPECT_EQ(run("inspect", &out), 2) << "a wrong command line";
   EXPECT_EQ(run("--help", &out), 0);
   EXPECT_NE(out.find("inspect"), std::string::npos);
+  for (const char* help : {"--help", "build --help"}) {
+    EXPECT_EQ(run(help, &out), 0);
+    EXPECT_NE(out.find("\"The project file\" in the README"), std::string::npos) << help << out;
+  }
 }
 
 // --payload takes the place of build.payload: the patterns match there.

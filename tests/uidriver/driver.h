@@ -67,5 +67,10 @@ std::string screen_summary();
 // `limit` is cut with "...".
 std::string escape(const std::string& text, size_t limit = std::string::npos, bool quoted = false);
 
+// Whether the text of every shown label and button of the current page,
+// the banner and the button bar fits its control with the font of that
+// face and LOGFONT height; false with the controls that cut their text.
+bool check_fit(const std::wstring& face, int height, int* measured, std::string* why);
+
 // Writes a photograph of the window rectangle (screen coordinates) as PNG.
 bool shoot(const RECT& area, const char* path, std::string* why);

@@ -26,6 +26,7 @@ const char* const USAGE =
     "  box | wait-box [MS] | answer ok|cancel|abort|retry|ignore|yes|no\n"
     "  key enter|escape|alt-f4 | shot [wizard|page|box|screen|window CLASS] FILE.png\n"
     "  wait-window CLASS [MS] | wait-exit [MS] | watch-shown | shown | check-layout\n"
+    "  list ID | select ID TEXT | fit HEIGHT FACE\n"
     "ID: a number (or 0x...), optionally scoped: page:ID banner:ID bar:ID wizard:ID box:ID\n";
 
 // One command line: its words, and the text after a given number of them.
@@ -694,6 +695,87 @@ bool cmd_check_layout(const Line& line, std::string* out, std::string* why) {
   return true;
 }
 
+bool list_box(const ControlRef& ref, HWND* box, std::string* why) {
+  if (!(*box = usable_control(ref, why))) return false;
+  if (class_of(*box) != "ListBox")
+    return *why = "control " + ref.name + " is a " + class_of(*box) + ", not a list", false;
+  return true;
+}
+
+// Asked for in UTF-16 and given in this process's code page: across
+// processes Wine answers LB_GETTEXT in UTF-16 even when asked in ANSI.
+std::string list_item(HWND box, int index) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(box, LB_GETTEXTLEN, index, 0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS,
+                           &length) ||
+      (LRESULT)length == LB_ERR || length > 4096)
+    return std::string();
+  std::wstring wide(length + 1, L'\0');
+  DWORD_PTR got = 0;
+  if (!SendMessageTimeoutW(box, LB_GETTEXT, index, (LPARAM)&wide[0], SMTO_ABORTIFHUNG,
+                           SEND_TIMEOUT_MS, &got) ||
+      (LRESULT)got == LB_ERR || got > length)
+    return std::string();
+  char text[8192];
+  int n =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), (int)got, text, sizeof text, nullptr, nullptr);
+  return std::string(text, n > 0 ? n : 0);
+}
+
+LRESULT list_number(HWND box, UINT message) {
+  DWORD_PTR v = (DWORD_PTR)LB_ERR;
+  SendMessageTimeoutA(box, message, 0, 0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &v);
+  return (LRESULT)v;
+}
+
+// "list ID": the selected index (-1: none) and every item in quotes.
+bool cmd_list(const Line& line, std::string* out, std::string* why) {
+  ControlRef ref;
+  HWND box;
+  if (line.count() != 2) return *why = "which list?", false;
+  if (!parse_control(line.word(1), &ref, why) || !list_box(ref, &box, why)) return false;
+  *out = "list " + ref.name + " " + std::to_string((long)list_number(box, LB_GETCURSEL));
+  for (LRESULT i = 0, n = list_number(box, LB_GETCOUNT); i < n; ++i)
+    *out += " \"" + escape(list_item(box, (int)i), std::string::npos, true) + "\"";
+  return true;
+}
+
+// Selects the item with that text as a click would: the owner hears of it.
+bool cmd_select(const Line& line, std::string* out, std::string* why) {
+  ControlRef ref;
+  HWND box;
+  if (line.count() < 3) return *why = "which list and which item?", false;
+  if (!parse_control(line.word(1), &ref, why) || !list_box(ref, &box, why)) return false;
+  std::string wanted = line.rest(2);
+  int found = -1;
+  for (LRESULT i = 0, n = list_number(box, LB_GETCOUNT); i < n && found < 0; ++i)
+    if (list_item(box, (int)i) == wanted) found = (int)i;
+  if (found < 0) return *why = "the list holds no \"" + escape(wanted, 80, true) + "\"", false;
+  PostMessageA(box, LB_SETCURSEL, found, 0);
+  PostMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), LBN_SELCHANGE),
+               (LPARAM)box);
+  if (!wait_for(default_timeout, why, [&] { return list_number(box, LB_GETCURSEL) == found; }))
+    return *why = "the item was not selected; " + *why, false;
+  *out = "select " + ref.name + " " + escape(wanted);
+  return true;
+}
+
+// "fit HEIGHT FACE": every label and button of the page holds its text.
+bool cmd_fit(const Line& line, std::string* out, std::string* why) {
+  long long height;
+  std::string face = line.rest(2);
+  bool negative = line.word(1).compare(0, 1, "-") == 0;
+  if (line.count() < 3 || !parse_number(line.word(1).substr(negative ? 1 : 0), 500, &height))
+    return *why = "the font's LOGFONT height and face, please", false;
+  std::wstring wide(face.size(), L'\0');
+  wide.resize(
+      MultiByteToWideChar(CP_ACP, 0, face.data(), (int)face.size(), &wide[0], (int)wide.size()));
+  int measured = 0;
+  if (!check_fit(wide, negative ? -(int)height : (int)height, &measured, why)) return false;
+  *out = "fit " + std::to_string(measured) + " controls";
+  return true;
+}
+
 bool cmd_wait_exit(const Line& line, std::string* out, std::string* why) {
   DWORD timeout;
   if (!optional_timeout(line, 1, &timeout, why)) return false;
@@ -757,6 +839,9 @@ const struct {
     {"wait-window", cmd_wait_window},
     {"shot", cmd_shot},
     {"check-layout", cmd_check_layout},
+    {"list", cmd_list},
+    {"select", cmd_select},
+    {"fit", cmd_fit},
     {"wait-exit", cmd_wait_exit},
     {"watch-shown", cmd_watch_shown},
     {"shown", cmd_shown},
