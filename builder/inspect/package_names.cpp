@@ -68,6 +68,8 @@ const char* chunk_name(uint16_t type) {
       return "volume digests";
     case CHUNK_PRODUCT_ENTRY:
       return "product entry";
+    case CHUNK_LZMA_DICTIONARY:
+      return "LZMA dictionary";
     case CHUNK_END:
       return "end";
   }
@@ -81,6 +83,7 @@ const std::pair<uint32_t, const char*> ITEM_FLAG_NAMES[] = {
     {ITEM_HAS_VERSION, "ITEM_HAS_VERSION"},
     {ITEM_HAS_LANGUAGE, "ITEM_HAS_LANGUAGE"},
     {ITEM_HAS_TIMES, "ITEM_HAS_TIMES"},
+    {ITEM_IN_BLOCK, "ITEM_IN_BLOCK"},
     {ITEM_KEEP_EXISTING, "ITEM_KEEP_EXISTING"},
     {ITEM_NOT_LOGGED, "ITEM_NOT_LOGGED"},
     {ITEM_IN_SOURCE_FOLDER, "ITEM_IN_SOURCE_FOLDER"},

@@ -10,6 +10,8 @@
 #include <map>
 #include <thread>
 
+#include "writer/lzma_encoder.h"
+
 namespace orvex::build {
 
 namespace {
@@ -121,6 +123,7 @@ void scan_one(SourceInfo& s, bool want_version, writer::Bytes& buffer) {
       s.error = n < 0 ? std::strerror(errno) : "the file became shorter while it was read";
       return;
     }
+    if (at == 0) s.x86_image = writer::is_x86_image(buffer.data(), (size_t)n);
     hash.add(buffer.data(), (size_t)n);
     checksum = writer::content_checksum(buffer.data(), (size_t)n, checksum);
     at += (uint64_t)n;

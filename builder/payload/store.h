@@ -38,7 +38,8 @@ struct SourceInfo {
   uint64_t hash = 0;
   int64_t mtime_filetime = 0;  // 100 ns units since 1601, UTC
   VersionInfo version;
-  std::string error;  // non-empty: the file could not be read
+  bool x86_image = false;  // a Windows program or library for x86 or x64
+  std::string error;       // non-empty: the file could not be read
 };
 
 // `want_version[i]`: parse the version resource of file i.

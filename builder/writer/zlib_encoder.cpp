@@ -129,7 +129,7 @@ class ZlibPieces : public PieceStream {
 
 class ZlibEncoder : public Encoder {
  public:
-  Bytes compress(const uint8_t* data, size_t size, int level) const override {
+  Bytes compress(const uint8_t* data, size_t size, int level, uint32_t) const override {
     libdeflate_compressor* c = thread_compressor(level);
     if (!c) return {};
     Bytes out(libdeflate_zlib_compress_bound(c, size));

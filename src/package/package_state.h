@@ -48,7 +48,8 @@ struct PackageState : BaseState {
   uint32_t volume_digests_size;
   uint8_t* product_entry;  // CHUNK_PRODUCT_ENTRY, ends with a zero; null without one
   uint32_t product_entry_size;
-  bool single_page_mode;  // single_page_mode, single_page: handle_single_page
+  uint32_t lzma_dictionary;  // CHUNK_LZMA_DICTIONARY's value; 0 without one
+  bool single_page_mode;     // single_page_mode, single_page: handle_single_page
   uint16_t single_page;
   // locate_package; the relaunch's own search of the chunks frees it too.
   uint8_t* search_buffer;
