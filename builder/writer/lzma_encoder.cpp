@@ -95,6 +95,26 @@ bool lzma_segment(const uint8_t* prime, size_t prime_size, const uint8_t* data, 
   return true;
 }
 
+Bytes lzma_segmented_stream(const uint8_t* data, size_t size, int level, uint32_t dictionary,
+                            bool x86, size_t segment_size) {
+  Bytes input(data, data + size);
+  if (x86)
+    for (size_t at = 0; at < size; at += segment_size)
+      x86_encode(input.data() + at, std::min(segment_size, size - at));
+  Bytes out;
+  put_lzma_header(out, x86, dictionary);
+  size_t at = 0;
+  do {
+    const size_t length = std::min(segment_size, size - at);
+    const size_t primed = std::min<size_t>(dictionary, at);
+    if (!lzma_segment(input.data() + at - primed, primed, input.data() + at, length, level,
+                      dictionary, at + length == size, &out))
+      return {};
+    at += length;
+  } while (at < size);
+  return out;
+}
+
 uint64_t lzma_encoder_memory(int level, uint32_t dictionary) {
   lzma_options_lzma o = level_options(level, dictionary);
   lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &o}, {LZMA_VLI_UNKNOWN, nullptr}};
@@ -104,7 +124,8 @@ uint64_t lzma_encoder_memory(int level, uint32_t dictionary) {
 
 bool is_x86_image(const uint8_t* head, size_t size) {
   if (size < 0x40 || head[0] != 'M' || head[1] != 'Z') return false;
-  const uint32_t pe = head[0x3C] | (head[0x3D] << 8) | (head[0x3E] << 16) | ((uint32_t)head[0x3F] << 24);
+  const uint32_t pe =
+      head[0x3C] | (head[0x3D] << 8) | (head[0x3E] << 16) | ((uint32_t)head[0x3F] << 24);
   if (pe > size - 6 || size < 6) return false;
   if (head[pe] != 'P' || head[pe + 1] != 'E' || head[pe + 2] || head[pe + 3]) return false;
   const uint16_t machine = (uint16_t)(head[pe + 4] | (head[pe + 5] << 8));

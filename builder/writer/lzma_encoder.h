@@ -29,6 +29,14 @@ void x86_encode(uint8_t* data, size_t size);
 bool lzma_segment(const uint8_t* prime, size_t prime_size, const uint8_t* data, size_t size,
                   int level, uint32_t dictionary, bool last, Bytes* out);
 
+// A whole stream (header and segments) made on one thread: `size` bytes
+// cut into segments of `segment_size`, each primed with the window before
+// it, with the stream's own dictionary (lzma_stream_dictionary). The
+// builder makes the same bytes on all threads; tests and small contents
+// use this.
+Bytes lzma_segmented_stream(const uint8_t* data, size_t size, int level, uint32_t dictionary,
+                            bool x86, size_t segment_size);
+
 // What one segment's encoder takes in memory at most.
 uint64_t lzma_encoder_memory(int level, uint32_t dictionary);
 

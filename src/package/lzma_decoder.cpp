@@ -99,8 +99,8 @@ int fill_stage(LzmaState* s, DecodeBuffers* io, bool* progress) {
   SizeT in = io->in_left < s->segment_left ? io->in_left : s->segment_left;
   SizeT out = STAGE_SIZE - tail;
   ELzmaStatus status;
-  int rc = LzmaDec_DecodeToBuf(&s->dec, s->stage + tail, &out, io->in, &in, LZMA_FINISH_ANY,
-                               &status);
+  int rc =
+      LzmaDec_DecodeToBuf(&s->dec, s->stage + tail, &out, io->in, &in, LZMA_FINISH_ANY, &status);
   io->in += in;
   io->in_left -= (uint32_t)in;
   s->segment_left -= (uint32_t)in;
@@ -196,6 +196,6 @@ bool lzma_history(void* state, uint64_t position, uint8_t* out, uint32_t count) 
 
 void set_lzma_dictionary_limit(uint32_t bytes) { dictionary_limit = bytes; }
 
-extern const StreamDecoder LZMA_DECODER = {
-    sizeof(LzmaState), lzma_init,   lzma_step,          lzma_end,
-    SZ_ERROR_MEM,      SZ_ERROR_INPUT_EOF, lzma_history};
+extern const StreamDecoder LZMA_DECODER = {sizeof(LzmaState), lzma_init,    lzma_step,
+                                           lzma_end,          SZ_ERROR_MEM, SZ_ERROR_INPUT_EOF,
+                                           lzma_history};
