@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The engine's file size by section and by owner, from the linker map.
    stub_owners.py MAP STUB SOURCE_ROOT GOAL_BYTES
-Owners: the engine's folders (src/base ... src/app), zlib, bzip2, the C
+Owners: the engine's folders (src/base ... src/app), zlib, bzip2, LZMA, the C
 runtime (mingw-w64 start-up, libgcc), the import tables and thunks, the
 resources; what the map does not name (section alignment, headers, the
 relocations the linker writes) is shown as such."""
@@ -30,6 +30,8 @@ def owner(path):
         return "zlib (inflate)"
     if archive == "libbz2_static.a":
         return "bzip2 (decompress)"
+    if archive == "liblzma_decode.a":
+        return "LZMA SDK (decoder, x86 filter)"
     if obj.endswith(".res"):
         return "resources (icon, manifest, dialogs)"
     if re.match(r"lib\w+\.a$", archive) and re.match(r"lib\w+(s\d+|h|t)\.o$", obj) or \

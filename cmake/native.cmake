@@ -37,10 +37,25 @@ endfunction()
 
 # The engine's portable code sees the format headers and the engine alone;
 # the writer sees the format headers and its own writer/ folder.
+# The LZMA SDK's decoder and x86 converter, from the source package the
+# engine's are built from: the engine's readers decode with it, the writer
+# converts x86 code with it.
+include(cmake/lzma.cmake)
+foreach(variant "" "_checked")
+  add_library(orvex_lzma_sdk${variant} STATIC ${ORVEX_LZMA_SOURCES})
+  target_include_directories(orvex_lzma_sdk${variant} PUBLIC ${ORVEX_LZMA_INCLUDE})
+  target_compile_options(orvex_lzma_sdk${variant} PRIVATE -w)
+  if(variant AND ORVEX_SANITIZE)
+    target_compile_options(orvex_lzma_sdk${variant} PUBLIC ${ORVEX_CHECK_FLAGS})
+    target_link_options(orvex_lzma_sdk${variant} PUBLIC ${ORVEX_CHECK_FLAGS})
+  endif()
+endforeach()
+pkg_check_modules(LIBLZMA REQUIRED IMPORTED_TARGET liblzma)
 orvex_library(orvex_portable ROOTS include src SOURCES ${ORVEX_PORTABLE_SOURCES}
-              LINKS ZLIB::ZLIB BZip2::BZip2)
+              USES_PRIVATE orvex_lzma_sdk LINKS ZLIB::ZLIB BZip2::BZip2)
 orvex_library(orvex_writer ROOTS include builder SOURCES ${ORVEX_WRITER_SOURCES}
-              LINKS PkgConfig::LIBDEFLATE BZip2::BZip2 ZLIB::ZLIB)
+              USES_PRIVATE orvex_lzma_sdk
+              LINKS PkgConfig::LIBDEFLATE BZip2::BZip2 ZLIB::ZLIB PkgConfig::LIBLZMA)
 
 # The uninstaller's portable part, beside the engine's it builds on.
 orvex_library(orvex_uninstaller_portable ROOTS include src . SOURCES ${ORVEX_UNINSTALLER_PORTABLE_SOURCES}

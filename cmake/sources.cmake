@@ -8,10 +8,12 @@ set(ORVEX_PORTABLE_SOURCES
   src/base/path_ops.cpp
   src/base/pe_header.cpp
   src/base/sha256.cpp
+  src/package/block_stream.cpp
   src/package/bzip2_decoder.cpp
   src/package/header_records.cpp
   src/package/item_list.cpp
   src/package/language_choice.cpp
+  src/package/lzma_decoder.cpp
   src/package/message_table.cpp
   src/package/package_scan.cpp
   src/package/page_checks.cpp
@@ -47,6 +49,7 @@ set(ORVEX_PLATFORM_SOURCES
   src/base/screen_dpi.cpp
   src/base/user_prompt.cpp
   src/package/data_area.cpp
+  src/package/solid_blocks.cpp
   src/package/languages.cpp
   src/package/package_reader.cpp
   src/package/setup_header.cpp
@@ -115,6 +118,7 @@ set(ORVEX_WRITER_SOURCES
   builder/writer/encoder.cpp
   builder/writer/header_writer.cpp
   builder/writer/item_writer.cpp
+  builder/writer/lzma_encoder.cpp
   builder/writer/message_table_writer.cpp
   builder/writer/package_writer.cpp
   builder/writer/zlib_encoder.cpp

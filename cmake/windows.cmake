@@ -3,6 +3,10 @@
 include(cmake/bzip2.cmake)
 include(cmake/zlib.cmake)
 include(cmake/manifest.cmake)
+include(cmake/lzma.cmake)
+add_library(lzma_decode STATIC ${ORVEX_LZMA_SOURCES})
+target_compile_options(lzma_decode PRIVATE ${ORVEX_LIBRARY_FLAGS})
+target_include_directories(lzma_decode PUBLIC ${ORVEX_LZMA_INCLUDE})
 # The whole zlib of libz-mingw-w64-dev, for the test programs that compress.
 find_library(ORVEX_ZLIB_STATIC NAMES libz.a z REQUIRED)
 find_path(ORVEX_ZLIB_INCLUDE zlib.h REQUIRED)
@@ -40,7 +44,7 @@ add_library(orvex_engine STATIC ${ORVEX_PORTABLE_SOURCES} ${ORVEX_PLATFORM_SOURC
 target_include_directories(orvex_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(orvex_engine PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_compile_definitions(orvex_engine PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
-target_link_libraries(orvex_engine PUBLIC zlib_inflate bz2_static ${ORVEX_WIN_LIBS})
+target_link_libraries(orvex_engine PUBLIC zlib_inflate bz2_static lzma_decode ${ORVEX_WIN_LIBS})
 target_link_options(orvex_engine INTERFACE ${ORVEX_HARDENING_LINK_FLAGS})
 
 # The engine and the uninstaller come twice from the same objects: as the

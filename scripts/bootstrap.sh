@@ -11,7 +11,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb x11-utils imagemagick
   libgtest-dev googletest
-  zlib1g-dev libdeflate-dev libbz2-dev libtomlplusplus-dev libcli11-dev libspng-dev nlohmann-json3-dev
+  zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev libtomlplusplus-dev libcli11-dev libspng-dev nlohmann-json3-dev
   nsis
   clang clang-format-14 fonts-dejavu-core fonts-wqy-microhei mingw-w64-tools
   wixl help2man
@@ -38,7 +38,7 @@ else
   done
 fi
 
-# bzip2's and zlib's sources are fetched with apt-get source, which needs a deb-src entry.
+# bzip2's, zlib's and the LZMA SDK's (lzma) sources are fetched with apt-get source, which needs a deb-src entry.
 has_src() {
   grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
 }

@@ -88,6 +88,9 @@ struct Plan {
   // Entries: identical contents stored once, compressed into the spool in
   // order of first use.
   std::vector<int> entry_of_source;  // per source: its index in `stored`, -1 when unused
+  // Per source in a solid block: where it begins in the block's stream; -1
+  // for a content stored on its own.
+  std::vector<int64_t> block_offset_of_source;
   std::vector<int> entry_of_memory;  // per in-memory content
   std::vector<StoredContent> stored;
   Spool spool;

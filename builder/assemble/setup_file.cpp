@@ -83,8 +83,15 @@ bool add_language_chunks(writer::PackageWriter& w, const Plan& plan, const DataA
 
 bool write_setup_file(const Plan& plan, const DataAreaPlan& area, uint64_t first_part_size,
                       Bytes* head, Diagnostics& diag) {
-  writer::Compression compression{plan.project.build.method, plan.project.build.level};
+  const BuildSettings& b = plan.project.build;
+  writer::Compression compression{b.method, b.level, b.dictionary};
   writer::PackageWriter w;
+  // First, so that the engine holds every stream after it to the window.
+  if (b.method == writer::Method::lzma) {
+    Bytes dictionary;
+    put_u32(dictionary, b.dictionary);
+    w.add_chunk(CHUNK_LZMA_DICTIONARY, dictionary);
+  }
   add_common_chunks(w, plan, compression);
   if (!add_language_chunks(w, plan, area, compression, diag)) return false;
   std::string error;

@@ -37,6 +37,7 @@ DataAreaPlan place_entries(const Plan& plan, const PartRoom& room) {
   area.entries.resize(plan.items.size());
   for (size_t li = 0; li < plan.items.size(); ++li) {
     uint64_t current_part = 0;
+    int previous = -1;
     for (const PlannedItem& it : plan.items[li]) {
       writer::ItemEntry e = it.entry;
       const int entry = it.source >= 0        ? plan.entry_of_source[it.source]
@@ -46,8 +47,10 @@ DataAreaPlan place_entries(const Plan& plan, const PartRoom& room) {
         const uint64_t size = plan.stored[entry].packed_size;
         auto found = placed.find(entry);
         // The engine only moves forward across parts: an entry stored in
-        // an earlier part than the one it reads gets a copy of its own.
-        if (found == placed.end() || room.part_of(found->second) < current_part) {
+        // an earlier part than the one it reads gets a copy of its own. The
+        // items of a solid block follow each other and read it on.
+        if (found == placed.end() ||
+            (entry != previous && room.part_of(found->second) < current_part)) {
           placed[entry] = area.total;
           area.order.push_back(entry);
           area.total += size;
@@ -57,6 +60,9 @@ DataAreaPlan place_entries(const Plan& plan, const PartRoom& room) {
         e.packed_size = (uint32_t)size;
         current_part = std::max(current_part, room.part_of(at + size - 1));
         if (it.memory_blob >= 0) e.file_size = (uint32_t)plan.memory_blobs[it.memory_blob].size();
+        if (it.source >= 0 && plan.block_offset_of_source[it.source] >= 0)
+          e.block_offset = (uint32_t)plan.block_offset_of_source[it.source];
+        previous = entry;
       }
       area.entries[li].push_back(e);
     }

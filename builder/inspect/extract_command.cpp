@@ -69,7 +69,12 @@ Placed extract_item(const PackageView& v, ItemRecord r, const std::string& dir, 
   }
   bool uninstaller = item_status(r) & ITEM_UNINSTALLER;
   writer::Bytes data;
-  if (!v.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &data, why)) {
+  const bool decoded =
+      (item_flags(r) & ITEM_IN_BLOCK)
+          ? v.decode_block(item_data_offset(r), item_packed_size(r), item_block_offset(r),
+                           item_file_size(r), &data, why)
+          : v.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &data, why);
+  if (!decoded) {
     diag.error(shown + ": " + *why);
     return Placed::in_the_way;
   }

@@ -1,5 +1,7 @@
 // inspect: the package as JSON, or as a listing made from the same object.
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include "host/paths.h"
 #include "inspect/commands.h"
@@ -94,6 +96,31 @@ void print_texts(const json& groups) {
     }
 }
 
+// The stored entries by method, and each solid block.
+void print_entries(const json& entries) {
+  std::map<std::string, size_t> methods;
+  size_t blocks = 0;
+  for (const json& e : entries) {
+    std::string m = !e.contains("method")     ? "unreadable"
+                    : e["method"].is_string() ? e["method"].get<std::string>()
+                                              : "method " + e["method"].dump();
+    if (!e["filters"].empty()) m += " (x86)";
+    methods[m]++;
+    blocks += e["solid"].get<bool>();
+  }
+  std::printf("\nStored entries: %zu", entries.size());
+  for (const auto& [m, n] : methods) std::printf(", %zu %s", n, m.c_str());
+  std::printf("\n");
+  if (!blocks) return;
+  std::printf("Solid blocks: %zu\n", blocks);
+  for (const json& e : entries)
+    if (e["solid"].get<bool>())
+      std::printf("  at %10u  %10u bytes  %-5s %-5s dictionary %8u  %u items\n",
+                  e["offset"].get<uint32_t>(), e["packed_size"].get<uint32_t>(),
+                  e.value("method", json("?")).dump().c_str(), e["filters"].empty() ? "" : "x86",
+                  e.value("dictionary", 0u), e["items"].get<uint32_t>());
+}
+
 // The items with their options; the Windows versions are left out.
 void print_items(const json& items) {
   std::printf("  %zu items:\n", items.size());
@@ -104,10 +131,13 @@ void print_items(const json& items) {
       if (n.rfind("OS_", 0) == 0) continue;
       opts += " " + n;
     }
-    std::printf("    %-40s %10u bytes  %-16s at %u%s\n",
+    std::string at = std::to_string(it["data_offset"].get<uint32_t>());
+    if (it.contains("block_offset"))
+      at = "block " + at + " + " + std::to_string(it["block_offset"].get<uint32_t>());
+    std::printf("    %-40s %10u bytes  %-16s at %s%s\n",
                 it["strings"]["relative_path"].get<std::string>().c_str(),
                 it["file_size"].get<uint32_t>(), dest_name(it["destination_kind"].get<uint32_t>()),
-                it["data_offset"].get<uint32_t>(), opts.c_str());
+                at.c_str(), opts.c_str());
   }
 }
 
@@ -167,6 +197,7 @@ int inspect_command(const std::string& path, bool as_json, Diagnostics& diag) {
                 all["language_choice"]["match_user_language"].get<bool>() ? "the user's language"
                                                                           : "the first language",
                 all["language_choice"]["dialog"].get<bool>() ? ", then a dialog" : "");
+  print_entries(all["entries"]);
   const json& languages = all["languages"];
   for (size_t li = 0; li < languages.size(); ++li) print_language(li, languages[li]);
   for (const std::string& p : v.problems) diag.error(path + ": " + p);

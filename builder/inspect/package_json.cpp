@@ -2,9 +2,12 @@
 // engine's own readers.
 #include "inspect/package_json.h"
 
+#include <map>
+
 #include "host/paths.h"
 #include "inspect/package_names.h"
 #include "inspect/parsed_language.h"
+#include "orvex/format.h"
 #include "orvex/items.h"
 #include "orvex/message_table_format.h"
 #include "orvex/pages.h"
@@ -59,6 +62,7 @@ json item_json(const uint8_t* r) {
             {"flags2", item_flags2(r)},           {"destination_kind", item_destination_kind(r)},
             {"checksum", item_checksum(r)},       {"file_size", item_file_size(r)},
             {"data_offset", item_data_offset(r)}, {"packed_size", item_packed_size(r)}};
+  if (flags & ITEM_IN_BLOCK) j["block_offset"] = item_block_offset(r);
   if (flags & (ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE)) {
     j["version_ms"] = item_version_ms(r);
     j["version_ls"] = item_version_ls(r);
@@ -165,6 +169,61 @@ json language_json(LanguageView& l, bool with_choice) {
   return lj;
 }
 
+const char* method_name(uint8_t method) {
+  switch (method) {
+    case METHOD_ZLIB:
+      return "zlib";
+    case METHOD_BZIP2:
+      return "bzip2";
+    case METHOD_LZMA:
+      return "lzma";
+  }
+  return nullptr;
+}
+
+// The stored entries the item lists name, in data-area order: method,
+// filter, dictionary, and whether they are solid blocks.
+json entries_json(PackageView& v) {
+  struct Use {
+    bool solid = false;
+    uint32_t items = 0;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, Use> uses;
+  for (LanguageView& l : v.languages) {
+    ParsedLanguage p = parse_language(l);
+    if (!p.items_ok) continue;
+    ItemRecord r = item_list_first(p.items.data());
+    for (uint32_t i = 0; i < item_list_count(p.items.data()); ++i, r = next_record(r)) {
+      if ((item_flags(r) & (ITEM_FOLDER | ITEM_IN_SOURCE_FOLDER)) || item_packed_size(r) == 0)
+        continue;
+      Use& u = uses[{item_data_offset(r), item_packed_size(r)}];
+      u.solid |= (item_flags(r) & ITEM_IN_BLOCK) != 0;
+      u.items++;
+    }
+  }
+  json entries = json::array();
+  for (const auto& [where, use] : uses) {
+    uint8_t method = 0, filters = 0;
+    uint32_t dictionary = 0;
+    json e = {{"offset", where.first}, {"packed_size", where.second}};
+    if (!v.entry_method(where.first, where.second, &method, &filters, &dictionary)) {
+      e["error"] = "it lies outside the data area";
+    } else {
+      const char* name = method_name(method);
+      e["method"] = name ? json(name) : json(method);
+      json f = json::array();
+      if (filters & LZMA_X86_FILTER) f.push_back("x86");
+      if (filters & ~LZMA_X86_FILTER) f.push_back(filters & ~LZMA_X86_FILTER);
+      e["filters"] = f;
+      if (method == METHOD_LZMA) e["dictionary"] = dictionary;
+    }
+    e["solid"] = use.solid;
+    e["items"] = use.items;
+    entries.push_back(e);
+  }
+  return entries;
+}
+
 }  // namespace
 
 json signature_json(const SignatureView& s) {
@@ -194,7 +253,8 @@ json package_json(PackageView& v) {
   }
   json out = {{"chunks", chunks},           {"header", header_json(v)},
               {"data_start", v.data_start}, {"data_length", v.data_length},
-              {"volumes", volumes},         {"languages", languages}};
+              {"volumes", volumes},         {"entries", entries_json(v)},
+              {"languages", languages}};
   out["scope"] = v.install_scope & SCOPE_PER_USER ? "user" : "machine";
   out["shortcuts_for"] = v.install_scope & SCOPE_COMMON_SHORTCUTS ? "all-users" : "user";
   if (v.has_product_entry) {

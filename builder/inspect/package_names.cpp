@@ -76,6 +76,8 @@ const char* chunk_name(uint16_t type) {
       return "picture doubles";
     case CHUNK_LANGUAGE_CHOICE:
       return "language choice";
+    case CHUNK_LZMA_DICTIONARY:
+      return "LZMA dictionary";
     case CHUNK_END:
       return "end";
   }
@@ -89,6 +91,7 @@ const std::pair<uint32_t, const char*> ITEM_FLAG_NAMES[] = {
     {ITEM_HAS_VERSION, "ITEM_HAS_VERSION"},
     {ITEM_HAS_LANGUAGE, "ITEM_HAS_LANGUAGE"},
     {ITEM_HAS_TIMES, "ITEM_HAS_TIMES"},
+    {ITEM_IN_BLOCK, "ITEM_IN_BLOCK"},
     {ITEM_KEEP_EXISTING, "ITEM_KEEP_EXISTING"},
     {ITEM_NOT_LOGGED, "ITEM_NOT_LOGGED"},
     {ITEM_IN_SOURCE_FOLDER, "ITEM_IN_SOURCE_FOLDER"},

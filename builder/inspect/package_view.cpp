@@ -7,6 +7,7 @@
 #include "base/sha256.h"
 #include "host/files.h"
 #include "orvex/format.h"
+#include "package/block_stream.h"
 #include "package/package_scan.h"
 #include "package/stream_decode.h"
 #include "payload/store.h"
@@ -143,7 +144,23 @@ writer::Bytes sha256_of(const writer::Bytes& bytes) {
   return digest;
 }
 
+std::string detail_text(uint32_t detail) {
+  char d[16];
+  std::snprintf(d, sizeof d, "%04X", detail);
+  return d;
+}
+
 }  // namespace
+
+// The open block: its entry's bytes and the stream reading them.
+struct BlockCursor {
+  uint32_t offset = 0, packed = 0;
+  writer::Bytes raw;
+  MemorySource source{nullptr, 0};
+  BlockStream stream{};
+  bool failed = false;
+  ~BlockCursor() { block_close(&stream); }
+};
 
 uint64_t PackageView::data_total() const {
   uint64_t n = data_length;
@@ -207,6 +224,72 @@ bool PackageView::decode_entry(uint32_t offset, uint32_t packed, uint32_t size, 
              std::to_string(rc) + ", detail " + d + ")";
     return false;
   }
+  return true;
+}
+
+bool PackageView::decode_block(uint32_t offset, uint32_t packed, uint32_t at, uint32_t size,
+                               writer::Bytes* out, std::string* error) const {
+  std::shared_ptr<BlockCursor>& c = cursor;
+  if (!c || c->failed || c->offset != offset || c->packed != packed ||
+      (out && at < c->stream.position)) {
+    c = std::make_shared<BlockCursor>();
+    c->offset = offset;
+    c->packed = packed;
+    if (packed < 2) {
+      *error = "its packed size is " + std::to_string(packed);
+      return false;
+    }
+    c->raw.resize(packed);
+    if (!read_data(offset, c->raw.data(), packed)) {
+      *error = "its block lies outside the data area (offset " + std::to_string(offset) + ", " +
+               std::to_string(packed) + " bytes)";
+      c->failed = true;
+      return false;
+    }
+    c->source = {c->raw.data() + 1, packed - 1ull};
+    uint32_t detail = 0;
+    StreamResult rc = block_open(&c->stream, c->raw[0], packed - 1, &detail);
+    if (rc != STREAM_OK) {
+      *error = "its block does not open (method " + std::to_string(c->raw[0]) + ")";
+      c->failed = true;
+      return false;
+    }
+  }
+  StreamSource src{read_memory, &c->source};
+  writer::Bytes scratch(STREAM_OUTPUT_BLOCK);
+  if (out) out->clear();
+  const uint64_t end = (uint64_t)at + size;
+  for (;;) {
+    const uint64_t from = c->stream.position;
+    if (out && from >= end) break;
+    const bool dropped = !out || from < at;
+    const uint64_t stop = !out ? UINT64_MAX : from < at ? at : end;
+    const uint32_t want = (uint32_t)std::min<uint64_t>(STREAM_OUTPUT_BLOCK, stop - from);
+    uint32_t got = 0, detail = 0;
+    StreamResult rc = block_read(&c->stream, &src, scratch.data(), want, &got, &detail);
+    if (rc != STREAM_OK) {
+      *error = "its block does not decode at byte " + std::to_string(from) + " (stream result " +
+               std::to_string(rc) + ", detail " + detail_text(detail) + ")";
+      c->failed = true;
+      return false;
+    }
+    if (!dropped) out->insert(out->end(), scratch.begin(), scratch.begin() + got);
+    if (got < want) break;  // the block ended
+  }
+  return true;
+}
+
+bool PackageView::entry_method(uint32_t offset, uint32_t packed, uint8_t* method, uint8_t* filters,
+                               uint32_t* dictionary) const {
+  uint8_t head[1 + LZMA_HEADER_SIZE] = {};
+  *filters = 0;
+  *dictionary = 0;
+  if (packed < 1 || !read_data(offset, head, 1)) return false;
+  *method = head[0];
+  if (*method != METHOD_LZMA) return true;
+  if (packed < sizeof head || !read_data(offset, head, sizeof head)) return false;
+  *filters = head[1];
+  *dictionary = u32(head + 3);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // Every offset comes from the file and is checked before use.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct VolumeView {
   uint32_t declared = 0;
   writer::Bytes sha256;  // of the whole file
 };
+
+struct BlockCursor;
 
 struct PackageView {
   std::string path;
@@ -84,6 +87,19 @@ struct PackageView {
   // the reason when it cannot be read or decoded.
   bool decode_entry(uint32_t offset, uint32_t packed, uint32_t size, writer::Bytes* out,
                     std::string* error) const;
+  // Decodes `size` bytes from `at` of the solid block of `packed` bytes at
+  // `offset` (fewer when the block ends first) as the engine does: forward,
+  // the block reopened for an item it has passed. With `out` null the
+  // bytes are dropped and the block is decoded to its end. False with the
+  // reason when it cannot be read or decoded.
+  bool decode_block(uint32_t offset, uint32_t packed, uint32_t at, uint32_t size,
+                    writer::Bytes* out, std::string* error) const;
+  // The method, filter bits and dictionary of the entry at `offset` (filter
+  // and dictionary 0 for the other methods); false when it cannot be read.
+  bool entry_method(uint32_t offset, uint32_t packed, uint8_t* method, uint8_t* filters,
+                    uint32_t* dictionary) const;
+
+  mutable std::shared_ptr<BlockCursor> cursor;  // the block decode_block reads on
 };
 
 // Reads the setup file and the volume files beside it. False (with the

@@ -2,6 +2,7 @@
 // stored entry decoded and checked against the records that use it.
 #include <cstdio>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "inspect/commands.h"
@@ -27,6 +28,7 @@ class Verifier {
   const std::vector<std::string>& check() {
     check_package();
     for (size_t li = 0; li < v_.languages.size(); ++li) check_language(li);
+    check_blocks_end();
     return failures_;
   }
 
@@ -96,8 +98,10 @@ class Verifier {
     uint32_t flags = item_flags(r);
     if (flags & (ITEM_FOLDER | ITEM_IN_SOURCE_FOLDER)) return;
     bool uninstaller = item_status(r) & ITEM_UNINSTALLER;
-    auto key = std::make_tuple(item_data_offset(r), item_packed_size(r), item_file_size(r),
-                               uninstaller ? 0u : item_checksum(r));
+    const bool in_block = flags & ITEM_IN_BLOCK;
+    auto key = std::make_tuple(item_data_offset(r), item_packed_size(r), item_block_offset(r),
+                               item_file_size(r), uninstaller ? 0u : item_checksum(r));
+    if (in_block) blocks_.insert({item_data_offset(r), item_packed_size(r)});
     if (checked_.count(key)) {
       if (!checked_[key])
         failures_.push_back(lang + ": " + item_string(r, 0) + ": shares a damaged entry");
@@ -105,8 +109,10 @@ class Verifier {
     }
     writer::Bytes data;
     std::string why;
-    bool ok =
-        v_.decode_entry(item_data_offset(r), item_packed_size(r), item_file_size(r), &data, &why);
+    bool ok = in_block ? v_.decode_block(item_data_offset(r), item_packed_size(r),
+                                         item_block_offset(r), item_file_size(r), &data, &why)
+                       : v_.decode_entry(item_data_offset(r), item_packed_size(r),
+                                         item_file_size(r), &data, &why);
     if (ok && data.size() != item_file_size(r)) {
       why = "it decodes to " + std::to_string(data.size()) + " bytes, the record says " +
             std::to_string(item_file_size(r));
@@ -123,11 +129,21 @@ class Verifier {
     bytes += data.size();
   }
 
+  // Each solid block decodes to its end mark, past the items' bytes too.
+  void check_blocks_end() {
+    for (const auto& [offset, packed] : blocks_) {
+      std::string why;
+      if (!v_.decode_block(offset, packed, 0, 0, nullptr, &why))
+        failures_.push_back("the solid block at " + std::to_string(offset) + ": " + why);
+    }
+  }
+
   PackageView& v_;  // the message tables are resolved in place
   std::vector<std::string> failures_;
   SetupHeader header_{};
   const uint8_t* pages_[PAGE_SLOTS] = {};
-  std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>, bool> checked_;
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>, bool> checked_;
+  std::set<std::pair<uint32_t, uint32_t>> blocks_;
 };
 
 }  // namespace

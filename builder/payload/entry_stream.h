@@ -12,11 +12,22 @@
 
 namespace orvex::build {
 
-// One content to store: a payload file or bytes in memory.
-struct Content {
+// A payload file or bytes in memory.
+struct ContentPart {
   const SourceInfo* source = nullptr;
   const writer::Bytes* memory = nullptr;
 };
+
+// One content to store: a payload file or bytes in memory, or (LZMA) a
+// solid block of several, one after another in `parts`.
+struct Content {
+  const SourceInfo* source = nullptr;
+  const writer::Bytes* memory = nullptr;
+  std::vector<ContentPart> parts;
+  bool x86 = false;  // LZMA: the stream goes through the x86 filter
+};
+
+uint64_t content_size(const Content& c);
 
 // Where a content lies in the spool: method byte and stream.
 struct StoredContent {
@@ -33,8 +44,16 @@ struct StoreResult {
 // How many bytes of input and output may be in flight on `threads` threads.
 uint64_t window_bytes(int threads);
 
-// Compresses `contents` in order into `spool`.
-StoreResult store_contents(const std::vector<Content>& contents, writer::Method method, int level,
-                           int threads, Spool& spool, Progress* progress);
+// LZMA contents are cut into segments of this size (compressed on all
+// threads, each primed with the window before it): 1/16 of the content, in
+// whole MiB, at least LZMA_SEGMENT_MIN.
+constexpr uint64_t LZMA_SEGMENT_MIN = 4u << 20;
+uint64_t lzma_segment_size(uint64_t content_size);
+
+// Compresses `contents` in order into `spool` (the method, level and, for
+// LZMA, the largest dictionary of `compression`).
+StoreResult store_contents(const std::vector<Content>& contents,
+                           const writer::Compression& compression, int threads, Spool& spool,
+                           Progress* progress);
 
 }  // namespace orvex::build

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/files.h"
+#include "writer/lzma_encoder.h"
 
 namespace orvex::build {
 
@@ -74,7 +75,10 @@ void scan_one(SourceInfo& s, bool want_version, writer::Bytes& buffer) {
       if (n == 0) s.error = "the file became shorter while it was read";
       return;
     }
-    if (at == 0) s.machine = pe_machine(buffer.data(), (size_t)n);
+    if (at == 0) {
+      s.machine = pe_machine(buffer.data(), (size_t)n);
+      s.x86_image = writer::is_x86_image(buffer.data(), (size_t)n);
+    }
     hash.add(buffer.data(), (size_t)n);
     checksum = writer::content_checksum(buffer.data(), (size_t)n, checksum);
     at += (uint64_t)n;

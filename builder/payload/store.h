@@ -38,8 +38,9 @@ struct SourceInfo {
   uint64_t hash = 0;
   int64_t mtime_filetime = 0;  // 100 ns units since 1601, UTC
   VersionInfo version;
-  uint16_t machine = 0;  // of a Windows program or library (media/pe_machine.h), else 0
-  std::string error;     // non-empty: the file could not be read
+  uint16_t machine = 0;    // of a Windows program or library (media/pe_machine.h), else 0
+  bool x86_image = false;  // a Windows program or library for x86 or x64
+  std::string error;       // non-empty: the file could not be read
 };
 
 // `want_version[i]`: parse the version resource of file i.

@@ -301,9 +301,16 @@ struct SignSettings {
   Where where;
 };
 
+// Solid blocks (LZMA): none, one run of blocks for the whole payload, or
+// blocks that never cross a destination folder.
+enum class Solid { none, all, per_folder };
+
 struct BuildSettings {
   writer::Method method = writer::Method::zlib;
   int level = 9;
+  uint32_t dictionary = 0;  // LZMA: the largest window (the level's unless given); else 0
+  Solid solid = Solid::none;
+  bool x86_filter = true;            // LZMA: Windows programs and libraries through the x86 filter
   std::string output = "setup.exe";  // relative to the project folder
   Where output_where;
   std::string payload_root;  // absolute

@@ -12,6 +12,7 @@
 #include "host/files.h"
 #include "host/paths.h"
 #include "orvex/controls.h"
+#include "orvex/format.h"
 #include "orvex/message_table_format.h"
 #include "orvex/setup_header_format.h"
 #include "orvex/uninstall_format.h"
@@ -25,6 +26,7 @@
 #include "texts/builtin_languages.h"
 #include "texts/encoding.h"
 #include "texts/messages.h"
+#include "writer/lzma_encoder.h"
 
 namespace fs = std::filesystem;
 
@@ -1115,11 +1117,57 @@ void read_sign(Reader& r, SignSettings& s, const std::string& dir) {
     r.diag().error(s.where, "[sign] needs file, the PKCS#12 file to sign with");
 }
 
+// A dictionary counts in KiB, MiB and GiB whether written "m" or "MiB", as
+// xz counts it.
+bool parse_dictionary(const std::string& text, uint64_t* out) {
+  std::string t = text;
+  for (char& c : t) c = (char)std::tolower((unsigned char)c);
+  for (const char* unit : {"k", "m", "g"})
+    if (t.size() > 1 && t.substr(t.size() - 1) == unit) t += "ib";
+  return parse_size(t, out);
+}
+
+// dictionary, solid and x86_filter belong to LZMA.
+void read_lzma_settings(Reader& r, BuildSettings& b) {
+  const bool lzma = b.method == writer::Method::lzma;
+  for (const char* key : {"dictionary", "solid", "x86_filter"})
+    if (r.get(key) && !lzma) r.error(key, "applies to compression = \"lzma\" alone");
+  if (!lzma) return;
+  b.dictionary = writer::lzma_level_dictionary(b.level);
+  if (const toml::node* n = r.get("dictionary")) {
+    uint64_t v = 0;
+    bool ok = false;
+    if (n->is_integer() && *n->value<int64_t>() >= 0) {
+      v = (uint64_t)*n->value<int64_t>();
+      ok = true;
+    } else if (n->is_string()) {
+      ok = parse_dictionary(*n->value<std::string>(), &v);
+    }
+    if (!ok)
+      r.error("dictionary", "must be a size such as \"64m\" (MiB) or a number of bytes");
+    else if (v < LZMA_DICTIONARY_MIN || v > LZMA_DICTIONARY_LIMIT)
+      r.error("dictionary", "must be from 4 KiB to 64 MiB, the most the engine decodes with");
+    else
+      b.dictionary = (uint32_t)v;
+  }
+  if (const toml::node* n = r.get("solid")) {
+    if (n->is_boolean())
+      b.solid = *n->value<bool>() ? Solid::all : Solid::none;
+    else if (n->is_string() && *n->value<std::string>() == "per-folder")
+      b.solid = Solid::per_folder;
+    else
+      r.error("solid", "must be true, false or \"per-folder\"");
+  }
+  if (auto v = r.boolean("x86_filter")) b.x86_filter = *v;
+}
+
 void read_build(Reader& r, BuildSettings& b, const std::string& dir) {
   std::vector<const char*> names;
   for (const writer::MethodEntry& m : writer::methods()) names.push_back(m.name);
   if (auto s = r.choice("compression", names)) b.method = writer::method_named(*s)->method;
-  if (auto v = r.integer("level", 1, writer::method_entry(b.method).max_level)) b.level = (int)*v;
+  const writer::MethodEntry& m = writer::method_entry(b.method);
+  if (auto v = r.integer("level", m.min_level, m.max_level)) b.level = (int)*v;
+  read_lzma_settings(r, b);
   if (auto s = r.string("output")) {
     b.output = host::host_form(*s);
     b.output_where = r.where("output");

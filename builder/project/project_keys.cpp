@@ -384,9 +384,10 @@ const KeySection& sign_keys() {
 const KeySection& build_keys() {
   static const KeySection s = [] {
     std::vector<std::string> methods;
-    int max_level = 0;
+    int min_level = 99, max_level = 0;
     for (const writer::MethodEntry& m : writer::methods()) {
       methods.push_back(m.name);
+      min_level = std::min(min_level, m.min_level);
       max_level = std::max(max_level, m.max_level);
     }
     return KeySection{
@@ -394,7 +395,18 @@ const KeySection& build_keys() {
         {text("output", "inside the project folder (else use --output)", "\"setup.exe\""),
          text("payload", "the folder file patterns are relative to; default: the project folder"),
          choice("compression", methods, "compression of the files and chunk bodies", "\"zlib\""),
-         number("level", 1, max_level, "zlib 1-12, bzip2 1-9", "9"),
+         number("level", min_level, max_level, "zlib 1-12, bzip2 1-9, lzma 0-9", "9"),
+         key("dictionary", KeyKind::size,
+             "lzma: the dictionary (window) size, such as \"64m\" (4 KiB to 64 MiB)"),
+         [] {
+           ProjectKey k = key("solid", KeyKind::flag_or_choice,
+                              "lzma: files share blocks (true), blocks never cross a destination "
+                              "folder (\"per-folder\"), or each file alone (false)",
+                              "false");
+           k.choices = {"per-folder"};
+           return k;
+         }(),
+         flag("x86_filter", true, "lzma: the x86 branch filter for programs and libraries"),
          key("first_part_max", KeyKind::size, "size of setup.exe at most (disk spanning)"),
          key("volume_max", KeyKind::size, "size of each volume file at most (disk spanning)")}};
   }();

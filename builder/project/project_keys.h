@@ -9,18 +9,19 @@
 namespace orvex::build {
 
 enum class KeyKind {
-  text,       // "..."
-  boolean,    // true / false
-  integer,    // whole number between min and max
-  color,      // "#RRGGBB" or "none"
-  size,       // bytes, or a text such as "1.44MB"
-  choice,     // one of `choices`
-  texts,      // a list of texts (a single text counts as a list of one)
-  text_list,  // a list of texts, only as a list
-  table,      // a table of the keys of `section`
-  tables,     // a list of such tables ([[name]])
-  pictures,   // a list of file names or { file, screen } tables
-  screen,     // [width, height]
+  text,            // "..."
+  boolean,         // true / false
+  integer,         // whole number between min and max
+  color,           // "#RRGGBB" or "none"
+  size,            // bytes, or a text such as "1.44MB"
+  choice,          // one of `choices`
+  texts,           // a list of texts (a single text counts as a list of one)
+  text_list,       // a list of texts, only as a list
+  table,           // a table of the keys of `section`
+  tables,          // a list of such tables ([[name]])
+  pictures,        // a list of file names or { file, screen } tables
+  screen,          // [width, height]
+  flag_or_choice,  // true / false, or one of `choices`
 };
 
 struct KeySection;

@@ -54,6 +54,8 @@ Json value_schema(const ProjectKey& k) {
       return Json{{"type", "array"},
                   {"items", Json{{"anyOf", Json::array({Json{{"type", "string"}, {"minLength", 1}},
                                                         reference(*k.section)})}}}};
+    case KeyKind::flag_or_choice:
+      return Json{{"anyOf", Json::array({Json{{"type", "boolean"}}, words(k.choices)})}};
     case KeyKind::screen:
       return Json{{"type", "array"},
                   {"items", Json{{"type", "integer"}, {"minimum", 1}, {"maximum", 65535}}},

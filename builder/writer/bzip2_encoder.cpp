@@ -57,7 +57,7 @@ class Bzip2Pieces : public PieceStream {
 
 class Bzip2Encoder : public Encoder {
  public:
-  Bytes compress(const uint8_t* data, size_t size, int level) const override {
+  Bytes compress(const uint8_t* data, size_t size, int level, uint32_t) const override {
     // Worst case of bzip2: 1% larger plus 600 bytes.
     unsigned int room = (unsigned int)(size + size / 100 + 601);
     Bytes out(room);

@@ -7,11 +7,13 @@ namespace orvex::writer {
 // Each in its own file.
 const Encoder& zlib_encoder();
 const Encoder& bzip2_encoder();
+const Encoder& lzma_encoder();
 
 const std::vector<MethodEntry>& methods() {
   static const std::vector<MethodEntry> table = {
-      {Method::zlib, "zlib", 12, &zlib_encoder()},
-      {Method::bzip2, "bzip2", 9, &bzip2_encoder()},
+      {Method::zlib, "zlib", 1, 12, &zlib_encoder()},
+      {Method::bzip2, "bzip2", 1, 9, &bzip2_encoder()},
+      {Method::lzma, "lzma", 0, 9, &lzma_encoder()},
   };
   return table;
 }
@@ -28,8 +30,9 @@ const MethodEntry* method_named(const std::string& name) {
   return nullptr;
 }
 
-Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level) {
-  return method_entry(method).encoder->compress(data, size, level);
+Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level,
+                      uint32_t dictionary) {
+  return method_entry(method).encoder->compress(data, size, level, dictionary);
 }
 
 }  // namespace orvex::writer

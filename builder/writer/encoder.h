@@ -13,7 +13,7 @@ namespace orvex::writer {
 using Bytes = std::vector<uint8_t>;
 
 // The method byte of the package.
-enum class Method : uint8_t { zlib = METHOD_ZLIB, bzip2 = METHOD_BZIP2 };
+enum class Method : uint8_t { zlib = METHOD_ZLIB, bzip2 = METHOD_BZIP2, lzma = METHOD_LZMA };
 
 // One content's stream made piece by piece, for contents too large to hold
 // in memory at once. compress() takes each piece once: one after another
@@ -35,7 +35,9 @@ class Encoder {
  public:
   virtual ~Encoder() = default;
   // The compressed stream alone; empty when the compressor failed.
-  virtual Bytes compress(const uint8_t* data, size_t size, int level) const = 0;
+  // `dictionary` (LZMA alone): the largest window to use; 0, the level's.
+  virtual Bytes compress(const uint8_t* data, size_t size, int level,
+                         uint32_t dictionary) const = 0;
   // True when the pieces of one stream feed one compressor in turn; false
   // when each is compressed on its own.
   virtual bool pieces_in_order() const = 0;
@@ -45,7 +47,8 @@ class Encoder {
 struct MethodEntry {
   Method method;
   const char* name;  // in a project file
-  int max_level;     // levels run from 1
+  int min_level;
+  int max_level;
   const Encoder* encoder;
 };
 
@@ -55,8 +58,10 @@ const MethodEntry& method_entry(Method method);
 // Null when no method has this name.
 const MethodEntry* method_named(const std::string& name);
 
-// The compressed stream of `method` alone (zlib format with its header, or
-// "BZh..."); empty when the compressor failed.
-Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level);
+// The compressed stream of `method` alone (zlib format with its header,
+// "BZh...", or an LZMA stream of one segment); empty when the compressor
+// failed.
+Bytes compress_stream(Method method, const uint8_t* data, size_t size, int level,
+                      uint32_t dictionary = 0);
 
 }  // namespace orvex::writer

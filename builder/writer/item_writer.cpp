@@ -39,10 +39,12 @@ std::string item_entry_error(const ItemEntry& e) {
 }
 
 Bytes item_record(const ItemEntry& e) {
-  uint32_t flags = e.flags & ~(ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE | ITEM_HAS_TIMES);
+  uint32_t flags =
+      e.flags & ~(ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE | ITEM_HAS_TIMES | ITEM_IN_BLOCK);
   if (e.version) flags |= ITEM_HAS_VERSION;
   if (e.language_id) flags |= ITEM_HAS_LANGUAGE;
   if (e.times) flags |= ITEM_HAS_TIMES;
+  if (e.block_offset) flags |= ITEM_IN_BLOCK;
 
   Bytes r;
   put_u32(r, 0);  // record_size, set below
@@ -69,6 +71,7 @@ Bytes item_record(const ItemEntry& e) {
     put_u64(r, e.times->last_access_time);
     put_u64(r, e.times->last_write_time);
   }
+  if (e.block_offset) put_u32(r, *e.block_offset);
   uint32_t count = e.destination_kind == DEST_CUSTOM ? ITEM_CUSTOM_STRING_COUNT : ITEM_STRING_COUNT;
   auto strings = strings_of(e);
   for (uint32_t i = 0; i < count; ++i) put_bytes(r, strings[i]->c_str(), strings[i]->size() + 1);

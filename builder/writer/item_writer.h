@@ -21,7 +21,7 @@ struct ItemTimes {
 struct ItemEntry {
   uint16_t status = 0;  // option bits in the package: ITEM_UNINSTALLER
   uint16_t icon_index = 0;
-  // ITEM_HAS_VERSION, ITEM_HAS_LANGUAGE and ITEM_HAS_TIMES follow from the
+  // ITEM_HAS_VERSION, ITEM_HAS_LANGUAGE, ITEM_HAS_TIMES and ITEM_IN_BLOCK follow from the
   // optional fields below, whatever this holds.
   uint32_t flags = 0;
   uint32_t flags2 = 0;
@@ -35,6 +35,9 @@ struct ItemEntry {
   std::optional<uint64_t> version;  // high 32 bits version_ms, low 32 bits version_ls
   std::optional<uint16_t> language_id;
   std::optional<ItemTimes> times;
+  // Block part: the item lies in the solid block named by data_offset and
+  // packed_size, from this offset of its decoded stream (ITEM_IN_BLOCK).
+  std::optional<uint32_t> block_offset;
 
   std::string relative_path;
   std::string menu_folders;

@@ -33,7 +33,7 @@ StoredEntry DataArea::add(const uint8_t* data, size_t size, Compression compress
   e.file_size = (uint32_t)size;
   e.checksum = content_checksum(data, size);
   const Method method = compression.method.value();
-  Bytes stream = compress_stream(method, data, size, compression.level);
+  Bytes stream = compress_stream(method, data, size, compression.level, compression.dictionary);
   put_u8(bytes_, (uint8_t)method);
   put_bytes(bytes_, stream.data(), stream.size());
   e.packed_size = (uint32_t)(bytes_.size() - e.offset);
@@ -61,8 +61,8 @@ void PackageWriter::add_chunk(uint16_t type, const Bytes& content, Compression c
   Bytes body;
   put_u32(body, (uint32_t)content.size());
   put_u8(body, (uint8_t)*compression.method);
-  Bytes stream =
-      compress_stream(*compression.method, content.data(), content.size(), compression.level);
+  Bytes stream = compress_stream(*compression.method, content.data(), content.size(),
+                                 compression.level, compression.dictionary);
   put_bytes(body, stream.data(), stream.size());
   add_raw_chunk(type, CHUNK_FLAG_COMPRESSED, body);
 }

@@ -14,7 +14,8 @@ struct Compression {
   // None: a chunk stored as it is (its compressed flag clear, no method
   // byte); an entry of the data area always has a method.
   std::optional<Method> method;
-  int level = 6;  // up to the method's max_level
+  int level = 6;            // up to the method's max_level
+  uint32_t dictionary = 0;  // LZMA: the largest window; 0, the level's
 };
 
 // Rolling checksum of decoded contents (rotate left by one, add the byte).

@@ -157,7 +157,7 @@ class ZlibPieces : public PieceStream {
 
 class ZlibEncoder : public Encoder {
  public:
-  Bytes compress(const uint8_t* data, size_t size, int level) const override {
+  Bytes compress(const uint8_t* data, size_t size, int level, uint32_t) const override {
     KeptCompressor kept(level);
     libdeflate_compressor* c = kept.get();
     if (!c) return {};

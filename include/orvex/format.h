@@ -40,6 +40,7 @@ constexpr uint16_t CHUNK_INSTALL_SCOPE = 0x1448;
 constexpr uint16_t CHUNK_ARCHITECTURE = 0x1449;
 constexpr uint16_t CHUNK_PICTURE_DOUBLES = 0x144D;
 constexpr uint16_t CHUNK_LANGUAGE_CHOICE = 0x144C;
+constexpr uint16_t CHUNK_LZMA_DICTIONARY = 0x144A;
 constexpr uint16_t CHUNK_END = 0x7F7F;
 
 // CHUNK_VOLUME_DIGESTS (spanned packages): u32 count, then count SHA-256
@@ -134,6 +135,32 @@ constexpr uint32_t TEXT_STYLE_SIZE = TEXT_STYLE_OFFSET_FONT + HDR_FONT_SIZE;
 // byte (CHUNK_FLAG_COMPRESSED clear); an entry always has one.
 constexpr uint8_t METHOD_ZLIB = 1;
 constexpr uint8_t METHOD_BZIP2 = 2;
+constexpr uint8_t METHOD_LZMA = 3;
+
+// An LZMA stream (METHOD_LZMA, after the method byte):
+//   u8  filters: LZMA_X86_FILTER or 0; any other bit makes the stream damaged
+//   u8  properties: lc + 9 * (lp + 5 * pb), as the LZMA SDK writes them
+//   u32 dictionary size in bytes (the decoder's window)
+//   segments, each: u32 LZMA_SEGMENT_LAST (on the last one) | its length,
+//   then that many bytes of LZMA data ending with the end mark.
+// Each segment starts with a fresh coder state and, with the x86 filter, a
+// fresh filter at address 0; the window runs on, so a segment may refer
+// back to min(dictionary size, bytes the earlier segments gave). The builder
+// compresses the segments of a solid block in parallel that way, each primed
+// with what precedes it.
+constexpr uint8_t LZMA_X86_FILTER = 0x01;
+constexpr uint32_t LZMA_HEADER_SIZE = 6;
+constexpr uint32_t LZMA_SEGMENT_HEADER_SIZE = 4;
+constexpr uint32_t LZMA_SEGMENT_LAST = 0x80000000u;
+constexpr uint32_t LZMA_SEGMENT_LENGTH_MASK = 0x7FFFFFFFu;
+constexpr uint32_t LZMA_DICTIONARY_MIN = 4096;
+
+// CHUNK_LZMA_DICTIONARY (packages with LZMA streams): u32, the largest
+// dictionary any of them states. The engine refuses, as a damaged package,
+// one that states more than LZMA_DICTIONARY_LIMIT, and fails a stream that
+// states more than the package does (or than the limit, without the chunk):
+// memory stays bounded by what the package declared up front.
+constexpr uint32_t LZMA_DICTIONARY_LIMIT = 64u << 20;
 
 // A compressed chunk body starts with the u32 content size and the method.
 constexpr uint32_t COMPRESSED_PREFIX_SIZE = 5;

@@ -32,12 +32,15 @@ constexpr uint32_t ITEM_PACKED_SIZE = 32;
 constexpr uint32_t ITEM_TEMP_PATH = 36;
 constexpr uint32_t ITEM_FIXED_SIZE = 40;
 
-// Optional blocks, in this order after the fixed part.
+// Optional blocks, in this order after the fixed part: version, times, block part.
 constexpr uint32_t ITEM_VERSION_BLOCK_SIZE = 20;
 constexpr uint32_t ITEM_VERSION_MS = 0;  // offsets inside the version block
 constexpr uint32_t ITEM_VERSION_LS = 4;
 constexpr uint32_t ITEM_LANGUAGE_ID = 16;
 constexpr uint32_t ITEM_TIMES_BLOCK_SIZE = 24;  // creation, last access, last write
+// With ITEM_IN_BLOCK: u32, where the item's file_size bytes begin in its
+// solid block's decoded stream.
+constexpr uint32_t ITEM_BLOCK_PART_SIZE = 4;
 
 // Strings: 0 to 8 in every record, 9 (custom_folder) in DEST_CUSTOM records.
 constexpr uint32_t ITEM_RELATIVE_PATH = 0;
@@ -72,6 +75,13 @@ constexpr uint32_t ITEM_CHECK_IN_USE = 0x00000001;
 constexpr uint32_t ITEM_HAS_VERSION = 0x00000002;
 constexpr uint32_t ITEM_HAS_LANGUAGE = 0x00000004;
 constexpr uint32_t ITEM_HAS_TIMES = 0x00000008;
+// The record's data_offset and packed_size name a solid block: one stored
+// entry whose decoded stream holds the contents of several items one after
+// another. The block part (after the times block) says where this item's
+// bytes begin. The builder orders a list so that it reads each block
+// forward; an item sharing the contents of the one before it lists the same
+// range again.
+constexpr uint32_t ITEM_IN_BLOCK = 0x00000010;
 constexpr uint32_t ITEM_KEEP_EXISTING = 0x00000040;
 constexpr uint32_t ITEM_NOT_LOGGED = 0x00000080;
 constexpr uint32_t ITEM_IN_SOURCE_FOLDER = 0x00000100;

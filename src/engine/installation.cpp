@@ -25,6 +25,7 @@
 #include "package/data_area.h"
 #include "package/item_list.h"
 #include "package/languages.h"
+#include "package/solid_blocks.h"
 #include "package/stream_decode.h"
 
 using namespace orvex;
@@ -134,17 +135,26 @@ bool decode_contents(HANDLE out, ItemRecord record, bool uninstaller, uint32_t* 
                      uint32_t* checksum) {
   EngineState& s = engine_state;
   const char* relative = item_string(record, ITEM_RELATIVE_PATH);
-  ResultCode sought = seek_data(item_data_offset(record));
-  if (sought != RESULT_OK) {
-    s.result_code = sought;
-    return false;
+  StreamResult result = STREAM_OK;
+  if (item_flags(record) & ITEM_IN_BLOCK) {
+    result = decode_block_item(out, item_data_offset(record), item_packed_size(record),
+                               item_block_offset(record), item_file_size(record),
+                               uninstaller ? nullptr : size, uninstaller ? nullptr : checksum);
+  } else {
+    // One decoder's window at a time: a block still open is reopened if
+    // an item needs it again.
+    close_solid_block();
+    ResultCode sought = seek_data(item_data_offset(record));
+    if (sought != RESULT_OK) {
+      s.result_code = sought;
+      return false;
+    }
+    uint32_t limit = uninstaller ? UNINSTALLER_DATA_LIMIT : item_file_size(record);
+    result = decompress_to_file(out, s.data_handle, item_packed_size(record), limit,
+                                uninstaller ? nullptr : size, uninstaller ? nullptr : checksum);
+    // A file that decodes past its record is damaged: its size shows it.
+    if (result == STREAM_OVERFLOW && !uninstaller) result = STREAM_OK;
   }
-  uint32_t limit = uninstaller ? UNINSTALLER_DATA_LIMIT : item_file_size(record);
-  StreamResult result =
-      decompress_to_file(out, s.data_handle, item_packed_size(record), limit,
-                         uninstaller ? nullptr : size, uninstaller ? nullptr : checksum);
-  // A file that decodes past its record is damaged: its size shows it.
-  if (result == STREAM_OVERFLOW && !uninstaller) result = STREAM_OK;
   if (result != STREAM_OK) {
     if (s.wizard_command != COMMAND_CANCEL)
       s.result_code = stream_result_code(result, relative, relative);

@@ -29,5 +29,5 @@ DecodeStep bzip2_step(void* state, DecodeBuffers* io, bool, int* code) {
 
 }  // namespace
 
-extern const StreamDecoder BZIP2_DECODER = {sizeof(bz_stream), bzip2_init,   bzip2_step,
-                                            bzip2_end,         BZ_MEM_ERROR, BZ_UNEXPECTED_EOF};
+extern const StreamDecoder BZIP2_DECODER = {
+    sizeof(bz_stream), bzip2_init, bzip2_step, bzip2_end, BZ_MEM_ERROR, BZ_UNEXPECTED_EOF, nullptr};

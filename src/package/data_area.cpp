@@ -7,6 +7,7 @@
 #include "base/path_ops.h"
 #include "base/sha256.h"
 #include "package/package_state.h"
+#include "package/solid_blocks.h"
 #include "package/stream_decode.h"
 
 namespace {
@@ -17,7 +18,9 @@ constexpr uint32_t DIGEST_READ_SIZE = 32768;
 // Opens the package file at the first byte of part 0 as data_handle.
 bool open_first_part() {
   PackageState& s = package_state;
-  close_data_area();
+  // Only the handle: a solid block being read may be what asks to go back.
+  close_file(s.data_handle);
+  s.data_handle = INVALID_HANDLE_VALUE;
   s.volume_number = 0;
   s.volume_base = 0;
   s.volume_length = s.first_part_length;
@@ -123,11 +126,18 @@ bool open_data_area() {
 void close_data_area() {
   close_file(package_state.data_handle);
   package_state.data_handle = INVALID_HANDLE_VALUE;
+  close_solid_block();
+}
+
+uint32_t data_position() {
+  const PackageState& s = package_state;
+  return s.volume_base + (s.volume_length - s.remaining);
 }
 
 HANDLE open_next_volume() {
   PackageState& s = package_state;
-  close_data_area();
+  close_file(s.data_handle);
+  s.data_handle = INVALID_HANDLE_VALUE;
   s.volume_number++;
   s.volume_base += s.volume_length;
   s.volume_length = 0;

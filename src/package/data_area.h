@@ -28,8 +28,11 @@ void set_data_area_hooks(const DataAreaHooks* hooks);
 // when it does not open.
 bool open_data_area();
 
-// Closes the current part, if any.
+// Closes the current part, if any, and the reader of solid blocks.
 void close_data_area();
+
+// The data-area offset data_handle is positioned at (while it is open).
+uint32_t data_position();
 
 // Positions data_handle at a data-area offset, opening the parts it needs.
 // RESULT_STOPPED when the user stopped at the disk prompt; RESULT_DAMAGED

@@ -55,6 +55,7 @@ uint32_t item_strings_offset(uint32_t flags) {
   uint32_t offset = ITEM_FIXED_SIZE;
   if (flags & (ITEM_HAS_VERSION | ITEM_HAS_LANGUAGE)) offset += ITEM_VERSION_BLOCK_SIZE;
   if (flags & ITEM_HAS_TIMES) offset += ITEM_TIMES_BLOCK_SIZE;
+  if (flags & ITEM_IN_BLOCK) offset += ITEM_BLOCK_PART_SIZE;
   return offset;
 }
 
@@ -131,7 +132,13 @@ uint32_t item_language_id(const uint8_t* record) {
 const uint8_t* item_times(const uint8_t* record) {
   uint32_t flags = item_flags(record);
   if (!(flags & ITEM_HAS_TIMES)) return nullptr;
-  return record + item_strings_offset(flags) - ITEM_TIMES_BLOCK_SIZE;
+  return record + item_strings_offset(flags & ~ITEM_IN_BLOCK) - ITEM_TIMES_BLOCK_SIZE;
+}
+
+uint32_t item_block_offset(const uint8_t* record) {
+  uint32_t flags = item_flags(record);
+  if (!(flags & ITEM_IN_BLOCK)) return 0;
+  return read_u32(record + item_strings_offset(flags) - ITEM_BLOCK_PART_SIZE);
 }
 
 #if UINTPTR_MAX > 0xFFFFFFFFu

@@ -50,6 +50,10 @@ uint32_t item_language_id(const uint8_t* record);
 // or null when the record has none.
 const uint8_t* item_times(const uint8_t* record);
 
+// With ITEM_IN_BLOCK: where the item's bytes begin in its block's decoded
+// stream; 0 otherwise.
+uint32_t item_block_offset(const uint8_t* record);
+
 // The name of the record's kept temporary file, or null. The record owns
 // nothing: the caller allocates and frees the name. Setting returns false
 // only when the reference cannot be stored (no memory for it).

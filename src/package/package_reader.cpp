@@ -104,6 +104,18 @@ bool handle_volume_digests(PackageWalk& w, const ChunkHeader& h) {
          read_u32(s.volume_digests) == (size - 4) / VOLUME_DIGEST_SIZE;
 }
 
+// The largest LZMA dictionary the package states: every later stream is
+// held to it. One above the engine's limit is refused once the walk ends.
+bool handle_lzma_dictionary(PackageWalk& w, const ChunkHeader& h) {
+  uint8_t body[4];
+  if (h.body_size != 4 || (h.chunk_flags & CHUNK_FLAG_COMPRESSED) || !read_exact(w.file, body, 4))
+    return false;
+  uint32_t dictionary = read_u32(body);
+  package_state.lzma_dictionary = dictionary;
+  if (dictionary <= LZMA_DICTIONARY_LIMIT) set_lzma_dictionary_limit(dictionary);
+  return true;
+}
+
 bool handle_message_table(PackageWalk& w, const ChunkHeader& h) {
   int index = package_state.language_count;
   if (index >= MAX_LANGUAGES) return false;
@@ -176,6 +188,8 @@ bool handle_chunk(PackageWalk& w, const ChunkHeader& h, uint16_t* default_langua
       return handle_install_scope(w, h);
     case CHUNK_ARCHITECTURE:
       return handle_architecture(w, h);
+    case CHUNK_LZMA_DICTIONARY:
+      return handle_lzma_dictionary(w, h);
     case CHUNK_MESSAGE_TABLE:
       return handle_message_table(w, h);
     case CHUNK_ITEM_LIST:
@@ -318,7 +332,8 @@ bool load_package() {
   }
   s.default_language = default_language;
   select_language(default_language);
-  if (!w.complete || !page_sequences_whole()) {
+  // A dictionary above the limit would fail the installation half-way.
+  if (!w.complete || !page_sequences_whole() || s.lzma_dictionary > LZMA_DICTIONARY_LIMIT) {
     const char* text = message_text(MT_GROUP_GENERAL, MSG_INVALID_DATA);
     if (*text) message_box(text, MB_ICONINFORMATION);
     release_package();
@@ -350,6 +365,8 @@ void release_package() {
   s.architecture_chunk_size = 0;
   s.language_count = 0;
   s.default_language = 0;
+  s.lzma_dictionary = 0;
+  set_lzma_dictionary_limit(LZMA_DICTIONARY_LIMIT);
   s.current_language = -1;
   s.active_messages = nullptr;
   s.first_item = nullptr;

@@ -54,7 +54,8 @@ struct PackageState : BaseState {
   uint32_t architecture;        // orvex::ARCH_X64 or 0: handle_architecture
   uint8_t* architecture_chunk;  // CHUNK_ARCHITECTURE, checked by handle_architecture
   uint32_t architecture_chunk_size;
-  bool single_page_mode;  // single_page_mode, single_page: handle_single_page
+  uint32_t lzma_dictionary;  // CHUNK_LZMA_DICTIONARY's value; 0 without one
+  bool single_page_mode;     // single_page_mode, single_page: handle_single_page
   uint16_t single_page;
   // The table a run starts in without a choice: the single page's, else 0
   // (load_package).

@@ -42,6 +42,10 @@ const MethodDecoder METHOD_DECODERS[] = {
      &BZIP2_DECODER,
      {DETAIL_BZIP2_FILE_INIT, DETAIL_BZIP2_FILE_DECODE},
      {DETAIL_BZIP2_MEMORY_INIT, DETAIL_BZIP2_MEMORY_DECODE}},
+    {orvex::METHOD_LZMA,
+     &LZMA_DECODER,
+     {DETAIL_LZMA_FILE_INIT, DETAIL_LZMA_FILE_DECODE},
+     {DETAIL_LZMA_MEMORY_INIT, DETAIL_LZMA_MEMORY_DECODE}},
 };
 
 const MethodDecoder* decoder_of(uint8_t method) {
@@ -146,6 +150,16 @@ StreamResult decode_stream(uint8_t method, StreamSource* source, uint32_t stream
 }
 
 }  // namespace
+
+const StreamDecoder* stream_decoder(uint8_t method, bool into_file, uint32_t* init_detail,
+                                    uint32_t* decode_detail) {
+  const MethodDecoder* m = decoder_of(method);
+  if (!m) return nullptr;
+  const DetailBases& bases = into_file ? m->file : m->memory;
+  *init_detail = bases.init;
+  *decode_detail = bases.decode;
+  return m->decoder;
+}
 
 StreamResult decode_stream_to_sink(uint8_t method, StreamSource* source, uint32_t stream_length,
                                    StreamSink* sink, uint32_t limit, uint32_t* size,

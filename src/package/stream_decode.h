@@ -22,6 +22,20 @@ constexpr uint32_t DETAIL_ZLIB_MEMORY_INIT = 0x3000;
 constexpr uint32_t DETAIL_ZLIB_MEMORY_DECODE = 0x3100;
 constexpr uint32_t DETAIL_BZIP2_MEMORY_INIT = 0x4000;
 constexpr uint32_t DETAIL_BZIP2_MEMORY_DECODE = 0x4100;
+constexpr uint32_t DETAIL_LZMA_FILE_INIT = 0x5000;
+constexpr uint32_t DETAIL_LZMA_FILE_DECODE = 0x5100;
+constexpr uint32_t DETAIL_LZMA_MEMORY_INIT = 0x6000;
+constexpr uint32_t DETAIL_LZMA_MEMORY_DECODE = 0x6100;
+
+// The LZMA decoder's low byte beside the SDK's own codes (1 data, 2 memory,
+// 4 unsupported header, 6 cut short): a stream whose dictionary is larger
+// than the package allows.
+constexpr int LZMA_DICTIONARY_REFUSED = 0x20;
+
+// The largest dictionary an LZMA stream may state (the package's, at most
+// LZMA_DICTIONARY_LIMIT); a stream stating more fails before anything is
+// allocated for it.
+void set_lzma_dictionary_limit(uint32_t bytes);
 
 constexpr uint32_t STREAM_INPUT_BLOCK = 8192;
 constexpr uint32_t STREAM_OUTPUT_BLOCK = 32768;

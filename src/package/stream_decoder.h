@@ -22,7 +22,16 @@ struct StreamDecoder {
   void (*end)(void* state);
   int no_memory;  // the library's code for out of memory
   int cut_short;  // its code for a stream that stops before its end
+  // Optional: copies `count` decoded bytes from stream position `position`
+  // while the decoder's window still holds them; false when it does not.
+  bool (*history)(void* state, uint64_t position, uint8_t* out, uint32_t count);
 };
 
 extern const StreamDecoder ZLIB_DECODER;
 extern const StreamDecoder BZIP2_DECODER;
+extern const StreamDecoder LZMA_DECODER;
+
+// The decoder of a method and its detail-code bases for decoding into a
+// file or into memory; null for a method no decoder takes.
+const StreamDecoder* stream_decoder(uint8_t method, bool into_file, uint32_t* init_detail,
+                                    uint32_t* decode_detail);

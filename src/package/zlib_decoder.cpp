@@ -28,5 +28,5 @@ DecodeStep zlib_step(void* state, DecodeBuffers* io, bool finish, int* code) {
 
 }  // namespace
 
-extern const StreamDecoder ZLIB_DECODER = {sizeof(z_stream), zlib_init,   zlib_step,
-                                           zlib_end,         Z_MEM_ERROR, Z_BUF_ERROR};
+extern const StreamDecoder ZLIB_DECODER = {sizeof(z_stream), zlib_init,   zlib_step, zlib_end,
+                                           Z_MEM_ERROR,      Z_BUF_ERROR, nullptr};

@@ -218,6 +218,17 @@ TEST(BuilderErrors, EachClassNamesFileLineAndKey) {
        "[product]\nname = \"X\"\n" + FILES +
            "[wizard.pages.welcome]\npanel_picture = \"p.bmp\"\npanel_picture_2x = \"p2.bmp\"\n",
        "p2.bmp is 8 x 5; a double-size variant of 4 x 3 must be 8 x 6", 7},
+      {"dictionary above the engine's limit",
+       "[product]\nname = \"X\"\n[build]\ncompression = \"lzma\"\ndictionary = \"128m\"\n" + FILES,
+       "build.dictionary: must be from 4 KiB to 64 MiB", 5},
+      {"solid blocks without lzma", "[product]\nname = \"X\"\n[build]\nsolid = true\n" + FILES,
+       "build.solid: applies to compression = \"lzma\" alone", 4},
+      {"solid as another word",
+       "[product]\nname = \"X\"\n[build]\ncompression = \"lzma\"\nsolid = \"yes\"\n" + FILES,
+       "build.solid: must be true, false or \"per-folder\"", 5},
+      {"lzma level 10",
+       "[product]\nname = \"X\"\n[build]\ncompression = \"lzma\"\nlevel = 10\n" + FILES,
+       "build.level: must lie between 0 and 9", 5},
       {"257 controls on a page",
        "[product]\nname = \"X\"\n" + FILES + "[wizard.pages.welcome]\ncontrols = " + controls(257) +
            "\n",

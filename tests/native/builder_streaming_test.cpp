@@ -55,11 +55,15 @@ TEST(BuilderStreaming, SameBytesForAnyThreadCountAndIdenticalContentsOnce) {
     const char* what;
     const char* build;
     bool large;
+    uint64_t solid_entries;  // 0: one entry per distinct content
   } cases[] = {
-      {"zlib", "compression = \"zlib\"\nlevel = 6\n", false},
+      {"zlib", "compression = \"zlib\"\nlevel = 6\n", false, 0},
       {"zlib over volumes, with a file in pieces",
-       "compression = \"zlib\"\nlevel = 1\nvolume_max = \"3MB\"\n", true},
-      {"bzip2, with a file in pieces", "compression = \"bzip2\"\nlevel = 1\n", true},
+       "compression = \"zlib\"\nlevel = 1\nvolume_max = \"3MB\"\n", true, 0},
+      {"bzip2, with a file in pieces", "compression = \"bzip2\"\nlevel = 1\n", true, 0},
+      {"lzma, with a file in segments", "compression = \"lzma\"\nlevel = 1\n", true, 0},
+      {"lzma solid over volumes",
+       "compression = \"lzma\"\nlevel = 1\nsolid = true\nvolume_max = \"2MB\"\n", true, 1},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -80,7 +84,9 @@ TEST(BuilderStreaming, SameBytesForAnyThreadCountAndIdenticalContentsOnce) {
       Built b = build_project(dir, toml, threads);
       ASSERT_TRUE(b.ok) << c.what << " -j" << threads << ": " << b.all_errors();
       EXPECT_EQ(b.summary.files, c.large ? 45u : 44u) << c.what;
-      EXPECT_EQ(b.summary.entries, c.large ? 42u : 41u)
+      EXPECT_EQ(b.summary.entries, c.solid_entries ? c.solid_entries
+                                   : c.large       ? 42u
+                                                   : 41u)
           << c.what << ": the copies and the second empty file share entries";
       EXPECT_EQ(verify(dir / "setup.exe"), 0) << c.what << " -j" << threads;
       if (first.empty())
@@ -98,6 +104,7 @@ TEST(BuilderStreaming, PiecesMakeOneStream) {
   const Bytes input = words(300000, 5);
   const size_t cuts[] = {0, 1, 70000, 200000, input.size()};
   for (const writer::MethodEntry& m : writer::methods()) {
+    if (m.method == writer::Method::lzma) continue;  // cut into segments instead
     std::unique_ptr<writer::PieceStream> pieces = m.encoder->pieces(9);
     Bytes stream;
     for (size_t k = 0; k + 1 < std::size(cuts); ++k) {

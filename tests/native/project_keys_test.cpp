@@ -89,7 +89,7 @@ TEST(ProjectKeys, SchemaHoldsTheRulesOfTheParser) {
   EXPECT_EQ(product["required"], nlohmann::json::array({"name"}));
   EXPECT_EQ(product["properties"]["folder_editable"]["default"], true);
   const nlohmann::json& build = s["definitions"]["build"]["properties"];
-  EXPECT_EQ(build["compression"]["enum"], nlohmann::json::array({"zlib", "bzip2"}));
+  EXPECT_EQ(build["compression"]["enum"], nlohmann::json::array({"zlib", "bzip2", "lzma"}));
   EXPECT_EQ(build["level"]["maximum"], 12);
   // Texts by group and name, pages by name: only the names the build takes.
   const nlohmann::json& welcome = s["definitions"]["texts.welcome"];

@@ -47,17 +47,19 @@ TEST(BuiltSetup, EachLanguageResolvesItsTextsAndItems) {
   EXPECT_NE(en["destination_dir"].text.find("Orvex Demo"), std::string::npos);
   const JsonValue& items = en["items"];
   ASSERT_EQ(items.items.size(), 6u);
+  // Solid blocks: the files in the block's order (by extension, then
+  // name), then the program that runs and the library that registers.
   EXPECT_EQ(items.at(0)["relative_path"].text, "Uninstall.exe");
-  EXPECT_EQ(items.at(1)["relative_path"].text, "bin\\orvex-demo.exe");
-  EXPECT_EQ(items.at(1)["path"].text, en["destination_dir"].text + "\\bin\\orvex-demo.exe");
-  EXPECT_EQ(items.at(3)["path"].text, DemoSystemChanges::font_path());
-  EXPECT_EQ(items.at(5)["relative_path"].text, "docs\\manual.txt");
+  EXPECT_EQ(items.at(1)["path"].text, DemoSystemChanges::font_path());
+  EXPECT_EQ(items.at(2)["relative_path"].text, "docs\\manual.txt");
+  EXPECT_EQ(items.at(4)["relative_path"].text, "bin\\orvex-demo.exe");
+  EXPECT_EQ(items.at(4)["path"].text, en["destination_dir"].text + "\\bin\\orvex-demo.exe");
 
   JsonValue de = resolve(" --language 1");
   EXPECT_EQ(de["current_language"].number, 1);
   EXPECT_EQ(de["general_messages"].at(14).text.substr(0, 30), "Das Setup ist nicht abgeschlos");
   ASSERT_EQ(de["items"].items.size(), 6u);
-  EXPECT_EQ(de["items"].at(5)["relative_path"].text, "docs\\handbuch.txt");
+  EXPECT_EQ(de["items"].at(2)["relative_path"].text, "docs\\handbuch.txt");
 }
 
 namespace {}  // namespace
@@ -96,19 +98,20 @@ TEST(BuiltSetup, DemoInstallsItsFilesAndIntegratesThem) {
                               UNINSTALL_OPTIONS, UNINSTALL_REGISTRY_KEYS, CHUNK_END}));
   std::string fonts =
       DemoSystemChanges::font_path().substr(0, DemoSystemChanges::font_path().rfind('\\'));
-  EXPECT_EQ(file_records(chain[1]),
-            (std::vector<FileRecord>{{".\\bin", "orvex-demo.exe", 0},
-                                     {".\\bin", "orvex-demo-component.dll", UNINSTALL_UNREGISTER},
-                                     {fonts, "DejaVuSansMono.ttf", UNINSTALL_FONT},
-                                     {".", "readme.txt", 0},
-                                     {".\\docs", "manual.txt", 0}}));
+  EXPECT_EQ(
+      file_records(chain[1]),
+      (std::vector<FileRecord>{{fonts, "DejaVuSansMono.ttf", UNINSTALL_FONT},
+                               {".\\docs", "manual.txt", 0},
+                               {".", "readme.txt", 0},
+                               {".\\bin", "orvex-demo.exe", 0},
+                               {".\\bin", "orvex-demo-component.dll", UNINSTALL_UNREGISTER}}));
   std::string programs = shell_folder(CSIDL_PROGRAMS) + "\\Orvex Demo";
   std::string desktop = shell_folder(CSIDL_DESKTOPDIRECTORY);
   EXPECT_EQ(shortcut_records(chain[2]),
-            (std::vector<ShortcutRecord>{{0, programs, "", "Orvex Demo.lnk"},
-                                         {0, desktop, "", "Orvex Demo.lnk"},
-                                         {0, programs, "", "Read me.lnk"},
-                                         {1, programs + "\\Documents", "", "Read me.lnk"}}));
+            (std::vector<ShortcutRecord>{{0, programs, "", "Read me.lnk"},
+                                         {1, programs + "\\Documents", "", "Read me.lnk"},
+                                         {0, programs, "", "Orvex Demo.lnk"},
+                                         {0, desktop, "", "Orvex Demo.lnk"}}));
   EXPECT_EQ(chain.back().flags, UNINSTALL_DATA_COMPLETE);
   Link menu = read_link(programs + "\\Orvex Demo.lnk");
   EXPECT_EQ(menu.target, out / "bin\\orvex-demo.exe");

@@ -227,7 +227,8 @@ TEST(DataArea, DamagedEntryGivesTheDetailCode) {
     const char* method;
     int64_t detail;
   } cases[] = {{"zlib", DETAIL_ZLIB_FILE_DECODE | (Z_DATA_ERROR & 0xFF)},
-               {"bzip2", DETAIL_BZIP2_FILE_DECODE | (BZ_DATA_ERROR & 0xFF)}};
+               {"bzip2", DETAIL_BZIP2_FILE_DECODE | (BZ_DATA_ERROR & 0xFF)},
+               {"lzma", DETAIL_LZMA_FILE_DECODE | 1}};
   for (const auto& c : cases) {
     TestFolder out((std::string(c.method) + "-damaged").c_str());
     std::string package = test_package_path(install_damaged_pkg(c.method).c_str());

@@ -344,6 +344,54 @@ TEST(Install, DamagedEntryStopsAtTheTenthOfTwentyFiles) {
   EXPECT_TRUE(matching(out.path(), "*.$$?").empty());
 }
 
+// A solid block read on, passed over for another system's item, repeated
+// from the window for a copy, and read again from its start for an item
+// out of order or after another entry: every file as its record says.
+TEST(Install, SolidBlockItemsInAnyOrder) {
+  TestFolder out("solid");
+  JsonValue r = probe_install(test_package_path(INSTALL_SOLID_PKG), dir_option(out.path()));
+  EXPECT_EQ(r["result_code"].number, RESULT_OK) << r["error_argument"].text;
+  EXPECT_TRUE(r["questions"].items.empty()) << "a size or checksum differed";
+  const char* names[] = {"a.txt", "other-system.txt", "b.bin", "b-copy.bin", "plain.txt",
+                         "c.txt", "a-again.txt"};
+  for (size_t i = 0; i < 7; ++i)
+    EXPECT_EQ(status_of(r, i), i == 1 ? 0 : STATUS_INSTALLED) << names[i];
+  EXPECT_FALSE(exists(out / "other-system.txt"));
+  EXPECT_EQ(read_bytes(out / "b-copy.bin"), read_bytes(out / "b.bin"));
+  EXPECT_EQ(read_bytes(out / "a-again.txt"), read_bytes(out / "a.txt"));
+  EXPECT_EQ(read_bytes(out / "c.txt").size(), 5000u);
+}
+
+// The item the damage reaches fails with its detail code; those before it
+// stay; a checksum that differs is asked about, or accepted with /R.
+TEST(Install, DamagedSolidBlockFailsTheItemItReaches) {
+  TestFolder out("solid-damaged");
+  std::string package = test_package_path(INSTALL_SOLID_DAMAGED_PKG);
+  JsonValue no = probe_install(package, dir_option(out / "no") + " --answers no");
+  EXPECT_EQ(no["result_code"].number, RESULT_CHECKSUM);
+  EXPECT_EQ(status_of(no, 0), STATUS_INSTALLED);
+  EXPECT_FALSE(exists(out / "no\\b.txt"));
+
+  JsonValue r = probe_install(package, dir_option(out / "r") + " --accept-damaged");
+  EXPECT_EQ(r["result_code"].number, RESULT_INVALID_DATA);
+  EXPECT_EQ(r["error_argument"].text, "c.txt");
+  EXPECT_EQ(r["stream_detail"].number, DETAIL_LZMA_FILE_DECODE | 1) << "the coder's data error";
+  EXPECT_EQ(status_of(r, 0), STATUS_INSTALLED);
+  EXPECT_EQ(status_of(r, 1), STATUS_INSTALLED) << "installed as decoded";
+  EXPECT_EQ(read_bytes(out / "r\\a.txt").size(), 9000u);
+  EXPECT_FALSE(exists(out / "r\\c.txt"));
+  EXPECT_TRUE(matching(out / "r", "*.$$?").empty());
+}
+
+// A stream may not ask for more window than its package declared.
+TEST(Install, LzmaWindowAboveThePackagesFailsTheItem) {
+  TestFolder out("lzma-window");
+  JsonValue r = probe_install(test_package_path(LZMA_WINDOW_EXCEEDED_PKG), dir_option(out.path()));
+  EXPECT_EQ(r["result_code"].number, RESULT_INVALID_DATA);
+  EXPECT_EQ(r["stream_detail"].number, DETAIL_LZMA_FILE_DECODE | LZMA_DICTIONARY_REFUSED);
+  EXPECT_FALSE(exists(out / "large.txt"));
+}
+
 TEST(Install, FolderThatCannotBeMadeFailsWith17) {
   TestFolder out("no-folder");
   ASSERT_TRUE(write_bytes(out / "plain-file", "x"));

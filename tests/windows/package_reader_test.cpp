@@ -34,6 +34,7 @@ TEST(LoadPackage, AcceptsAndRejects) {
       {WALK_SKIPS_PKG, true},
       {method_pkg("zlib"), true},
       {method_pkg("bzip2"), true},
+      {method_pkg("lzma"), true},
       {DAMAGED_EXE, false},
       {DAMAGED_BZIP2_PKG, false},
       {UNKNOWN_METHOD_PKG, false},
@@ -64,7 +65,7 @@ TEST(LoadPackage, AcceptsAndRejects) {
 }
 
 TEST(LoadPackage, CompressedBodiesDecode) {
-  for (const std::string& name : {method_pkg("zlib"), method_pkg("bzip2")}) {
+  for (const std::string& name : {method_pkg("zlib"), method_pkg("bzip2"), method_pkg("lzma")}) {
     ASSERT_TRUE(load_package_file(test_package_path(name.c_str()))) << name;
     std::string text = kept(run_state.background_text, run_state.background_text_size);
     EXPECT_NE(text.find("Welcome to the"), std::string::npos) << name;
@@ -72,6 +73,20 @@ TEST(LoadPackage, CompressedBodiesDecode) {
     release_package();
     release_run_state();
   }
+}
+
+// A window above the engine's limit is refused before anything is shown,
+// as a damaged package is, not half-way through the installation.
+TEST(LoadPackage, LzmaWindowAboveTheLimitIsRefusedAtStartUp) {
+  ScriptedBoxes boxes;
+  EXPECT_FALSE(load_package_file(test_package_path(LZMA_WINDOW_REFUSED_PKG)));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "The setup file contains invalid data.");
+  EXPECT_EQ(run_state.setup_header, nullptr);
+  release_run_state();
+  EXPECT_TRUE(load_package_file(test_package_path(LZMA_WINDOW_EXCEEDED_PKG)));
+  release_package();
+  release_run_state();
 }
 
 TEST(LoadPackage, RecordsTheDataArea) {

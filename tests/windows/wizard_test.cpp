@@ -236,7 +236,8 @@ TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
   ASSERT_TRUE(copy_file(demo_setup(), setup));
   std::string bytes = read_bytes(setup);
   // The data area runs to the end of the file behind the end chunk, whose
-  // size field gives its length; the program is its first entry.
+  // size field gives its length; after the uninstaller's data comes the
+  // solid block, the font first.
   size_t data = 0;
   for (size_t p = bytes.size() - 12; p > 0 && !data; --p) {
     uint16_t type;
@@ -271,8 +272,8 @@ TEST(Wizard, DamagedDataIsReportedWithItsDetailCode) {
                          "click bar:2",
                          "wait-exit"});
   ASSERT_EQ(run.code, 0) << run.output;
-  EXPECT_NE(run.output.find("bin\\\\orvex-demo.exe: "), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("(error 11FD)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("DejaVuSansMono.ttf: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("(error 5101)"), std::string::npos) << run.output;
   EXPECT_EQ(last_line(run), "ok exit " + std::to_string(RESULT_INVALID_DATA));
   EXPECT_TRUE(tree_below(folder, false).empty() || !exists(folder + "\\bin\\orvex-demo.exe"))
       << "the damaged file is not left in place";
