@@ -1,7 +1,7 @@
 # orvex-build.exe: the builder for publishers on Windows, from the builder's
 # own sources with the Windows host files, its libraries cross-built from
 # Debian's source packages like the engine's (libdeflate, bzip2, zlib,
-# libspng) and the header-only ones (toml++, CLI11, nlohmann-json) taken as
+# libspng, liblzma of xz-utils, the LZMA SDK's decoder) and the header-only ones (toml++, CLI11, nlohmann-json) taken as
 # they are from the Debian -dev packages. Tuned for speed, not size.
 orvex_source_package(libdeflate libdeflate-1. ORVEX_LIBDEFLATE_DIR)
 orvex_source_package(libspng libspng-0. ORVEX_LIBSPNG_DIR)
@@ -33,6 +33,17 @@ target_compile_definitions(builder_spng PUBLIC SPNG_STATIC PRIVATE SPNG_DISABLE_
 target_include_directories(builder_spng PUBLIC ${ORVEX_LIBSPNG_DIR}/spng)
 target_link_libraries(builder_spng PUBLIC builder_zlib)
 
+# liblzma (the LZMA encoder and its x86 filter) by xz's own CMake build,
+# its library alone: no programs, no tests of its own in this tree.
+orvex_source_package(xz-utils xz-utils-5. ORVEX_XZ_DIR)
+set(BUILD_TESTING OFF CACHE BOOL "" FORCE)
+add_subdirectory(${ORVEX_XZ_DIR} ${CMAKE_BINARY_DIR}/xz-utils EXCLUDE_FROM_ALL)
+target_compile_options(liblzma PRIVATE ${ORVEX_BUILDER_LIBRARY_FLAGS})
+
+add_library(builder_lzma_sdk STATIC ${ORVEX_LZMA_SOURCES})
+target_compile_options(builder_lzma_sdk PRIVATE ${ORVEX_BUILDER_LIBRARY_FLAGS})
+target_include_directories(builder_lzma_sdk PUBLIC ${ORVEX_LZMA_INCLUDE})
+
 # Only these headers of the build machine: its own C library's stay out.
 set(ORVEX_BUILDER_HEADERS ${CMAKE_BINARY_DIR}/builder-headers)
 foreach(header toml++/toml.h CLI/CLI.hpp nlohmann/json.hpp)
@@ -47,14 +58,15 @@ add_library(orvex_builder_windows STATIC ${ORVEX_PORTABLE_SOURCES} ${ORVEX_WRITE
             ${ORVEX_BUILDER_SOURCES} ${ORVEX_BUILDER_WINDOWS_SOURCES})
 target_include_directories(orvex_builder_windows PUBLIC ${PROJECT_SOURCE_DIR}/include
                            ${PROJECT_SOURCE_DIR}/builder PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_include_directories(orvex_builder_windows SYSTEM PUBLIC ${ORVEX_BUILDER_HEADERS})
+target_include_directories(orvex_builder_windows SYSTEM PUBLIC ${ORVEX_BUILDER_HEADERS}
+                           ${ORVEX_XZ_DIR}/src/liblzma/api)
 # Vista's calls at least (final path names, reparse tags).
 target_compile_definitions(orvex_builder_windows PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601
                            ORVEX_WINDOWS_HOST_TOOL)
 target_compile_options(orvex_builder_windows PRIVATE -O2 -Wall -Wextra -Wno-unused-parameter
                        ${ORVEX_HARDENING_FLAGS})
 target_link_libraries(orvex_builder_windows PUBLIC builder_deflate builder_bz2 builder_spng
-                      builder_zlib shell32 kernel32)
+                      builder_zlib liblzma builder_lzma_sdk shell32 kernel32)
 
 add_executable(orvex-build builder/cli/main.cpp)
 target_compile_options(orvex-build PRIVATE -O2 -Wall -Wextra -Wno-unused-parameter)

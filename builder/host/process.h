@@ -1,6 +1,7 @@
 // The builder's process on its host: its own file, its arguments, its
 // terminal, and the programs it runs (osslsigncode).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ std::vector<std::string> arguments(int argc, char** argv);
 // True when standard error is a terminal that takes the progress line's
 // control sequences.
 bool progress_terminal();
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+uint64_t physical_memory();
 
 // The program `name` in a folder of PATH (on Windows also `name`.exe), as
 // run_program takes it; empty when none is there. The current folder is

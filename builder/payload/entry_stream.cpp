@@ -6,8 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include <unistd.h>
-
+#include "host/process.h"
 #include "writer/encoder.h"
 #include "writer/lzma_encoder.h"
 
@@ -98,8 +97,8 @@ uint64_t budget_for(const std::vector<Unit>& units, int threads, int level) {
   for (const Unit& u : units)
     if (u.segment) largest = std::max(largest, cost_of(u, level));
   if (!largest) return budget;
-  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
-  const uint64_t half = pages > 0 && page > 0 ? (uint64_t)pages * (uint64_t)page / 2 : 4ull << 30;
+  const uint64_t memory = host::physical_memory();
+  const uint64_t half = memory ? memory / 2 : 4ull << 30;
   return std::max(budget, std::min((uint64_t)threads * largest, half));
 }
 
