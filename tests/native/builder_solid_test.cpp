@@ -139,7 +139,8 @@ TEST(BuilderSolid, VerifyFindsADamagedBlock) {
   write_payload(dir);
   ASSERT_TRUE(build_project(dir, project("solid = true\nx86_filter = false\n")).ok);
   json j = package(dir);
-  const uint64_t block = j["data_start"].get<uint64_t>() + j["entries"][0]["offset"].get<uint64_t>();
+  const uint64_t block =
+      j["data_start"].get<uint64_t>() + j["entries"][0]["offset"].get<uint64_t>();
   Bytes setup = read_bytes(dir / "setup.exe");
   for (size_t i = 40; i < 60; ++i) setup[block + i] ^= 0x5A;
   write_file(dir / "setup.exe", setup);

@@ -78,8 +78,8 @@ TEST(LzmaStream, SegmentsPrimedWithTheWindowDecodeExactly) {
   for (bool code : {false, true})
     for (size_t segment : {size_t(1) << 20, size_t(50000), size_t(4099)}) {
       Bytes content = sample(300000, code);
-      Bytes stream = lzma_segmented_stream(content.data(), content.size(), 6, 1u << 16, code,
-                                           segment);
+      Bytes stream =
+          lzma_segmented_stream(content.data(), content.size(), 6, 1u << 16, code, segment);
       ASSERT_FALSE(stream.empty());
       Decoded d = to_memory(stream, (uint32_t)content.size());
       ASSERT_EQ(d.result, STREAM_OK) << code << " " << segment << " " << std::hex << d.detail;
@@ -98,8 +98,8 @@ TEST(LzmaStream, PrimedSegmentsStayCloseToOneStream) {
       lzma_segmented_stream(content.data(), content.size(), 6, 1u << 20, false, segment).size();
   size_t apart = 0;
   for (size_t at = 0; at < content.size(); at += segment)
-    apart += lzma_segmented_stream(content.data() + at, segment, 6, 1u << 20, false, segment)
-                 .size();
+    apart +=
+        lzma_segmented_stream(content.data() + at, segment, 6, 1u << 20, false, segment).size();
   EXPECT_LT(primed, whole * 102 / 100) << whole;
   EXPECT_LT(primed, apart * 90 / 100) << apart;
 }
@@ -109,8 +109,7 @@ TEST(LzmaStream, PrimedSegmentsStayCloseToOneStream) {
 TEST(LzmaStream, BlockReaderReadsOnAndRepeatsFromItsWindow) {
   for (bool code : {false, true}) {
     Bytes content = sample(120000, code);
-    Bytes stream =
-        lzma_segmented_stream(content.data(), content.size(), 6, 1u << 16, code, 30000);
+    Bytes stream = lzma_segmented_stream(content.data(), content.size(), 6, 1u << 16, code, 30000);
     MemoryInput in{stream.data() + 0, stream.size()};
     StreamSource source{read_memory, &in};
     BlockStream b{};
@@ -137,8 +136,8 @@ TEST(LzmaStream, BlockReaderReadsOnAndRepeatsFromItsWindow) {
 
 TEST(LzmaStream, DamagedStreamsFailWithTheirDetailCodes) {
   Bytes content = sample(60000, false);
-  const Bytes good = lzma_segmented_stream(content.data(), content.size(), 6, 1u << 16, false,
-                                           1u << 20);
+  const Bytes good =
+      lzma_segmented_stream(content.data(), content.size(), 6, 1u << 16, false, 1u << 20);
   auto changed = [&](size_t at, uint8_t value) {
     Bytes b = good;
     b[at] = value;
