@@ -152,5 +152,8 @@ goal "size, orvex solid LZMA / NSIS solid LZMA (<= 0.95)" "$(ratio "${built[lzma
 goal "build wall, makensis / orvex, all cores (>= 10)" "$(ratio "$(field "${built[nsis.all]}" 1)" "$(field "${built[lzma.all]}" 1)")" 10 ">="
 goal "build wall, makensis / orvex, two cores (> 1)" "$(ratio "$(field "${built[nsis.two]}" 1)" "$(field "${built[lzma.two]}" 1)")" 1 ">"
 goal "install wall, orvex / NSIS /S (<= 1.0)" "$(ratio "$(install_column lzma 1)" "$(install_column nsis 1)")" 1 "<="
-goal "engine peak memory / (dictionary + 16 MiB) (<= 1.0)" "$(ratio "$peak_kb" "$(( dictionary / 1024 + 16384 ))")" 1 "<="
+goal "installing process's peak memory / (dictionary + 16 MiB) (<= 1.0)" "$(ratio "$peak_kb" "$(( dictionary / 1024 + 16384 ))")" 1 "<="
+# Wine's own part of the process is the same for every setup: the zlib
+# setup's installation (32 KiB buffers) shows it.
+goal "the same above the zlib setup's installation (<= 1.0)" "$(ratio "$(( peak_kb - $(install_column zlib 3) ))" "$(( dictionary / 1024 + 16384 ))")" 1 "<="
 echo "  the largest dictionary of the LZMA setup: $dictionary bytes"

@@ -106,9 +106,9 @@ int fill_stage(LzmaState* s, DecodeBuffers* io, bool* progress) {
   s->segment_left -= (uint32_t)in;
   s->total += out;
   s->stage_end += (uint32_t)out;
-  *progress = in || out;
   if (rc != SZ_OK) return rc;
   bool ended = status == LZMA_STATUS_FINISHED_WITH_MARK;
+  *progress = in || out || ended;
   // The end mark must close the segment exactly.
   if (ended && s->segment_left) return SZ_ERROR_DATA;
   if (!ended && !s->segment_left && status == LZMA_STATUS_NEEDS_MORE_INPUT)
