@@ -58,9 +58,13 @@ orvex_library(orvex_builder ROOTS include builder SOURCES ${ORVEX_BUILDER_SOURCE
               USES orvex_writer USES_PRIVATE orvex_portable
               LINKS tomlplusplus::tomlplusplus PkgConfig::SPNG CLI11::CLI11
                     nlohmann_json::nlohmann_json Threads::Threads)
+# `try` runs setups under Wine: Linux only, in a library of its own.
+orvex_library(orvex_try ROOTS include builder SOURCES ${ORVEX_TRY_SOURCES}
+              USES orvex_builder USES_PRIVATE orvex_portable
+              LINKS CLI11::CLI11 nlohmann_json::nlohmann_json Threads::Threads)
 add_executable(orvex-build builder/cli/main.cpp)
 target_compile_options(orvex-build PRIVATE ${ORVEX_WARNINGS})
-target_link_libraries(orvex-build PRIVATE orvex_builder)
+target_link_libraries(orvex-build PRIVATE orvex_builder orvex_try)
 
 include(cmake/install.cmake)
 
@@ -75,7 +79,7 @@ target_link_libraries(orvex-bench-package PRIVATE orvex_writer)
 file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
 # The tests reach the engine's portable code and the builder's parts.
-target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_portable_checked
+target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_try_checked orvex_portable_checked
                       orvex_uninstaller_portable_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
 target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>"

@@ -59,6 +59,8 @@ std::string default_stub_path() { return program_beside_builder("orvex-stub.exe"
 
 std::string default_uninstaller_path() { return program_beside_builder("orvex-uninstall.exe"); }
 
+std::string default_uidriver_path() { return program_beside_builder("orvex-uidriver.exe"); }
+
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
   Project project = load_project(options.project, diag);
   if (diag.failed()) return;

@@ -48,4 +48,7 @@ std::string default_stub_path();
 // The same for the uninstaller, orvex-uninstall.exe.
 std::string default_uninstaller_path();
 
+// The same for the UI driver, orvex-uidriver.exe.
+std::string default_uidriver_path();
+
 }  // namespace orvex::build
