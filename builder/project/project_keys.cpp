@@ -27,8 +27,8 @@ ProjectKey flag(std::string name, bool default_value, std::string description) {
 }
 ProjectKey number(std::string name, int64_t min, int64_t max, std::string description,
                   std::string default_json = {}) {
-  ProjectKey k = key(std::move(name), KeyKind::integer, std::move(description),
-                     std::move(default_json));
+  ProjectKey k =
+      key(std::move(name), KeyKind::integer, std::move(description), std::move(default_json));
   k.min = min;
   k.max = max;
   return k;
@@ -38,8 +38,8 @@ ProjectKey color(std::string name, std::string description, std::string default_
 }
 ProjectKey choice(std::string name, std::vector<std::string> words, std::string description,
                   std::string default_json = {}) {
-  ProjectKey k = key(std::move(name), KeyKind::choice, std::move(description),
-                     std::move(default_json));
+  ProjectKey k =
+      key(std::move(name), KeyKind::choice, std::move(description), std::move(default_json));
   k.choices = std::move(words);
   return k;
 }
@@ -77,8 +77,9 @@ const KeySection& font_keys() {
       "font",
       {text("face", "font face, 1 to 31 characters", "\"Tahoma\""),
        number("size", 1, 200, "size in points (at 96 DPI)", "8"),
-       number("height", -500, 500, "LOGFONT height in place of size: negative for the character "
-                                   "height in pixels"),
+       number("height", -500, 500,
+              "LOGFONT height in place of size: negative for the character "
+              "height in pixels"),
        flag("bold", false, "bold (weight 700)"),
        number("weight", 100, 900, "weight in place of bold", "400"),
        flag("italic", false, "italic"), flag("underline", false, "underlined"),
@@ -92,8 +93,9 @@ const KeySection& folder_lookup_keys() {
       {choice("root", {"HKCR", "HKCU", "HKLM", "HKU", "HKLM+HKCU"},
               "registry root of the stored folder", "\"HKLM\""),
        text("key", "registry key of the stored folder"),
-       text("value", "value name; with HKLM+HKCU \"MachineName\\\\UserName\": the folder is "
-                     "stored under HKLM, and under HKCU only when HKLM refuses"),
+       text("value",
+            "value name; with HKLM+HKCU \"MachineName\\\\UserName\": the folder is "
+            "stored under HKLM, and under HKCU only when HKLM refuses"),
        text("ini_file", "or an INI key (all three needed): the file"),
        text("ini_section", "the INI section"), text("ini_key", "the INI key")}};
   return s;
@@ -104,13 +106,15 @@ const KeySection& product_keys() {
       "product",
       {required(text("name", "product name of every language")),
        text("title", "caption of the windows", "\"{product} Setup\""),
-       text("default_folder", "the folder proposed; default \"#Program Files#\\\\<name>\"; "
-                              "\"#parent#\" allowed"),
+       text("default_folder",
+            "the folder proposed; default \"#Program Files#\\\\<name>\"; "
+            "\"#parent#\" allowed"),
        text("label", "a short label"),
        text("version", "entry in the list of programs: DisplayVersion"),
        text("publisher", "entry in the list of programs: Publisher"),
-       text("icon", "entry in the list of programs: DisplayIcon, a path below the installation "
-                    "folder (path variables allowed)"),
+       text("icon",
+            "entry in the list of programs: DisplayIcon, a path below the installation "
+            "folder (path variables allowed)"),
        text("url", "entry in the list of programs: URLInfoAbout"),
        text("help_url", "entry in the list of programs: HelpLink"),
        text("product_code", "names the entry's key in place of the product name"),
@@ -192,9 +196,10 @@ const KeySection& language_keys() {
 const KeySection& control_keys() {
   static const KeySection s{
       "control",
-      {required(choice("kind", {"static", "edit", "button", "checkbox", "radio", "groupbox",
-                                "progress", "richtext"},
-                       "the kind of control")),
+      {required(choice(
+           "kind",
+           {"static", "edit", "button", "checkbox", "radio", "groupbox", "progress", "richtext"},
+           "the kind of control")),
        required(number("id", 0, 65535, "control id")),
        number("style", 0, 0xFFFFFFFFll, "window style; default: the kind's"),
        number("ex_style", 0, 0xFFFFFFFFll, "extended window style", "0"),
@@ -202,8 +207,7 @@ const KeySection& control_keys() {
        number("x", -32768, 32767, "left edge in pixels", "0"),
        number("y", -32768, 32767, "top edge in pixels", "0"),
        number("width", 0, 65535, "width in pixels", "0"),
-       number("height", 0, 65535, "height in pixels", "0"),
-       flag("fill", false, "fill the page")}};
+       number("height", 0, 65535, "height in pixels", "0"), flag("fill", false, "fill the page")}};
   return s;
 }
 
@@ -232,13 +236,13 @@ const KeySection& banner_keys() {
 }
 
 const KeySection& panel_keys() {
-  static const KeySection s{
-      "panel",
-      {number("width", 1, 2000, "width in pixels", "164"),
-       color("color", "background colour", "\"#FFFFFF\""),
-       text("picture", "PNG or BMP; stored as a 24-bit DIB"),
-       flag("center", false, "the picture centred"),
-       flag("frame", false, "a frame around the picture"), flag("line", false, "a line beside it")}};
+  static const KeySection s{"panel",
+                            {number("width", 1, 2000, "width in pixels", "164"),
+                             color("color", "background colour", "\"#FFFFFF\""),
+                             text("picture", "PNG or BMP; stored as a 24-bit DIB"),
+                             flag("center", false, "the picture centred"),
+                             flag("frame", false, "a frame around the picture"),
+                             flag("line", false, "a line beside it")}};
   return s;
 }
 
@@ -261,10 +265,9 @@ const KeySection& page_style_keys() {
 }
 
 const KeySection& pages_keys() {
-  static const KeySection s{
-      "pages",
-      {table("*", page_style_keys(), "the style of one page, by its name")},
-      KeyNames::pages};
+  static const KeySection s{"pages",
+                            {table("*", page_style_keys(), "the style of one page, by its name")},
+                            KeyNames::pages};
   return s;
 }
 
@@ -282,8 +285,9 @@ const KeySection& wizard_keys() {
        table("button_bar", button_bar_keys(), "the bar of buttons"),
        table("banner", banner_keys(), "the banner of every page but welcome and finish"),
        table("panel", panel_keys(), "the side panel of welcome and finish"),
-       table("pages", pages_keys(), "per page: welcome, information, licence, directory, "
-                                    "confirmation, installation, finish")}};
+       table("pages", pages_keys(),
+             "per page: welcome, information, licence, directory, "
+             "confirmation, installation, finish")}};
   return s;
 }
 
@@ -301,8 +305,9 @@ const KeySection& background_keys() {
       {flag("enabled", true, "a full-screen window behind the wizard"),
        color("color", "top colour (the only one without gradient)", "\"#000080\""),
        color("bottom_color", "bottom colour, with gradient", "\"#000000\""),
-       flag("gradient", true, "a gradient from color to bottom_color (default when bottom_color "
-                              "is given)"),
+       flag("gradient", true,
+            "a gradient from color to bottom_color (default when bottom_color "
+            "is given)"),
        flag("maximized", false, "maximized"),
        flag("framed", false, "a captioned, sizable window instead of a popup"),
        text("picture", "one picture"),
@@ -324,10 +329,9 @@ const KeySection& background_keys() {
 }
 
 const KeySection& registry_key_keys() {
-  static const KeySection s{
-      "registry_key",
-      {choice("root", {HIVES, HIVES + 4}, "hive", "\"HKCU\""),
-       required(text("key", "the key, deleted with its sub-keys"))}};
+  static const KeySection s{"registry_key",
+                            {choice("root", {HIVES, HIVES + 4}, "hive", "\"HKCU\""),
+                             required(text("key", "the key, deleted with its sub-keys"))}};
   return s;
 }
 
@@ -335,8 +339,9 @@ const KeySection& uninstaller_keys() {
   static const KeySection s{
       "uninstaller",
       {flag("enabled", true, "false: no uninstaller, no uninstall entry"),
-       text("program", "the uninstaller program; default: --uninstaller, else the one beside "
-                       "orvex-build"),
+       text("program",
+            "the uninstaller program; default: --uninstaller, else the one beside "
+            "orvex-build"),
        text("name", "its name in the install folder", "\"Uninstall.exe\""),
        number("option_bits", 0, 0xFFFFFFFFll, "2: ask before removing; 0: do not ask", "2"),
        tables("registry_keys", registry_key_keys(),
@@ -365,16 +370,17 @@ const KeySection& build_keys() {
 }
 
 const char* const SYSTEM_NAMES[] = {"win95", "win98", "me", "nt4", "2000", "xp", "vista"};
-const char* const KINDS[] = {"install", "windows", "shared", "fonts",
+const char* const KINDS[] = {"install", "windows", "shared",    "fonts",
                              "desktop", "custom",  "documents", "appdata"};
 const char* const SHOW[] = {"normal", "minimized", "maximized"};
 
 const KeySection& shortcut_keys() {
   static const KeySection s{
       "shortcut",
-      {list("menu_folders", KeyKind::texts,
-            "one shortcut in each: below the Start menu's Programs folder (\"\" for Programs "
-            "itself), or \"#Start Menu#\" / \"#Desktop#\" and \"\\\\sub-folder\", or \"#Startup#\""),
+      {list(
+           "menu_folders", KeyKind::texts,
+           "one shortcut in each: below the Start menu's Programs folder (\"\" for Programs "
+           "itself), or \"#Start Menu#\" / \"#Desktop#\" and \"\\\\sub-folder\", or \"#Startup#\""),
        text("name", "file name of the menu shortcuts (with \".lnk\")"),
        text("arguments", "may hold path variables"),
        text("icon_file", "relative to the install folder"),
@@ -424,8 +430,9 @@ void add_item_keys(KeySection& s, bool folder) {
 const KeySection& file_keys() {
   static const KeySection s = [] {
     KeySection f{"files",
-                 {required(text("source", "\"*\", \"?\", \"[ab]\", \"**\" for any folders; a "
-                                          "folder stands for everything below it")),
+                 {required(text("source",
+                                "\"*\", \"?\", \"[ab]\", \"**\" for any folders; a "
+                                "folder stands for everything below it")),
                   list("exclude", KeyKind::texts, "patterns left out"),
                   text("destination", "folder below the destination"),
                   flag("optional", false, "matching nothing is an error unless optional")}};

@@ -34,10 +34,11 @@ Json value_schema(const ProjectKey& k) {
     case KeyKind::color:
       return Json{{"type", "string"}, {"pattern", "^(#[0-9A-Fa-f]{6}|none)$"}};
     case KeyKind::size:
-      return Json{{"anyOf", Json::array({Json{{"type", "integer"}, {"minimum", 0}},
-                                         Json{{"type", "string"},
-                                              {"pattern",
-                                               "^[0-9.]+ *([bB]|[kKmMgG]([bB]|[iI][bB])?)?$"}}})}};
+      return Json{
+          {"anyOf",
+           Json::array({Json{{"type", "integer"}, {"minimum", 0}},
+                        Json{{"type", "string"},
+                             {"pattern", "^[0-9.]+ *([bB]|[kKmMgG]([bB]|[iI][bB])?)?$"}}})}};
     case KeyKind::choice:
       return words(k.choices);
     case KeyKind::texts:

@@ -39,8 +39,8 @@ std::string readme_reference() {
 std::vector<std::pair<std::string, std::string>> known_projects() {
   std::vector<std::pair<std::string, std::string>> out{{"README.md", readme_reference()}};
   const fs::path root(ORVEX_SOURCE_DIR);
-  for (const char* dir : {"examples/demo", "examples/background", "examples/cmake",
-                          "tests/projects"})
+  for (const char* dir :
+       {"examples/demo", "examples/background", "examples/cmake", "tests/projects"})
     for (const auto& e : fs::directory_iterator(root / dir))
       if (e.path().extension() == ".toml") out.push_back({e.path().string(), read(e.path())});
   return out;
