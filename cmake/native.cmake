@@ -87,6 +87,18 @@ target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TAR
 add_dependencies(orvex-native-tests orvex-build)
 gtest_discover_tests(orvex-native-tests TEST_PREFIX "native." DISCOVERY_TIMEOUT 30)
 
+# orvex-build try end to end: each test runs setups in throwaway Wine
+# prefixes and displays of its own, made from one template in the build
+# tree's cache (the first run makes it).
+file(GLOB ORVEX_TRY_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/try/*.cpp)
+add_executable(orvex-try-tests ${ORVEX_TRY_TESTS})
+target_link_libraries(orvex-try-tests PRIVATE nlohmann_json::nlohmann_json GTest::gtest_main)
+target_compile_options(orvex-try-tests PRIVATE ${ORVEX_WARNINGS})
+target_compile_definitions(orvex-try-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>"
+                           ORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+gtest_discover_tests(orvex-try-tests TEST_PREFIX "try." DISCOVERY_TIMEOUT 30
+                     PROPERTIES TIMEOUT 300 ENVIRONMENT "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/try-cache")
+
 # The Windows build: engine, Windows tests, harness.
 ExternalProject_Add(windows
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -101,6 +113,7 @@ ExternalProject_Add(windows
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON
   DEPENDS orvex-test-packages orvex-build)
+add_dependencies(orvex-try-tests windows orvex-build)
 
 # One ctest run covers both builds.
 file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")

@@ -28,10 +28,10 @@ bool starts_nocase(const std::string& s, const char* start) {
 // monitors' classes and the services' counter) that it enters anew when a
 // program opens a display it has not seen.
 bool wine_own_key(const std::string& key) {
-  for (const char* part : {"\\Software\\Wine\\", "\\Control\\Video", "\\Control\\DeviceClasses",
-                           "\\Hardware Profiles", "\\Control\\ServiceCurrent",
-                           "{4D36E968-E325-11CE-BFC1-08002BE10318}",
-                           "{4D36E96E-E325-11CE-BFC1-08002BE10318}"})
+  for (const char* part :
+       {"\\Software\\Wine\\", "\\Control\\Video", "\\Control\\DeviceClasses", "\\Hardware Profiles",
+        "\\Control\\ServiceCurrent", "{4D36E968-E325-11CE-BFC1-08002BE10318}",
+        "{4D36E96E-E325-11CE-BFC1-08002BE10318}"})
     if (contains_nocase(key, part)) return true;
   return ends_nocase(key, "\\Software\\Wine") || starts_nocase(key, "HKEY_LOCAL_MACHINE\\Hardware");
 }
@@ -122,8 +122,7 @@ Changes compare(const Snapshot& before, const Snapshot& after) {
     if (wine_own_key(key)) continue;
     bool was = before.registry.count(key) != 0, is = after.registry.count(key) != 0;
     if (was != is && !windows_list(key)) c.keys.push_back({key, is ? How::added : How::removed});
-    compare_values(key, values_of(before.registry, key), values_of(after.registry, key),
-                   &c.values);
+    compare_values(key, values_of(before.registry, key), values_of(after.registry, key), &c.values);
   }
   return c;
 }
@@ -135,9 +134,10 @@ void drop_pending_deletions(const std::vector<PendingRename>& pending, Changes* 
     return false;
   };
   auto& files = changes->files;
-  files.erase(std::remove_if(files.begin(), files.end(),
-                             [&](const FileChange& f) { return f.how == How::added && deleted(f); }),
-              files.end());
+  files.erase(
+      std::remove_if(files.begin(), files.end(),
+                     [&](const FileChange& f) { return f.how == How::added && deleted(f); }),
+      files.end());
 }
 
 const std::vector<std::string>& ignored_wine_changes() {
@@ -163,9 +163,9 @@ std::vector<ChangeGroup> group_changes(const Changes& changes) {
                                      {"registry", "registry", {}}};
   enum { FILES, SHORTCUTS, FONTS, REGISTRATIONS, ENTRY, REGISTRY };
   for (const FileChange& f : changes.files) {
-    int g = ends_nocase(f.path, ".lnk")                   ? SHORTCUTS
+    int g = ends_nocase(f.path, ".lnk")                     ? SHORTCUTS
             : starts_nocase(f.path, "C:\\windows\\Fonts\\") ? FONTS
-                                                           : FILES;
+                                                            : FILES;
     groups[g].changes.files.push_back(f);
   }
   auto group_of_key = [](const std::string& key) {
@@ -188,8 +188,7 @@ std::vector<std::string> added_uninstall_entries(const Changes& changes) {
     if (k.how != How::added) continue;
     const char* at = strcasestr(k.key.c_str(), "\\CurrentVersion\\Uninstall\\");
     // The entry's own key, not one below it.
-    if (at && !strchr(at + strlen("\\CurrentVersion\\Uninstall\\"), '\\'))
-      entries.push_back(k.key);
+    if (at && !strchr(at + strlen("\\CurrentVersion\\Uninstall\\"), '\\')) entries.push_back(k.key);
   }
   return entries;
 }

@@ -70,7 +70,8 @@ const std::vector<std::string>& ignored_wine_changes();
 // registrations (class registrations, shared counts, Run and RunOnce), the
 // entries in the list of installed programs, other files, other registry.
 struct ChangeGroup {
-  const char* name;   // "files", "shortcuts", "fonts", "registrations", "uninstall_entry", "registry"
+  const char*
+      name;  // "files", "shortcuts", "fonts", "registrations", "uninstall_entry", "registry"
   const char* title;  // for people
   Changes changes;
 };

@@ -12,7 +12,8 @@ namespace orvex::build {
 
 class DriverSession {
  public:
-  DriverSession(Sandbox& sandbox, std::string driver) : sandbox_(sandbox), driver_(std::move(driver)) {}
+  DriverSession(Sandbox& sandbox, std::string driver)
+      : sandbox_(sandbox), driver_(std::move(driver)) {}
   ~DriverSession() { close(); }
   DriverSession(const DriverSession&) = delete;
   DriverSession& operator=(const DriverSession&) = delete;

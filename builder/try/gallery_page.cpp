@@ -49,8 +49,9 @@ bool write_gallery_page(const TryReport& r, std::string* error) {
       "</style>\n</head>\n<body>\n<h1>" +
       html_escape(name) + "</h1>\n<p class=\"path\">" + html_escape(r.setup) + "</p>\n";
   if (r.ok()) {
-    html += "<p class=\"passed\">Passed: installed, every shortcut's target ran, and the "
-            "uninstaller left nothing behind.</p>\n";
+    html +=
+        "<p class=\"passed\">Passed: installed, every shortcut's target ran, and the "
+        "uninstaller left nothing behind.</p>\n";
   } else {
     html += "<p class=\"failed\">Failed:</p>\n<ul>\n";
     for (const std::string& reason : r.reasons) html += "<li>" + html_escape(reason) + "</li>\n";

@@ -157,7 +157,8 @@ std::string short_key(const std::string& key) {
 
 std::string readable_data(const std::string& data) {
   if (!data.empty() && data[0] == '"') return "\"" + unquote(data) + "\"";
-  if (data.rfind("dword:", 0) == 0) return "dword " + std::to_string(strtoul(data.c_str() + 6, nullptr, 16));
+  if (data.rfind("dword:", 0) == 0)
+    return "dword " + std::to_string(strtoul(data.c_str() + 6, nullptr, 16));
   std::vector<uint8_t> bytes = hex_bytes(data);
   if (data.rfind("hex(2):", 0) == 0) {
     std::vector<std::string> s = utf16_strings(bytes);

@@ -74,10 +74,8 @@ nlohmann::ordered_json walk_json(const WalkResult& w) {
                          boxes = nlohmann::ordered_json::array();
   for (int k : w.pages) pages.push_back(walk_page_name(k));
   for (const SeenBox& b : w.boxes)
-    boxes.push_back({{"caption", b.caption},
-                     {"buttons", b.buttons},
-                     {"text", b.text},
-                     {"answer", b.answer}});
+    boxes.push_back(
+        {{"caption", b.caption}, {"buttons", b.buttons}, {"text", b.text}, {"answer", b.answer}});
   nlohmann::ordered_json j = {{"ended", w.ended}};
   j["exit_code"] = w.ended ? nlohmann::ordered_json(w.exit_code) : nullptr;
   j["pages"] = pages;
@@ -129,7 +127,8 @@ std::string walk_text(const char* what, const WalkResult& w) {
   std::string out = std::string(what) + ":";
   if (!w.pages.empty()) {
     out += " pages";
-    for (size_t i = 0; i < w.pages.size(); ++i) out += (i ? ", " : " ") + walk_page_name(w.pages[i]);
+    for (size_t i = 0; i < w.pages.size(); ++i)
+      out += (i ? ", " : " ") + walk_page_name(w.pages[i]);
     out += ";";
   }
   out += w.ended ? " ended with exit code " + std::to_string(w.exit_code) : " did not end";
@@ -152,8 +151,8 @@ std::string change_line(const KeyChange& k) {
 }
 
 std::string change_line(const ValueChange& v) {
-  std::string s = std::string(1, how_mark(v.how())) + " " + short_key(v.key) + ": " +
-                  value_name(v.name);
+  std::string s =
+      std::string(1, how_mark(v.how())) + " " + short_key(v.key) + ": " + value_name(v.name);
   if (v.how() == How::added) return s + " = " + readable_data(v.after);
   if (v.how() == How::removed) return s + " (was " + readable_data(v.before) + ")";
   return s + " = " + readable_data(v.before) + " -> " + readable_data(v.after);
@@ -204,12 +203,9 @@ nlohmann::ordered_json report_json(const TryReport& r) {
   j["installed"] = groups_json(r.installed_changes);
   nlohmann::ordered_json targets = nlohmann::ordered_json::array();
   for (const TargetRun& t : r.targets) {
-    nlohmann::ordered_json o = {{"shortcuts", t.shortcuts},
-                                {"target", t.link.target},
-                                {"arguments", t.link.arguments},
-                                {"folder", t.link.folder},
-                                {"started", t.started},
-                                {"still_running", t.still_running}};
+    nlohmann::ordered_json o = {
+        {"shortcuts", t.shortcuts}, {"target", t.link.target}, {"arguments", t.link.arguments},
+        {"folder", t.link.folder},  {"started", t.started},    {"still_running", t.still_running}};
     o["exit_code"] = t.started && !t.still_running ? nlohmann::ordered_json(t.exit_code) : nullptr;
     o["problem"] = t.problem.empty() ? nullptr : nlohmann::ordered_json(t.problem);
     o["ok"] = t.ok();
@@ -250,8 +246,9 @@ std::string report_text(const TryReport& r, bool brief) {
     if (!r.at_restart.empty()) {
       out += "at the next restart:\n";
       for (const PendingRename& p : r.at_restart)
-        out += "  " + (p.destination.empty() ? "delete " + p.source
-                                             : "move " + p.source + " to " + p.destination) +
+        out += "  " +
+               (p.destination.empty() ? "delete " + p.source
+                                      : "move " + p.source + " to " + p.destination) +
                "\n";
     }
     if (r.compared) {
@@ -265,8 +262,9 @@ std::string report_text(const TryReport& r, bool brief) {
   char seconds[32];
   snprintf(seconds, sizeof seconds, "%.1f s", r.seconds);
   if (r.ok()) {
-    out += std::string("PASSED: installed, every shortcut's target ran, and the uninstaller left "
-                       "nothing behind (") +
+    out += std::string(
+               "PASSED: installed, every shortcut's target ran, and the uninstaller left "
+               "nothing behind (") +
            seconds + ")\n";
   } else {
     out += std::string("FAILED (") + seconds + "):\n";

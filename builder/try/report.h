@@ -18,7 +18,7 @@ struct TargetRun {
   bool started = false;
   bool still_running = false;  // at the time limit (and ended then)
   long exit_code = 0;
-  std::string problem;         // why it could not be read or started
+  std::string problem;  // why it could not be read or started
   bool ok() const { return started && problem.empty() && (still_running || exit_code == 0); }
 };
 

@@ -27,9 +27,8 @@ constexpr int TEMPLATE_FORM = 2;
 constexpr double BOOT_SECONDS = 300, SERVER_SECONDS = 30;
 
 const std::vector<std::string> WINE_VARIABLES = {
-    "WINEPREFIX", "WINEARCH",       "WINEDEBUG",       "WINEDLLOVERRIDES", "WINESERVER",
-    "WINELOADER", "DISPLAY",        "WAYLAND_DISPLAY", "HOME",             "XDG_CONFIG_HOME",
-    "XDG_DATA_HOME"};
+    "WINEPREFIX", "WINEARCH",        "WINEDEBUG", "WINEDLLOVERRIDES", "WINESERVER",   "WINELOADER",
+    "DISPLAY",    "WAYLAND_DISPLAY", "HOME",      "XDG_CONFIG_HOME",  "XDG_DATA_HOME"};
 
 std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -143,9 +142,7 @@ std::vector<std::string> Sandbox::env_for(const std::string& prefix,
   return env;
 }
 
-std::vector<std::string> Sandbox::wine_env() const {
-  return env_for(prefix_, run_dir_ + "/home");
-}
+std::vector<std::string> Sandbox::wine_env() const { return env_for(prefix_, run_dir_ + "/home"); }
 
 pid_t Sandbox::spawn(Spawn what, std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -207,7 +204,8 @@ bool Sandbox::start_display(std::string* error) {
   }
   close(fds[0]);
   while (!number.empty() && !isdigit((unsigned char)number.back())) number.pop_back();
-  if (number.empty()) return *error = "Xvfb started no display (see " + run_dir_ + "/wine.log)", false;
+  if (number.empty())
+    return *error = "Xvfb started no display (see " + run_dir_ + "/wine.log)", false;
   display_ = ":" + number;
   return true;
 }
@@ -237,12 +235,14 @@ bool Sandbox::make_template(const std::string& path, std::string* error) {
                  SERVER_SECONDS);
   // Text files open with Notepad, as on Windows (Wine's prefix has no .txt
   // class): a shortcut to a read-me opens.
-  ok = ok && run({"wine", "reg", "add", "HKCR\\.txt", "/ve", "/d", "txtfile", "/f"}, SERVER_SECONDS);
+  ok =
+      ok && run({"wine", "reg", "add", "HKCR\\.txt", "/ve", "/d", "txtfile", "/f"}, SERVER_SECONDS);
   // The registry reaches the disk when the server ends.
   run({"wineserver", "-k"}, SERVER_SECONDS);
   run({"wineserver", "-w"}, SERVER_SECONDS);
-  for (int i = 0; ok && i < 100 && !(whole_registry(partial + "/system.reg") &&
-                                     whole_registry(partial + "/user.reg"));
+  for (int i = 0;
+       ok && i < 100 &&
+       !(whole_registry(partial + "/system.reg") && whole_registry(partial + "/user.reg"));
        ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ok = ok && whole_registry(partial + "/system.reg") && whole_registry(partial + "/user.reg");
@@ -251,10 +251,9 @@ bool Sandbox::make_template(const std::string& path, std::string* error) {
   fs::remove_all(home, ec);
   if (!ok || ec) {
     fs::remove_all(partial, ec);
-    *error =
-        "Wine could not make a 32-bit prefix (see " + run_dir_ +
-        "/wine.log with --keep); on Debian: dpkg --add-architecture i386 && apt-get update && "
-        "apt-get install wine wine32 xvfb";
+    *error = "Wine could not make a 32-bit prefix (see " + run_dir_ +
+             "/wine.log with --keep); on Debian: dpkg --add-architecture i386 && apt-get update && "
+             "apt-get install wine wine32 xvfb";
     return false;
   }
   return true;
@@ -350,7 +349,8 @@ bool Sandbox::start(std::string* error) {
   ok = ok && copy_template(templ, error);
   close(lock);
   if (!ok) return false;
-  progress_("prefix " + prefix_ + ", display " + display_ + " (Xvfb " + std::to_string(xvfb_) + ")");
+  progress_("prefix " + prefix_ + ", display " + display_ + " (Xvfb " + std::to_string(xvfb_) +
+            ")");
   return start_server(error);
 }
 
@@ -379,8 +379,7 @@ void Sandbox::end() {
   std::error_code ec;
   if (keep_) {
     std::ofstream(run_dir_ + "/kept") << "kept by orvex-build try --keep\n";
-    progress_("kept the prefix: WINEPREFIX=" + prefix_ + " (remove " + run_dir_ +
-              " when done)");
+    progress_("kept the prefix: WINEPREFIX=" + prefix_ + " (remove " + run_dir_ + " when done)");
   } else {
     fs::remove_all(run_dir_, ec);
   }

@@ -52,7 +52,8 @@ bool read_shell_link(const std::string& b, ShellLink* link, std::string* why) {
   if (flags & HAS_LINK_INFO) {
     if (at + 28 > b.size()) return *why = "the shortcut is cut short", false;
     uint32_t size = u32(b, at), header = u32(b, at + 4), info_flags = u32(b, at + 8);
-    if (size < 28 || at + size > b.size()) return *why = "the shortcut's link info is damaged", false;
+    if (size < 28 || at + size > b.size())
+      return *why = "the shortcut's link info is damaged", false;
     size_t end = at + size;
     if (info_flags & LOCAL_PATH) {
       std::string suffix;
@@ -60,8 +61,7 @@ bool read_shell_link(const std::string& b, ShellLink* link, std::string* why) {
       size_t path_at = at + (wide ? u32(b, at + 28) : u32(b, at + 16));
       size_t suffix_at = at + (wide ? u32(b, at + 32) : u32(b, at + 24));
       if (wide && at + 36 > end) return *why = "the shortcut's link info is damaged", false;
-      if (!string_at(b, path_at, end, wide, &local) ||
-          !string_at(b, suffix_at, end, wide, &suffix))
+      if (!string_at(b, path_at, end, wide, &local) || !string_at(b, suffix_at, end, wide, &suffix))
         return *why = "the shortcut's link info is damaged", false;
       if (!suffix.empty() && !local.empty() && local.back() != '\\') local += '\\';
       local += suffix;

@@ -25,8 +25,9 @@ bool is_program(const std::string& path) {
 // A program starts as it is; a document (or a batch file) opens as the
 // shell opens it, through start.exe, which waits for what it opened.
 std::string start_line(const std::string& target, const std::string& arguments) {
-  std::string line = is_program(target) ? "\"" + target + "\""
-                                        : "C:\\windows\\system32\\start.exe /wait \"" + target + "\"";
+  std::string line = is_program(target)
+                         ? "\"" + target + "\""
+                         : "C:\\windows\\system32\\start.exe /wait \"" + target + "\"";
   return line + (arguments.empty() ? "" : " " + arguments);
 }
 
@@ -88,9 +89,8 @@ std::vector<TargetRun> run_shortcut_targets(Sandbox& sandbox, const std::string&
   for (size_t i = 0; i < runs.size(); ++i) {
     TargetRun& r = runs[i];
     if (!r.started) continue;
-    double left = seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                           started)
-                                .count();
+    double left =
+        seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     long ms = left > 0 ? (long)(left * 1000) : 0;
     std::string reply;
     if (drivers[i]->send("wait-exit " + std::to_string(ms), &reply, left + 60)) {

@@ -146,7 +146,8 @@ int run_try(const TryOptions& o) {
       return run_error(std::string(tool) + " is not installed; " + INSTALL_HINT);
   std::string driver = default_uidriver_path();
   if (!fs::is_regular_file(driver, ec))
-    return run_error("the UI driver " + driver + " is missing (orvex-build installs it beside "
+    return run_error("the UI driver " + driver +
+                     " is missing (orvex-build installs it beside "
                      "orvex-stub.exe, in /usr/share/orvex)");
   fs::create_directories(shots, ec);
   if (!fs::is_directory(shots, ec)) return run_error("cannot make " + shots.string());
@@ -177,7 +178,9 @@ int run_try(const TryOptions& o) {
   Snapshot before, installed;
   if (!take_snapshot(sandbox, &before, &error)) return fail(error);
 
-  progress(o.silent ? "installing with /Q" : script.empty() ? "walking the wizard" : "walking the wizard with " + o.script);
+  progress(o.silent         ? "installing with /Q"
+           : script.empty() ? "walking the wizard"
+                            : "walking the wizard with " + o.script);
   {
     DriverSession d(sandbox, driver);
     if (!d.open(&error)) return fail(error);
@@ -200,7 +203,8 @@ int run_try(const TryOptions& o) {
   std::vector<PendingRename> earlier = pending_renames(before.registry);
   for (const PendingRename& p : pending_renames(after.registry)) {
     bool old = false;
-    for (const PendingRename& e : earlier) old |= e.source == p.source && e.destination == p.destination;
+    for (const PendingRename& e : earlier)
+      old |= e.source == p.source && e.destination == p.destination;
     if (!old) r.at_restart.push_back(p);
   }
   drop_pending_deletions(r.at_restart, &r.left);

@@ -18,10 +18,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int CLOSING_PAGE = 10;
 constexpr double WHOLE_WALK_SECONDS = 3600;
-constexpr double PAGE_SECONDS = 60;              // a page's reaction to a click
-constexpr double INSTALLATION_SECONDS = 1800;    // the installation page, working alone
-constexpr double FIRST_WINDOW_SECONDS = 120;     // until the first page or box
-constexpr int VISITS_WITHOUT_PROGRESS = 4;       // the same page acted on again and again
+constexpr double PAGE_SECONDS = 60;            // a page's reaction to a click
+constexpr double INSTALLATION_SECONDS = 1800;  // the installation page, working alone
+constexpr double FIRST_WINDOW_SECONDS = 120;   // until the first page or box
+constexpr int VISITS_WITHOUT_PROGRESS = 4;     // the same page acted on again and again
 constexpr auto POLL = std::chrono::milliseconds(50);
 const char* const ANSWERED = "(answered)";
 
@@ -29,7 +29,9 @@ double seconds_since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-std::string id(const char* scope, int control) { return std::string(scope) + std::to_string(control); }
+std::string id(const char* scope, int control) {
+  return std::string(scope) + std::to_string(control);
+}
 
 // What `look` reported.
 struct Look {
@@ -54,8 +56,8 @@ bool parse_box(const std::string& s, SeenBox* box) {
   size_t buttons_at = i + 2;
   size_t space = s.find(' ', buttons_at);
   box->caption = ansi_to_utf8(driver_unescape(caption));
-  box->buttons = s.substr(buttons_at, space == std::string::npos ? std::string::npos
-                                                                 : space - buttons_at);
+  box->buttons =
+      s.substr(buttons_at, space == std::string::npos ? std::string::npos : space - buttons_at);
   box->text = space == std::string::npos ? "" : ansi_to_utf8(driver_unescape(s.substr(space + 1)));
   return true;
 }
@@ -124,6 +126,12 @@ class Walker {
       if (l.page_kind == last_page_) return true;
       last_page_ = l.page_kind;
       result_.pages.push_back(l.page_kind);
+      if (result_.pages.size() == 1 && plan_.shot_label.empty()) {
+        // The whole screen once: a background window, where the wizard opens.
+        std::string screen = gallery_->next_name("screen");
+        if (!send("shot screen " + gallery_->windows_path(screen), &reply)) return false;
+        gallery_->add(screen, "the screen at the first page");
+      }
       std::string name = gallery_->next_name(label(walk_page_name(l.page_kind)));
       if (!send("shot wizard " + gallery_->windows_path(name), &reply)) return false;
       gallery_->add(name, walk_page_name(l.page_kind) + " page");
@@ -140,8 +148,15 @@ class Walker {
     return true;
   }
 
-  // The script's commands, each after a look that photographs what is new.
+  // The script's commands, each after a look that photographs what is new;
+  // the first once the program shows a window.
   bool run_script() {
+    auto start = Clock::now();
+    for (Look l; look(&l) && l.kind == Look::none;) {
+      if (seconds_since(start) > FIRST_WINDOW_SECONDS) break;
+      std::this_thread::sleep_for(POLL);
+    }
+    if (!result_.problem.empty()) return false;
     int number = 0;
     for (const std::string& command : plan_.script) {
       ++number;
@@ -207,8 +222,8 @@ class Walker {
         continue;
       }
       if (seconds_since(start) > WHOLE_WALK_SECONDS) {
-        result_.problem = "the program had not ended after " +
-                          std::to_string((int)WHOLE_WALK_SECONDS) + " s";
+        result_.problem =
+            "the program had not ended after " + std::to_string((int)WHOLE_WALK_SECONDS) + " s";
         return;
       }
       if (l.kind == Look::none || l.line == last) {

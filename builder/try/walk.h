@@ -24,7 +24,9 @@ class Gallery {
   // The next picture's file name ("03-licence.png") and its Windows path.
   std::string next_name(const std::string& what) const;
   std::string windows_path(const std::string& name) const { return windows_folder_ + name; }
-  void add(const std::string& name, const std::string& caption) { shots_.push_back({name, caption}); }
+  void add(const std::string& name, const std::string& caption) {
+    shots_.push_back({name, caption});
+  }
   const std::vector<Shot>& shots() const { return shots_; }
   const std::string& folder() const { return folder_; }
 
@@ -41,21 +43,21 @@ struct SeenBox {
 struct WalkResult {
   bool ended = false;  // the program ended by itself
   long exit_code = 0;
-  int still_running = 0;              // programs it started that still ran when it ended
-  std::vector<int> pages;             // kinds of the pages shown, in order
+  int still_running = 0;   // programs it started that still ran when it ended
+  std::vector<int> pages;  // kinds of the pages shown, in order
   std::vector<SeenBox> boxes;
-  bool finish_page = false;           // the finish page was shown
-  std::string finish_text;            // its texts (UTF-8)
-  std::string problem;                // why the walk stopped before the program ended
+  bool finish_page = false;  // the finish page was shown
+  std::string finish_text;   // its texts (UTF-8)
+  std::string problem;       // why the walk stopped before the program ended
 };
 
 enum class WalkMode { defaults, script, silent };
 
 struct WalkPlan {
-  std::string command;                // the command line to start (ANSI)
+  std::string command;  // the command line to start (ANSI)
   WalkMode mode = WalkMode::defaults;
-  std::vector<std::string> script;    // the publisher's commands (ANSI), for WalkMode::script
-  std::string shot_label;             // "" for the setup, "uninstall" for its uninstaller
+  std::vector<std::string> script;  // the publisher's commands (ANSI), for WalkMode::script
+  std::string shot_label;           // "" for the setup, "uninstall" for its uninstaller
   // How long programs it started that still run after it ended are
   // watched for a wizard (a copy it handed over to) or a message box.
   double grace_seconds = 5;
