@@ -45,6 +45,7 @@ bool write_gallery_page(const TryReport& r, std::string* error) {
       "figure { display: inline-block; vertical-align: top; margin: 0 16px 16px 0;\n"
       "         background: #fff; padding: 8px; border-radius: 4px;\n"
       "         box-shadow: 0 1px 3px rgba(0, 0, 0, 0.25); }\n"
+      "figure img { max-width: 520px; max-height: 400px; }\n"
       "figcaption { font-size: 13px; margin-top: 6px; max-width: 520px; }\n"
       "</style>\n</head>\n<body>\n<h1>" +
       html_escape(name) + "</h1>\n<p class=\"path\">" + html_escape(r.setup) + "</p>\n";
@@ -59,9 +60,9 @@ bool write_gallery_page(const TryReport& r, std::string* error) {
   }
   int number = 0;
   for (const Shot& s : r.shots)
-    html += "<figure><img src=\"" + html_escape(s.file) + "\" alt=\"" + html_escape(s.caption) +
-            "\"><figcaption>" + std::to_string(++number) + ". " + html_escape(s.caption) +
-            "</figcaption></figure>\n";
+    html += "<figure><a href=\"" + html_escape(s.file) + "\"><img src=\"" + html_escape(s.file) +
+            "\" alt=\"" + html_escape(s.caption) + "\"></a><figcaption>" +
+            std::to_string(++number) + ". " + html_escape(s.caption) + "</figcaption></figure>\n";
   html += "</body>\n</html>\n";
   std::string path = r.page, partial = path + ".orvex-partial";
   std::ofstream out(partial, std::ios::binary | std::ios::trunc);

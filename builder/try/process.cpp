@@ -90,10 +90,10 @@ pid_t spawn(const Spawn& what, std::string* error) {
     // fd 3 first: the others may lie there.
     int extra = what.extra_fd >= 0 ? dup(what.extra_fd) : -1;
     if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    if (extra >= 0 && extra != 3) {
-      if (dup2(extra, 3) < 0) _exit(127);
-      close(extra);
-    }
+    if (extra >= 0 && extra != 3 && dup2(extra, 3) < 0) _exit(127);
+    // Nothing else this process holds goes with it: a wineserver that
+    // outlives a killed run must not keep its caller's pipes open.
+    close_range(extra >= 0 ? 4 : 3, ~0U, 0);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

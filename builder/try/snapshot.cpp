@@ -57,6 +57,9 @@ bool export_root(Sandbox& sandbox, const char* root, const std::string& file, Re
 }  // namespace
 
 bool windows_path(const std::string& host, std::string* path) {
+  // A quote or a line end would change the command line the path goes into.
+  for (unsigned char c : host)
+    if (c < 0x20 || c == '"') return false;
   std::string ansi;
   if (!utf8_to_ansi(host, &ansi)) return false;
   *path = "Z:" + ansi;

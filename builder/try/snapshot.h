@@ -11,7 +11,8 @@ namespace orvex::build {
 bool take_snapshot(Sandbox& sandbox, Snapshot* snapshot, std::string* error);
 
 // A host path as Wine names it (drive Z: is the host's root), in the
-// programs' code page; false when it does not fit it.
+// programs' code page; false when it does not fit it, or holds a quote or
+// a control character, which no Windows name holds.
 bool windows_path(const std::string& host_path, std::string* path);
 
 // Where a "C:\..." path of a snapshot lies on the host.

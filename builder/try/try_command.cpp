@@ -127,7 +127,9 @@ int run_try(const TryOptions& o) {
   if (!fs::is_regular_file(setup, ec)) return usage_error(o.setup + " is not a setup file");
   std::string setup_windows;
   if (!windows_path(setup.string(), &setup_windows))
-    return usage_error(o.setup + ": its path does not fit the programs' code page");
+    return usage_error(o.setup +
+                       ": Windows cannot name this path (a quote, a control character, "
+                       "or a character outside Windows-1252)");
   if (o.silent && !o.script.empty()) return usage_error("--silent walks no --script");
   std::vector<std::string> script;
   if (!o.script.empty()) {
@@ -139,7 +141,9 @@ int run_try(const TryOptions& o) {
                                    : fs::absolute(o.shots, ec).lexically_normal();
   std::string shots_windows;
   if (!windows_path(shots.string(), &shots_windows))
-    return usage_error(shots.string() + ": its path does not fit the programs' code page");
+    return usage_error(shots.string() +
+                       ": Windows cannot name this path (a quote, a control "
+                       "character, or a character outside Windows-1252)");
 
   for (const char* tool : {"wine", "wineserver", "Xvfb"})
     if (find_in_path(tool).empty())

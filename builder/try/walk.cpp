@@ -134,7 +134,14 @@ class Walker {
       }
       std::string name = gallery_->next_name(label(walk_page_name(l.page_kind)));
       if (!send("shot wizard " + gallery_->windows_path(name), &reply)) return false;
-      gallery_->add(name, walk_page_name(l.page_kind) + " page");
+      // A page that goes on by itself (the installation) may have gone
+      // while it was taken: such a picture shows the next one.
+      Look after;
+      if (!look(&after)) return false;
+      if (after.kind == Look::page && after.page_kind == l.page_kind)
+        gallery_->add(name, walk_page_name(l.page_kind) + " page");
+      else
+        std::remove((gallery_->folder() + "/" + name).c_str());
       if (l.page_kind == PAGE_FINISH) {
         result_.finish_page = true;
         if (!send("page-text", &reply)) return false;

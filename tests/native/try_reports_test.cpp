@@ -104,8 +104,10 @@ TEST(TryRegistryExport, ReadsWhatTheNextRestartDeletesAndMoves) {
 }
 
 TEST(TryChanges, ReportsWhatTheSetupDidAndNothingWineDoes) {
-  const std::string fonts = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
-  const std::string list = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+  const std::string fonts =
+      "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+  const std::string list =
+      "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
   const std::string session =
       "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Session Manager";
   Snapshot before, after;
@@ -135,10 +137,10 @@ TEST(TryChanges, ReportsWhatTheSetupDidAndNothingWineDoes) {
   Changes c = compare(before, after);
   std::vector<std::string> files;
   for (const FileChange& f : c.files) files.push_back(change_line(f));
-  EXPECT_EQ(files, (std::vector<std::string>{"+ C:\\Program Files\\X\\x.exe", "- C:\\old.txt",
-                                             "+ C:\\users\\u\\Desktop\\X.lnk",
-                                             "+ C:\\users\\u\\Temp\\~ox1\\_uninst1.exe",
-                                             "~ C:\\windows\\win.ini"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{
+                "+ C:\\Program Files\\X\\x.exe", "- C:\\old.txt", "+ C:\\users\\u\\Desktop\\X.lnk",
+                "+ C:\\users\\u\\Temp\\~ox1\\_uninst1.exe", "~ C:\\windows\\win.ini"}));
   ASSERT_EQ(c.keys.size(), 1u) << "Wine's keys and the empty list are left out";
   EXPECT_EQ(change_line(c.keys[0]),
             "+ HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\X");
@@ -194,7 +196,7 @@ void counted(std::string* b, const std::string& text) {
 std::string wine_shortcut() {
   std::string b;
   put32(&b, 0x4C);
-  b += std::string(16, '\x01');                  // class id
+  b += std::string(16, '\x01');                 // class id
   put32(&b, 0x01 | 0x02 | 0x10 | 0x20 | 0x80);  // id list, link info, folder, arguments, Unicode
   b += std::string(0x4C - b.size(), '\0');
   put16(&b, 4);
@@ -204,11 +206,11 @@ std::string wine_shortcut() {
   put32(&info, 0);  // size, filled in below
   put32(&info, 0x1C);
   put32(&info, 0x01);
-  put32(&info, 0x1C);                      // volume id
-  put32(&info, 0x1C + 4);                  // local base path
-  put32(&info, 0);                         // network
+  put32(&info, 0x1C);                        // volume id
+  put32(&info, 0x1C + 4);                    // local base path
+  put32(&info, 0);                           // network
   put32(&info, 0x1C + 4 + path.size() + 1);  // common path suffix
-  put32(&info, 4);                          // the volume id's size alone
+  put32(&info, 4);                           // the volume id's size alone
   info += path + '\0' + '\0';
   info[0] = (char)info.size();
   b += info;
@@ -239,9 +241,10 @@ TEST(TryWalk, AnswersAsAUserGoingOnAndTakesAScriptWithoutStart) {
   struct Case {
     const char* buttons;
     const char* answer;
-  } cases[] = {{"yes,no", "yes"},    {"ok", "ok"},         {"ok,cancel", "ok"},
-               {"abort,retry,ignore", "ignore"}, {"retry,cancel", "retry"},
-               {"retry,cancel", "retry"},         {"retry,cancel", "cancel"}, {"-", ""}};
+  } cases[] = {{"yes,no", "yes"},          {"ok", "ok"},
+               {"ok,cancel", "ok"},        {"abort,retry,ignore", "ignore"},
+               {"retry,cancel", "retry"},  {"retry,cancel", "retry"},
+               {"retry,cancel", "cancel"}, {"-", ""}};
   for (const Case& c : cases) EXPECT_EQ(choose_answer(c.buttons, &retries), c.answer) << c.buttons;
 
   std::vector<std::string> commands;

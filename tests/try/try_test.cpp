@@ -87,13 +87,15 @@ BuilderRun builder(const std::vector<std::string>& args, const std::string& fold
 
 // try with --json and the pictures in the test's folder.
 BuilderRun try_setup(const std::string& setup, const std::string& folder,
-              std::vector<std::string> more = {}) {
+                     std::vector<std::string> more = {}) {
   std::vector<std::string> args = {"try", setup, "--json", "--shots", folder + "/shots"};
   args.insert(args.end(), more.begin(), more.end());
   return builder(args, folder);
 }
 
-std::string context(const BuilderRun& r) { return "exit " + std::to_string(r.code) + "\n" + r.out + r.err; }
+std::string context(const BuilderRun& r) {
+  return "exit " + std::to_string(r.code) + "\n" + r.out + r.err;
+}
 
 bool empty_groups(const json& groups) {
   for (const auto& [name, g] : groups.items())
@@ -157,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, TryExample, ::testing::Values("demo", "backgr
 
 TEST(Try, TheDemosReportListsWhatItsSetupLeft) {
   std::string folder = test_folder();
-  BuilderRun r = builder({"try", BUILD + "/windows/demo/setup.exe", "--shots", folder + "/shots"}, folder);
+  BuilderRun r =
+      builder({"try", BUILD + "/windows/demo/setup.exe", "--shots", folder + "/shots"}, folder);
   EXPECT_EQ(r.code, 0) << context(r);
   for (const char* line :
        {"+ C:\\Program Files\\Orvex Demo\\bin\\orvex-demo.exe\n",
@@ -215,8 +218,9 @@ TEST(Try, ASetupWithoutAnUninstallerFailsNamingItsFiles) {
   ASSERT_TRUE(r.report.is_object()) << context(r);
   EXPECT_EQ(r.code, 1) << context(r);
   EXPECT_TRUE(any_reason(r, "no uninstall entry")) << r.out;
-  EXPECT_TRUE(any_reason(r, "left behind: C:\\Program Files\\Orvex Kept\\, C:\\Program "
-                            "Files\\Orvex Kept\\readme.txt"))
+  EXPECT_TRUE(any_reason(r,
+                         "left behind: C:\\Program Files\\Orvex Kept\\, C:\\Program "
+                         "Files\\Orvex Kept\\readme.txt"))
       << r.report["reasons"].dump(2);
   EXPECT_EQ(r.report["left_behind"]["files"]["files"].size(), 2u);
 }
@@ -253,7 +257,8 @@ TEST(Try, AScriptThatCancelsAtTheDirectoryPageInstallsNothing) {
   write_text(folder + "/cancel.txt",
              "# to the folder, and away\nwait-page 0\nclick bar:1\nwait-page 1\nclick bar:1\n"
              "wait-page 2\ncheck page:1002\nclick bar:1\nwait-page 3\nclick bar:2\nanswer yes\n");
-  BuilderRun r = try_setup(BUILD + "/windows/demo/setup.exe", folder, {"--script", folder + "/cancel.txt"});
+  BuilderRun r =
+      try_setup(BUILD + "/windows/demo/setup.exe", folder, {"--script", folder + "/cancel.txt"});
   ASSERT_TRUE(r.report.is_object()) << context(r);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.report["walk"], "script");
@@ -279,7 +284,9 @@ TEST(Try, RefusesAWrongCommandLine) {
       {{"try", demo, "--script", folder + "/starts.txt"}, "try starts the setup itself"},
       {{"try", demo, "--script", folder + "/none.txt"}, "cannot read"},
       {{"try", demo, "--silent", "--script", folder + "/starts.txt"}, "--silent walks no --script"},
+      {{"try", folder + "/a\"b.exe"}, "Windows cannot name this path"},
   };
+  write_text(folder + "/a\"b.exe", "MZ");
   for (const Case& c : cases) {
     BuilderRun r = builder(c.args, folder);
     EXPECT_EQ(r.code, 2) << c.message;
@@ -299,7 +306,8 @@ std::vector<int> processes_of(const std::string& prefix) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::string env = read_text(entry.path().string() + "/environ");
     for (size_t at = 0; at < env.size(); at = env.find('\0', at) + 1) {
-      if (env.compare(at, wanted.size() + 1, wanted + '\0') == 0) found.push_back(atoi(name.c_str()));
+      if (env.compare(at, wanted.size() + 1, wanted + '\0') == 0)
+        found.push_back(atoi(name.c_str()));
       if (env.find('\0', at) == std::string::npos) break;
     }
   }
@@ -309,10 +317,12 @@ std::vector<int> processes_of(const std::string& prefix) {
 }  // namespace
 
 // Interrupted while the wizard runs, a run ends its programs, its
-// wineserver and its display, removes its prefix, and dies of the signal.
+// wineserver and its display, removes its prefix, and dies of the signal;
+// one killed outright is cleaned up by the next run.
 class TryInterrupted : public ::testing::TestWithParam<int> {};
 
 TEST_P(TryInterrupted, EndsItsPrefixAndDisplay) {
+  const int signal = GetParam();
   std::string folder = test_folder();
   int err[2];
   ASSERT_EQ(pipe(err), 0);
@@ -323,7 +333,6 @@ TEST_P(TryInterrupted, EndsItsPrefixAndDisplay) {
   close(err[1]);
   // "prefix PATH, display :N (Xvfb PID)", then "walking the wizard".
   std::string lines, prefix;
-  int xvfb = 0;
   char buffer[512];
   while (lines.find("walking the wizard") == std::string::npos) {
     ssize_t n = read(err[0], buffer, sizeof buffer);
@@ -335,29 +344,43 @@ TEST_P(TryInterrupted, EndsItsPrefixAndDisplay) {
   prefix = lines.substr(at + 7, comma - at - 7);
   size_t xvfb_at = lines.find("(Xvfb ", comma);
   ASSERT_NE(xvfb_at, std::string::npos) << lines;
-  xvfb = atoi(lines.c_str() + xvfb_at + 6);
+  int xvfb = atoi(lines.c_str() + xvfb_at + 6);
   ASSERT_TRUE(fs::exists(prefix + "/system.reg")) << prefix;
   std::this_thread::sleep_for(std::chrono::seconds(2));  // the wizard is up
   ASSERT_FALSE(processes_of(prefix).empty()) << "Wine runs in " << prefix;
-  kill(pid, GetParam());
+  kill(pid, signal);
 
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   pid_t ended = 0;
-  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (ended == 0) kill(pid, SIGKILL), waitpid(pid, &status, 0);
   ASSERT_EQ(ended, pid) << "the run did not end";
   while (read(err[0], buffer, sizeof buffer) > 0) {
   }
   close(err[0]);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << "status " << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  bool display_gone = false;
+  for (int i = 0; i < 100 && !display_gone; ++i) {
+    display_gone = kill(xvfb, 0) != 0;
+    if (!display_gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(display_gone) << "Xvfb " << xvfb << " runs on";
+  if (signal == SIGKILL) {
+    // The next run (one that ends early) ends what the killed one left.
+    BuilderRun next = builder({"try", BUILD + "/windows/demo/setup.exe", "--silent", "-q",
+                               "--shots", folder + "/next-shots"},
+                              folder);
+    EXPECT_EQ(next.code, 1) << context(next);
+  }
   EXPECT_FALSE(fs::exists(fs::path(prefix).parent_path())) << "the run's folder stays";
-  EXPECT_NE(kill(xvfb, 0), 0) << "Xvfb " << xvfb << " runs on";
   std::vector<int> left;
   for (int i = 0; i < 100 && !(left = processes_of(prefix)).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(left.empty()) << left.size() << " processes of the prefix run on, the first " << left[0];
+  EXPECT_TRUE(left.empty()) << left.size() << " processes of the prefix run on, the first "
+                            << left[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TryInterrupted, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, TryInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGKILL));
