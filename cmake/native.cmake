@@ -74,9 +74,13 @@ orvex_library(orvex_builder ROOTS include builder
               USES orvex_writer USES_PRIVATE orvex_portable
               LINKS tomlplusplus::tomlplusplus PkgConfig::SPNG CLI11::CLI11
                     nlohmann_json::nlohmann_json Threads::Threads)
+# `try` runs setups under Wine: Linux only, in a library of its own.
+orvex_library(orvex_try ROOTS include builder SOURCES ${ORVEX_TRY_SOURCES}
+              USES orvex_builder USES_PRIVATE orvex_portable
+              LINKS CLI11::CLI11 nlohmann_json::nlohmann_json Threads::Threads)
 add_executable(orvex-build builder/cli/main.cpp)
 target_compile_options(orvex-build PRIVATE ${ORVEX_WARNINGS})
-target_link_libraries(orvex-build PRIVATE orvex_builder)
+target_link_libraries(orvex-build PRIVATE orvex_builder orvex_try)
 
 include(cmake/install.cmake)
 
@@ -91,7 +95,7 @@ target_link_libraries(orvex-bench-package PRIVATE orvex_writer)
 file(GLOB ORVEX_NATIVE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(orvex-native-tests ${ORVEX_NATIVE_TESTS})
 # The tests reach the engine's portable code and the builder's parts.
-target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_portable_checked
+target_link_libraries(orvex-native-tests PRIVATE orvex_builder_checked orvex_try_checked orvex_portable_checked
                       orvex_uninstaller_portable_checked GTest::gtest_main)
 target_compile_options(orvex-native-tests PRIVATE ${ORVEX_WARNINGS})
 target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>"
@@ -99,6 +103,18 @@ target_compile_definitions(orvex-native-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TAR
   ORVEX_CERTIFICATE_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/make-certificate.sh")
 add_dependencies(orvex-native-tests orvex-build)
 gtest_discover_tests(orvex-native-tests TEST_PREFIX "native." DISCOVERY_TIMEOUT 30)
+
+# orvex-build try end to end: each test runs setups in throwaway Wine
+# prefixes and displays of its own, made from one template in the build
+# tree's cache (the first run makes it).
+file(GLOB ORVEX_TRY_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/try/*.cpp)
+add_executable(orvex-try-tests ${ORVEX_TRY_TESTS})
+target_link_libraries(orvex-try-tests PRIVATE nlohmann_json::nlohmann_json GTest::gtest_main)
+target_compile_options(orvex-try-tests PRIVATE ${ORVEX_WARNINGS})
+target_compile_definitions(orvex-try-tests PRIVATE ORVEX_BUILD_PROGRAM="$<TARGET_FILE:orvex-build>"
+                           ORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+gtest_discover_tests(orvex-try-tests TEST_PREFIX "try." DISCOVERY_TIMEOUT 30
+                     PROPERTIES TIMEOUT 300 ENVIRONMENT "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/try-cache")
 
 # The Windows build: engine, Windows tests, harness.
 ExternalProject_Add(windows
@@ -114,6 +130,7 @@ ExternalProject_Add(windows
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON
   DEPENDS orvex-test-packages orvex-build)
+add_dependencies(orvex-try-tests windows orvex-build)
 
 # One ctest run covers both builds.
 file(WRITE ${CMAKE_BINARY_DIR}/windows-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/windows\")\n")

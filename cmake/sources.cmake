@@ -205,6 +205,23 @@ set(ORVEX_BUILDER_WINDOWS_SOURCES
   builder/texts/code_page_windows.cpp
 )
 
+# orvex-build try: a setup tested end to end under Wine and Xvfb (Linux only).
+set(ORVEX_TRY_SOURCES
+  builder/try/changes.cpp
+  builder/try/driver_session.cpp
+  builder/try/gallery_page.cpp
+  builder/try/process.cpp
+  builder/try/registry_export.cpp
+  builder/try/report.cpp
+  builder/try/sandbox.cpp
+  builder/try/shell_link.cpp
+  builder/try/snapshot.cpp
+  builder/try/targets.cpp
+  builder/try/text_forms.cpp
+  builder/try/try_command.cpp
+  builder/try/walk.cpp
+)
+
 # orvex-uninstall.exe: its portable part (also in the native tests), its
 # platform part, and the engine's files it shares.
 set(ORVEX_UNINSTALLER_PORTABLE_SOURCES

@@ -12,7 +12,7 @@ roff() { sed -e 's/\\/\\e/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"; }
 
 {
   echo '[COMMANDS]'
-  for command in build inspect verify extract; do
+  for command in build inspect verify extract try; do
     echo ".SS $command"
     echo '.nf'
     "$builder" "$command" --help | roff
@@ -39,6 +39,6 @@ roff() { sed -e 's/\\/\\e/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"; }
 } >"$extra"
 
 help2man --no-info --no-discard-stderr --section=1 \
-  --name='builds, inspects, verifies and extracts Orvex setup programs' \
+  --name='builds, inspects, verifies, extracts and tests Orvex setup programs' \
   --include="$extra" --output="$output.partial" "$builder"
 mv "$output.partial" "$output"

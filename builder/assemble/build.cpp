@@ -81,6 +81,8 @@ void check_runs_as_invoker(const std::string& path, const char* what, const char
                wanted);
 }
 
+std::string default_uidriver_path() { return program_beside_builder("orvex-uidriver.exe"); }
+
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
   Project project = load_project(options.project, diag);
   if (diag.failed()) return;

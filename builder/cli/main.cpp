@@ -6,6 +6,7 @@
 //   orvex-build verify SETUP
 //   orvex-build extract SETUP DIR [--language N]
 //   orvex-build schema [-o FILE]
+//   orvex-build try SETUP [--script FILE] [--shots DIR] [--keep] [--json] [--quiet] [--silent]
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,9 @@
 #include "inspect/commands.h"
 #include "orvex/version.h"
 #include "project/project_schema.h"
+#ifndef _WIN32
+#include "try/try_command.h"  // Linux only: it runs setups under Wine
+#endif
 
 using namespace orvex::build;
 
@@ -121,6 +125,9 @@ int run_schema(const std::string& output) {
 
 bool is_command(const char* arg) {
   if (std::strcmp(arg, "build") == 0 || std::strcmp(arg, "schema") == 0) return true;
+#ifndef _WIN32
+  if (std::strcmp(arg, "try") == 0) return true;
+#endif
   for (const PackageCommand& c : package_commands())
     if (std::strcmp(arg, c.name) == 0) return true;
   return false;
@@ -183,6 +190,11 @@ int main(int argc, char** argv) {
       "schema", "Print the JSON Schema of the project file (for editors and taplo)");
   schema->add_option("-o,--output", schema_output, "Write it to a file instead");
 
+#ifndef _WIN32
+  TryOptions try_options;
+  CLI::App* try_command = add_try_command(app, &try_options);
+#endif
+
   PackageArgs package_args;
   std::vector<std::pair<CLI::App*, const PackageCommand*>> package_apps;
   for (const PackageCommand& c : package_commands()) {
@@ -201,6 +213,9 @@ int main(int argc, char** argv) {
   }
   if (build->parsed()) return run_build(options, quiet, json_out);
   if (schema->parsed()) return run_schema(schema_output);
+#ifndef _WIN32
+  if (try_command->parsed()) return run_try(try_options);
+#endif
   for (auto& [sub, command] : package_apps)
     if (sub->parsed()) {
       Diagnostics diag;

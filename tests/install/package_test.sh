@@ -80,4 +80,11 @@ cmp "$prefix_folder/README.txt" "$out/hello-src/README.txt" || fail "README.txt 
 [ -f "$prefix_folder/Uninstall.exe" ] || fail "no uninstaller"
 "$wine_run" reg query "$entry" /v DisplayVersion >"$out/entry.txt" 2>&1 || true
 grep -q '1\.0' "$out/entry.txt" || fail "no entry with its version"
-echo "package test: the .deb built the demo, and the example's setup installed $folder"
+
+# The installed builder tests the example's setup end to end, with the UI
+# driver it finds beside its engine in share/orvex.
+XDG_CACHE_HOME="$build/try-cache" "$usr/bin/orvex-build" try "$setup" --quiet \
+  --shots "$out/try-shots" >"$out/try.log" 2>&1 ||
+  { cat "$out/try.log"; fail "orvex-build try did not pass the example's setup"; }
+[ -f "$out/try-shots/index.html" ] || fail "try wrote no page of its pictures"
+echo "package test: the .deb built the demo, and the example's setup installed $folder and passed try"

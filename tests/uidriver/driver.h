@@ -31,6 +31,8 @@ extern DWORD default_timeout;
 // Refreshes the descendants of the watched process (none watched: nothing).
 void refresh_descendants();
 bool is_watched_pid(DWORD pid);
+// How many of the processes the watched one started still run.
+int running_descendants();
 // Ends the process the driver started and what it started, when still running.
 void end_started_processes();
 
@@ -46,6 +48,9 @@ bool style_visible(HWND window);
 HWND find_wizard();
 // The current page of the wizard and its kind; null when none is shown.
 HWND find_page(HWND wizard, int* kind);
+// The texts of the page's visible static texts and rich edits, in their
+// order, one a line.
+std::string page_text(HWND page);
 // The button bar and the banner: child dialogs of the wizard holding
 // Cancel or a banner text (ids of orvex/controls.h).
 HWND find_bar(HWND wizard);

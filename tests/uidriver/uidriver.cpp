@@ -18,8 +18,8 @@ namespace {
 
 const char* const USAGE =
     "orvex-uidriver.exe [COMMAND]... [-]   (no command or \"-\": commands from standard input)\n"
-    "  start COMMAND-LINE | attach PID | timeout MS\n"
-    "  wait-wizard [MS] | page | wait-page KIND [MS]\n"
+    "  start COMMAND-LINE | attach PID | cd FOLDER | timeout MS | look\n"
+    "  wait-wizard [MS] | page | wait-page KIND [MS] | page-text\n"
     "  text ID | wait-text ID SUBSTRING | state ID | wait-enabled ID [MS]\n"
     "  wait-state ID enabled|disabled|visible|hidden|checked|unchecked [MS]\n"
     "  click ID | check ID | uncheck ID | type ID TEXT\n"
@@ -260,6 +260,15 @@ bool cmd_start(const Line& line, std::string* out, std::string* why) {
   return true;
 }
 
+bool cmd_cd(const Line& line, std::string* out, std::string* why) {
+  if (line.count() < 2) return *why = "which folder?", false;
+  std::string folder = line.rest(1);
+  if (!SetCurrentDirectoryA(folder.c_str()))
+    return *why = "cannot enter it (error " + std::to_string(GetLastError()) + ")", false;
+  *out = "cd " + escape(folder);
+  return true;
+}
+
 bool cmd_attach(const Line& line, std::string* out, std::string* why) {
   long long pid;
   if (line.count() != 2 || !parse_number(line.word(1), 0xFFFFFFFFLL, &pid))
@@ -311,6 +320,35 @@ bool cmd_page(const Line& line, std::string* out, std::string* why) {
   int kind = -1;
   if (!find_page(find_wizard(), &kind)) return *why = "no page shown", false;
   *out = "page " + std::to_string(kind);
+  return true;
+}
+
+bool cmd_page_text(const Line& line, std::string* out, std::string* why) {
+  if (line.count() != 1) return *why = "no arguments expected", false;
+  HWND page = find_page(find_wizard(), nullptr);
+  if (!page) return *why = "no page shown", false;
+  *out = "page-text " + escape(page_text(page));
+  return true;
+}
+
+// What a user would see now, without waiting and without failing: a box
+// (also of a program the watched one started), the wizard's page, the end
+// of the watched program (with the number of programs it started that
+// still run), or nothing yet.
+bool cmd_look(const Line& line, std::string* out, std::string* why) {
+  if (line.count() != 1) return *why = "no arguments expected", false;
+  int kind = -1;
+  if (HWND box = find_box()) {
+    *out = "look " + box_line(box);
+  } else if (find_page(find_wizard(), &kind)) {
+    *out = "look page " + std::to_string(kind);
+  } else if (watched.process && WaitForSingleObject(watched.process, 0) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(watched.process, &code);
+    *out = "look exit " + std::to_string((long)code) + " " + std::to_string(running_descendants());
+  } else {
+    *out = "look none";
+  }
   return true;
 }
 
@@ -819,10 +857,13 @@ const struct {
 } COMMANDS[] = {
     {"start", cmd_start},
     {"attach", cmd_attach},
+    {"cd", cmd_cd},
+    {"look", cmd_look},
     {"timeout", cmd_timeout},
     {"wait-wizard", cmd_wait_wizard},
     {"page", cmd_page},
     {"wait-page", cmd_wait_page},
+    {"page-text", cmd_page_text},
     {"text", cmd_text},
     {"wait-text", cmd_wait_text},
     {"state", cmd_state},

@@ -37,6 +37,18 @@ bool is_watched_pid(DWORD pid) {
                                          pid) != watched.descendants.end();
 }
 
+int running_descendants() {
+  refresh_descendants();
+  int running = 0;
+  for (DWORD pid : watched.descendants) {
+    HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!p) continue;
+    if (WaitForSingleObject(p, 0) == WAIT_TIMEOUT) ++running;
+    CloseHandle(p);
+  }
+  return running;
+}
+
 void end_started_processes() {
   if (!watched.started) return;
   refresh_descendants();
@@ -221,6 +233,17 @@ HWND find_page(HWND wizard, int* kind) {
     return c;
   }
   return nullptr;
+}
+
+std::string page_text(HWND page) {
+  std::string all, text;
+  for (HWND c : descendants_of(page)) {
+    std::string cls = class_of(c);
+    if (!IsWindowVisible(c) || (cls != "Static" && cls.compare(0, 8, "RichEdit") != 0)) continue;
+    if (!text_of(c, &text) || text.empty()) continue;
+    all += (all.empty() ? "" : "\n") + text;
+  }
+  return all;
 }
 
 HWND find_bar(HWND wizard) {

@@ -171,6 +171,23 @@ TEST(UiDriver, AnswersMessageBoxesAndPressesKeys) {
   EXPECT_EQ(run.lines[14], "ok exit 2") << "enter chose the box's default, yes";
 }
 
+// What a caller that decides step by step reads: the page, a box, the end
+// with the programs still running, never a failure.
+TEST(UiDriver, LooksWithoutWaitingOrFailing) {
+  DriverRun run =
+      drive({"cd C:\\windows", start_target("0"), "look", "wait-wizard", "look", "page-text",
+             "click 2", "wait-box", "look", "answer yes", "wait-exit", "look"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_EQ(run.lines.size(), 12u) << run.output;
+  EXPECT_EQ(run.lines[0], "ok cd C:\\\\windows");
+  EXPECT_TRUE(run.lines[2] == "ok look none" || run.lines[2] == "ok look page 0") << run.lines[2];
+  EXPECT_EQ(run.lines[4], "ok look page 0");
+  EXPECT_EQ(run.lines[5], "ok page-text Welcome to the \"target\".\\r\\nPress Next \\\\ go.")
+      << "the page's texts without the banner's";
+  EXPECT_EQ(run.lines[8], "ok look box \"Target Setup\" yes,no Leave the target setup?");
+  EXPECT_EQ(run.lines[11], "ok look exit 2 0");
+}
+
 TEST(UiDriver, TellsAWizardPopupFromAMessageBox) {
   // In background mode the wizard is a dialog that the main window owns,
   // as a message box is.
@@ -277,6 +294,8 @@ TEST(UiDriver, RefusesBadCommandsWithoutCrashing) {
       {"wait-exit", "error wait-exit: no program started or attached"},
       {"attach 0x7fffff00", "error attach: no process"},
       {"start Z:\\no\\such\\program.exe", "error start: cannot start it"},
+      {"cd Z:\\no\\such\\folder", "error cd: cannot enter it"},
+      {"look now", "error look: no arguments expected"},
       {"shot window NoSuchClass x.png", "error shot: no window of class NoSuchClass shown"},
   };
   for (const Case& c : cases) {
