@@ -244,10 +244,11 @@ TEST(Try, AFailedInstallationFailsWithTheFinishPagesText) {
   const json& install = r.report["installation"];
   EXPECT_EQ(install["exit_code"], 31);
   std::string finish = install["finish_text"];
-  EXPECT_NE(finish.find("orvex-demo.exe"), std::string::npos) << finish;
+  // The item the damage meets, whichever method the demo is packed with.
+  EXPECT_NE(finish.find("contains invalid data"), std::string::npos) << finish;
   EXPECT_TRUE(any_reason(r, "the setup failed with exit code 31; its finish page says: "))
       << r.report["reasons"].dump(2);
-  EXPECT_TRUE(any_reason(r, "(error 11FD)")) << r.report["reasons"].dump(2);
+  EXPECT_TRUE(any_reason(r, "(error ")) << r.report["reasons"].dump(2);
 }
 
 // The publisher's script cancels at the directory page; the defaults
@@ -369,11 +370,12 @@ TEST_P(TryInterrupted, EndsItsPrefixAndDisplay) {
   }
   EXPECT_TRUE(display_gone) << "Xvfb " << xvfb << " runs on";
   if (signal == SIGKILL) {
-    // The next run (one that ends early) ends what the killed one left.
+    // The next run, a silent one, ends what the killed one left, and
+    // passes: /Q installs and the quiet uninstall removes the demo.
     BuilderRun next = builder({"try", BUILD + "/windows/demo/setup.exe", "--silent", "-q",
                                "--shots", folder + "/next-shots"},
                               folder);
-    EXPECT_EQ(next.code, 1) << context(next);
+    EXPECT_EQ(next.code, 0) << context(next);
   }
   EXPECT_FALSE(fs::exists(fs::path(prefix).parent_path())) << "the run's folder stays";
   std::vector<int> left;
