@@ -49,9 +49,14 @@ bool read_file(const std::string& path, std::string* bytes) {
   return !in.bad();
 }
 
-// The pictures and page an earlier run left in the folder (only those).
+// The pictures and page an earlier run left in the folder (only those, and
+// only where its page shows it was one).
 void remove_earlier_pictures(const fs::path& folder) {
   static const std::regex picture("[0-9][0-9]+-.*\\.png");
+  std::string page;
+  if (!read_file((folder / "index.html").string(), &page) ||
+      page.find("<title>orvex-build try: ") == std::string::npos)
+    return;
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {

@@ -52,8 +52,8 @@ bool parse_box(const std::string& s, SeenBox* box) {
     if (s[i] == '\\' && i + 1 < s.size()) caption += s[i++];
     caption += s[i];
   }
-  if (i >= s.size()) return false;
   size_t buttons_at = i + 2;
+  if (buttons_at > s.size()) return false;
   size_t space = s.find(' ', buttons_at);
   box->caption = ansi_to_utf8(driver_unescape(caption));
   box->buttons =
