@@ -52,6 +52,12 @@ case "$action" in
       wineserver -p </dev/null >/dev/null 2>&1
       wine wineboot </dev/null >/dev/null 2>&1
     fi
+    # Wine links the user's Desktop, Documents and the like to the host's
+    # home folder: what tests put there (the demo's desktop shortcut) stays
+    # in the prefix instead.
+    for link in "$prefix"/drive_c/users/*/*; do
+      if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+    done
     echo "wine-harness: prefix $prefix ready on display $DISPLAY ($size, $depth bits per pixel)"
     ;;
   stop)
