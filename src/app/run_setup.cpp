@@ -105,8 +105,9 @@ bool handed_to_copy(int show_command) {
   return relaunch(show_command, RELAUNCH_NOW);
 }
 
-// The language (/I) and the folder (/T) a run starts with; false when /I
-// names a language the package does not have.
+// The language (/I, else the package's choice, which may ask the user) and
+// the folder (/T) a run starts with; false when /I names a language the
+// package does not have. `dialog_closed`: the user left the language dialog.
 bool begin_in_start_language(bool* dialog_closed) {
   RunState& s = run_state;
   int language = starting_language();
