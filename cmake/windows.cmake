@@ -165,14 +165,21 @@ function(orvex_test_setup name)
     set(stub orvex-stub-user)
     set(uninstaller orvex-uninstall-user)
   endif()
+  # The demo program as bin/demo.exe, or with PROBE the probe as bin/probe.exe.
+  set(program orvex-demo)
+  set(program_name demo.exe)
+  if("PROBE" IN_LIST ARGN)
+    set(program orvex-probe)
+    set(program_name probe.exe)
+  endif()
   set(dir ${CMAKE_BINARY_DIR}/${name})
   add_custom_command(OUTPUT ${dir}/setup.exe
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/payload/bin
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml ${dir}/
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-demo> ${dir}/payload/bin/demo.exe
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${dir}/payload/bin/${program_name}
     COMMAND ${ORVEX_BUILD_TOOL} ${dir}/${name}.toml --stub $<TARGET_FILE:${stub}> --uninstaller $<TARGET_FILE:${uninstaller}> --quiet
-    DEPENDS ${stub} ${uninstaller} orvex-demo ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
+    DEPENDS ${stub} ${uninstaller} ${program} ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/${name}.toml
     COMMENT "Building the test setup ${name} with orvex-build")
   add_custom_target(${name} ALL DEPENDS ${dir}/setup.exe)
 endfunction()
@@ -226,18 +233,7 @@ add_custom_target(native-product ALL DEPENDS ${ORVEX_NATIVE_DIR}/setup.exe)
 orvex_test_setup(all-languages)   # every built-in language, chosen by the user's
 orvex_test_setup(language-dialog) # the language dialog before the wizard
 
-# A setup whose run needs a restart and leaves the probe to run after it.
-set(ORVEX_RESUME_DIR ${CMAKE_BINARY_DIR}/resume-wizard)
-add_custom_command(OUTPUT ${ORVEX_RESUME_DIR}/setup.exe
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_RESUME_DIR}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_RESUME_DIR}/payload/bin
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/resume-wizard.toml ${ORVEX_RESUME_DIR}/
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-probe> ${ORVEX_RESUME_DIR}/payload/bin/probe.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_RESUME_DIR}/resume-wizard.toml --stub $<TARGET_FILE:orvex-stub>
-          --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
-  DEPENDS orvex-stub orvex-uninstall orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/resume-wizard.toml
-  COMMENT "Building the test setup resume-wizard with orvex-build")
-add_custom_target(resume-wizard ALL DEPENDS ${ORVEX_RESUME_DIR}/setup.exe)
+orvex_test_setup(resume-wizard PROBE)  # needs a restart, and leaves the probe to run after it
 
 # The demo and its update, signed with a throwaway certificate that openssl
 # makes here: their uninstaller keeps its uninstall data beside it.
@@ -257,19 +253,9 @@ add_custom_command(OUTPUT ${ORVEX_SIGNED_DIR}/setup.exe ${ORVEX_SIGNED_DIR}/upda
           ${PROJECT_SOURCE_DIR}/tests/support/make-certificate.sh
   COMMENT "Signing the demo and its update with a test certificate")
 add_custom_target(signed-demo ALL DEPENDS ${ORVEX_SIGNED_DIR}/setup.exe)
-# A setup for silent runs with progress, whose first-stage program (the
-# probe) waits for the test.
-set(ORVEX_SILENT_DIR ${CMAKE_BINARY_DIR}/silent-progress)
-add_custom_command(OUTPUT ${ORVEX_SILENT_DIR}/setup.exe
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVEX_SILENT_DIR}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVEX_SILENT_DIR}/payload/bin
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/projects/silent-progress.toml ${ORVEX_SILENT_DIR}/
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvex-probe> ${ORVEX_SILENT_DIR}/payload/bin/probe.exe
-  COMMAND ${ORVEX_BUILD_TOOL} ${ORVEX_SILENT_DIR}/silent-progress.toml --stub $<TARGET_FILE:orvex-stub>
-          --uninstaller $<TARGET_FILE:orvex-uninstall> --quiet
-  DEPENDS orvex-stub orvex-uninstall orvex-probe ${ORVEX_BUILD_TOOL} ${PROJECT_SOURCE_DIR}/tests/projects/silent-progress.toml
-  COMMENT "Building the test setup silent-progress with orvex-build")
-add_custom_target(silent-progress ALL DEPENDS ${ORVEX_SILENT_DIR}/setup.exe)
+
+# Silent runs with progress; its first-stage program (the probe) waits for the test.
+orvex_test_setup(silent-progress PROBE)
 
 include(cmake/wine-tests.cmake)
 add_dependencies(orvex-windows-tests signed-demo)
