@@ -19,9 +19,9 @@ bool progress_terminal();
 // The machine's physical memory in bytes; 0 when the system does not say.
 uint64_t physical_memory();
 
-// The program `name` in a folder of PATH (on Windows also `name`.exe), as
-// run_program takes it; empty when none is there. The current folder is
-// never searched.
+// The program `name` in a folder of PATH (on Windows also `name`.exe; on
+// Linux without PATH /usr/local/bin, /usr/bin, /bin), as run_program takes
+// it; empty when none is there. The current folder is never searched.
 std::string find_program(const std::string& name);
 // Runs args[0] with the rest as its arguments (each passed as one, never
 // through a shell), its standard input empty and both output streams into

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "host/process.h"
+
 extern char** environ;
 
 namespace orvex::build {
@@ -27,18 +29,7 @@ int status_code(int status) {
 
 std::string find_in_path(const std::string& name) {
   if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
-  const char* path = getenv("PATH");
-  std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    std::string dir = list.substr(start, end - start);
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
+  return host::find_program(name);
 }
 
 std::vector<std::string> environment_without(const std::vector<std::string>& names) {

@@ -34,7 +34,8 @@ void end_process(pid_t pid);
 // false); true with its exit code.
 bool run_program(const Spawn& what, double seconds, int* code, std::string* error);
 
-// The program's full path in PATH; empty when it is not there.
+// The program's full path: a path as it is when it can run, else
+// host::find_program's; empty when it is not there.
 std::string find_in_path(const std::string& name);
 
 // The environment of this process, but for the variables named.
