@@ -9,8 +9,8 @@
 # engine installs each orvex setup (the probe's install mode) and the NSIS
 # installer runs `/S /D=FOLDER`, all under Wine. Prints the output sizes,
 # the build wall and CPU times and peak memory (/usr/bin/time), the median
-# install wall times and the installing process's peak memory, and the
-# ratios against the goals. ORVEX_LZMA sets the orvex LZMA project's build
+# install wall times, the installing process's peak resident size and its
+# private peak (bench/private_peak.py), and the ratios against the goals. ORVEX_LZMA sets the orvex LZMA project's build
 # keys (default: level 9, a 16 MiB dictionary, solid blocks).
 set -euo pipefail
 shopt -s inherit_errexit
@@ -97,23 +97,27 @@ done
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 harness=$root/scripts/wine-harness.sh
+private_peak=$root/bench/private_peak.py
 "$harness" start "$prefix" "$state" >/dev/null || { echo "solid_vs_nsis: the Wine harness did not start" >&2; exit 1; }
 trap 'rm -rf "$out"; "$harness" stop "$prefix" "$state" >/dev/null' EXIT
 DISPLAY=$(cat "$state/display"); export DISPLAY
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-install_one() {  # NAME: installs into a fresh folder and checks the count
-  local folder=$out/$1 n
+# install_one NAME: installs into a fresh folder, checks the count, prints
+# "wall cpu peak_kb private_kb".
+install_one() {
+  local folder=$out/$1 log=$work/install-$1.log n r
   rm -rf "$out"; mkdir -p "$out"; sync
   if [ "$1" = nsis ]; then
-    run_measured "$work/install-$1.log" wine "$work/nsis.exe" /S "/D=$(winpath "$folder")"
+    r=$(run_measured "$log" "$private_peak" "$log.private" wine "$work/nsis.exe" /S "/D=$(winpath "$folder")")
   else
-    run_measured "$work/install-$1.log" wine "$probe" "$(winpath "$work/$1.exe")" install --dir "$(winpath "$folder")"
+    r=$(run_measured "$log" "$private_peak" "$log.private" wine "$probe" "$(winpath "$work/$1.exe")" install --dir "$(winpath "$folder")")
     grep -q '"result_code":0,' "$work/install-$1.log" ||
       { echo "solid_vs_nsis: the engine failed on $1" >&2; head -c 400 "$work/install-$1.log" >&2; return 1; }
   fi
   n=$(find "$folder" -type f | wc -l)
   [ "$n" = "$files" ] || { echo "solid_vs_nsis: $1 left $n files of $files" >&2; return 1; }
+  echo "$r $(cat "$log.private")"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 declare -A installs
@@ -135,25 +139,25 @@ install_column() { printf '%s' "${installs[$1]}" | awk -v n="$2" 'NF { print $n 
 
 ratio() { echo "$1 / $2" | bc -l; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
-printf '\n| setup | bytes | build wall, %d cores (s) | CPU (s) | peak MiB | build wall, 2 cores (s) | install wall (s) | install peak (KB) |\n| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n' "$(nproc)"
+printf '\n| setup | bytes | build wall, %d cores (s) | CPU (s) | peak MiB | build wall, 2 cores (s) | install wall (s) | install peak (KB) | install private peak (KB) |\n| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n' "$(nproc)"
 for name in $builders; do
   label=$(case $name in lzma) echo "orvex, solid LZMA";; zlib) echo "orvex, zlib 9";; bzip2) echo "orvex, bzip2 9";; nsis) echo "NSIS, /SOLID lzma";; esac)
-  printf '| %s | %s | %s | %s | %d | %s | %s | %s |\n' "$label" "${built[$name.size]}" \
+  printf '| %s | %s | %s | %s | %d | %s | %s | %s | %s |\n' "$label" "${built[$name.size]}" \
     "$(field "${built[$name.all]}" 1)" "$(field "${built[$name.all]}" 2)" \
     "$(( $(field "${built[$name.all]}" 3) / 1024 ))" "$(field "${built[$name.two]}" 1)" \
-    "$(install_column "$name" 1)" "$(install_column "$name" 3)"
+    "$(install_column "$name" 1)" "$(install_column "$name" 3)" "$(install_column "$name" 4)"
 done
 dictionary=$("$orvex_build" inspect --json "$work/lzma.exe" |
   python3 -c 'import json, sys; print(max([0] + [e.get("dictionary", 0) for e in json.load(sys.stdin)["entries"]]))')
-peak_kb=$(install_column lzma 3)
 printf '\n| goal | measured | met |\n| --- | --- | --- |\n'
 goal() { printf '| %s | %.3f | %s |\n' "$1" "$2" "$(echo "$2 $3" | awk '{ print ($1 '"$4"' $2) ? "yes" : "no" }')"; }
 goal "size, orvex solid LZMA / NSIS solid LZMA (<= 0.95)" "$(ratio "${built[lzma.size]}" "${built[nsis.size]}")" 0.95 "<="
 goal "build wall, makensis / orvex, all cores (>= 10)" "$(ratio "$(field "${built[nsis.all]}" 1)" "$(field "${built[lzma.all]}" 1)")" 10 ">="
 goal "build wall, makensis / orvex, two cores (> 1)" "$(ratio "$(field "${built[nsis.two]}" 1)" "$(field "${built[lzma.two]}" 1)")" 1 ">"
 goal "install wall, orvex / NSIS /S (<= 1.0)" "$(ratio "$(install_column lzma 1)" "$(install_column nsis 1)")" 1 "<="
-goal "installing process's peak memory / (dictionary + 16 MiB) (<= 1.0)" "$(ratio "$peak_kb" "$(( dictionary / 1024 + 16384 ))")" 1 "<="
-# Wine's own part of the process is the same for every setup: the zlib
-# setup's installation (32 KiB buffers) shows it.
-goal "the same above the zlib setup's installation (<= 1.0)" "$(ratio "$(( peak_kb - $(install_column zlib 3) ))" "$(( dictionary / 1024 + 16384 ))")" 1 "<="
+# The engine's memory is the installing process's private memory (what
+# Windows counts as its private bytes); the resident size also holds the
+# images of Wine's own libraries, shown for comparison.
+goal "engine's private peak memory / (dictionary + 16 MiB) (<= 1.0)" "$(ratio "$(install_column lzma 4)" "$(( dictionary / 1024 + 16384 ))")" 1 "<="
+goal "installing process's resident peak / (dictionary + 16 MiB), Wine's libraries included" "$(ratio "$(install_column lzma 3)" "$(( dictionary / 1024 + 16384 ))")" 1 "<="
 echo "  the largest dictionary of the LZMA setup: $dictionary bytes"

@@ -37,8 +37,8 @@ uint64_t part_size(const ContentPart& p) { return p.source ? p.source->size : p.
 
 // Every LZMA content in segments, the last one flagged.
 void cut_into_segments(size_t c, uint64_t size, uint32_t dictionary, std::vector<Unit>* units) {
-  const uint64_t step = lzma_segment_size(size);
   const uint32_t window = writer::lzma_stream_dictionary(dictionary, size);
+  const uint64_t step = lzma_segment_size(size, window);
   uint64_t at = 0;
   size_t k = 0;
   do {
@@ -377,10 +377,11 @@ uint64_t content_size(const Content& c) {
   return n;
 }
 
-uint64_t lzma_segment_size(uint64_t size) {
+uint64_t lzma_segment_size(uint64_t size, uint32_t window) {
   constexpr uint64_t MIB = 1u << 20;
   const uint64_t sixteenth = (size + 15) / 16;
-  return std::max(LZMA_SEGMENT_MIN, (sixteenth + MIB - 1) / MIB * MIB);
+  const uint64_t size_wanted = std::max({LZMA_SEGMENT_MIN, (uint64_t)window * 3 / 2, sixteenth});
+  return (size_wanted + MIB - 1) / MIB * MIB;
 }
 
 uint64_t window_bytes(int threads) {

@@ -46,9 +46,11 @@ uint64_t window_bytes(int threads);
 
 // LZMA contents are cut into segments of this size (compressed on all
 // threads, each primed with the window before it): 1/16 of the content, in
-// whole MiB, at least LZMA_SEGMENT_MIN.
+// whole MiB, at least LZMA_SEGMENT_MIN and 1.5 times the stream's window
+// (priming costs about as much as compressing the same bytes, so shorter
+// segments would spend more time on their window than on themselves).
 constexpr uint64_t LZMA_SEGMENT_MIN = 4u << 20;
-uint64_t lzma_segment_size(uint64_t content_size);
+uint64_t lzma_segment_size(uint64_t content_size, uint32_t window);
 
 // Compresses `contents` in order into `spool` (the method, level and, for
 // LZMA, the largest dictionary of `compression`).

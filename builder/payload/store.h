@@ -39,7 +39,7 @@ struct SourceInfo {
   int64_t mtime_filetime = 0;  // 100 ns units since 1601, UTC
   VersionInfo version;
   uint16_t machine = 0;    // of a Windows program or library (media/pe_machine.h), else 0
-  bool x86_image = false;  // a Windows program or library for x86 or x64
+  bool x86_image = false;  // a program or library for x86 or x64 (PE or ELF)
   std::string error;       // non-empty: the file could not be read
 };
 

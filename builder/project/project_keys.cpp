@@ -406,7 +406,8 @@ const KeySection& build_keys() {
            k.choices = {"per-folder"};
            return k;
          }(),
-         flag("x86_filter", true, "lzma: the x86 branch filter for programs and libraries"),
+         flag("x86_filter", true,
+              "lzma: the x86 branch filter for x86 and x64 programs and libraries (PE and ELF)"),
          key("first_part_max", KeyKind::size, "size of setup.exe at most (disk spanning)"),
          key("volume_max", KeyKind::size, "size of each volume file at most (disk spanning)")}};
   }();

@@ -122,14 +122,38 @@ uint64_t lzma_encoder_memory(int level, uint32_t dictionary) {
   return m == UINT64_MAX ? (uint64_t)dictionary * 12 : m;
 }
 
-bool is_x86_image(const uint8_t* head, size_t size) {
+namespace {
+
+uint16_t u16_at(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+
+// A Windows program or library for x86 or x64.
+bool is_x86_pe(const uint8_t* head, size_t size) {
   if (size < 0x40 || head[0] != 'M' || head[1] != 'Z') return false;
   const uint32_t pe =
       head[0x3C] | (head[0x3D] << 8) | (head[0x3E] << 16) | ((uint32_t)head[0x3F] << 24);
-  if (pe > size - 6 || size < 6) return false;
+  if (pe > size - 6) return false;
   if (head[pe] != 'P' || head[pe + 1] != 'E' || head[pe + 2] || head[pe + 3]) return false;
-  const uint16_t machine = (uint16_t)(head[pe + 4] | (head[pe + 5] << 8));
+  const uint16_t machine = u16_at(head + pe + 4);
   return machine == 0x014C || machine == 0x8664;
+}
+
+// A little-endian ELF program or shared library for x86 or x86-64 (what
+// cross-platform products and WSL ship). Object files are left out: their
+// calls are not yet linked (all zero), which the converter would turn into
+// distinct addresses.
+bool is_x86_elf(const uint8_t* head, size_t size) {
+  constexpr uint16_t ET_EXEC = 2, ET_DYN = 3, EM_386 = 3, EM_X86_64 = 62;
+  if (size < 20 || head[0] != 0x7F || head[1] != 'E' || head[2] != 'L' || head[3] != 'F' ||
+      head[5] != 1)
+    return false;
+  const uint16_t type = u16_at(head + 16), machine = u16_at(head + 18);
+  return (type == ET_EXEC || type == ET_DYN) && (machine == EM_386 || machine == EM_X86_64);
+}
+
+}  // namespace
+
+bool is_x86_image(const uint8_t* head, size_t size) {
+  return is_x86_pe(head, size) || is_x86_elf(head, size);
 }
 
 const Encoder& lzma_encoder() {

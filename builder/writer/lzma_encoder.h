@@ -40,8 +40,8 @@ Bytes lzma_segmented_stream(const uint8_t* data, size_t size, int level, uint32_
 // What one segment's encoder takes in memory at most.
 uint64_t lzma_encoder_memory(int level, uint32_t dictionary);
 
-// True for a Windows program or library for x86 or x64 (its first bytes):
-// the x86 converter helps its code compress.
+// True for a program or library for x86 or x64, PE or ELF (its first
+// bytes): the x86 converter helps its code compress.
 bool is_x86_image(const uint8_t* head, size_t size);
 
 }  // namespace orvex::writer

@@ -10,6 +10,7 @@
 #include "inspect/commands.h"
 #include "inspect/package_json.h"
 #include "inspect/package_view.h"
+#include "writer/lzma_encoder.h"
 
 using namespace builder_test;
 using namespace orvex::build;
@@ -17,13 +18,24 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// The first bytes of a Windows program for x86, then code-like bytes.
-Bytes pe_image(uint32_t seed) {
+// The first bytes of a Windows program for `machine` (x86 by default),
+// then code-like bytes.
+Bytes pe_image(uint32_t seed, uint16_t machine = 0x014C) {
   Bytes b = noise(3000, seed);
   b[0] = 'M', b[1] = 'Z';
   b[0x3C] = 0x80, b[0x3D] = b[0x3E] = b[0x3F] = 0;
-  const uint8_t head[] = {'P', 'E', 0, 0, 0x4C, 0x01};
+  const uint8_t head[] = {'P', 'E', 0, 0, (uint8_t)machine, (uint8_t)(machine >> 8)};
   std::copy(std::begin(head), std::end(head), b.begin() + 0x80);
+  return b;
+}
+
+// The first bytes of an ELF file of `type` (2 a program, 3 a shared
+// library, 1 an object file) for `machine` (62 x86-64, 3 x86, 183 ARM64).
+Bytes elf_image(uint16_t type, uint16_t machine, bool little_endian = true) {
+  Bytes b = noise(3000, type + machine);
+  const uint8_t head[] = {0x7F, 'E', 'L', 'F', 2, (uint8_t)(little_endian ? 1 : 2), 1, 0};
+  std::copy(std::begin(head), std::end(head), b.begin());
+  b[16] = (uint8_t)type, b[17] = 0, b[18] = (uint8_t)machine, b[19] = 0;
   return b;
 }
 
@@ -42,6 +54,7 @@ void write_payload(const TempDir& dir) {
   write_file(dir / "payload/prog.exe", pe_image(5));
   write_file(dir / "payload/run.exe", pe_image(6));
   write_file(dir / "payload/sub/d.txt", text("delta ", 300));
+  write_file(dir / "payload/sub/a2.txt", text("alpha two ", 200));
 }
 
 std::string project(const std::string& build) {
@@ -80,10 +93,11 @@ TEST(BuilderSolid, BlocksHoldFilesOfOneKindTogether) {
   ASSERT_TRUE(b.ok) << b.all_errors();
   json j = package(dir);
   const json& items = j["languages"][0]["items"];
-  // The x86 block, then the other by extension and name, the copy of a.txt
+  // The x86 block, then the other by extension and path, the copy of a.txt
   // right after it; the program that runs keeps its own entry, last.
-  EXPECT_EQ(paths(items), (std::vector<std::string>{"lib.dll", "prog.exe", "c.dat", "a.txt",
-                                                    "z\\a.txt", "b.txt", "sub\\d.txt", "run.exe"}));
+  EXPECT_EQ(paths(items),
+            (std::vector<std::string>{"lib.dll", "prog.exe", "c.dat", "a.txt", "z\\a.txt", "b.txt",
+                                      "sub\\a2.txt", "sub\\d.txt", "run.exe"}));
   std::map<std::string, json> by;
   for (const json& it : items) by[it["strings"]["relative_path"]] = it;
   EXPECT_EQ(by["a.txt"]["data_offset"], by["z\\a.txt"]["data_offset"]);
@@ -98,7 +112,7 @@ TEST(BuilderSolid, BlocksHoldFilesOfOneKindTogether) {
   EXPECT_EQ(entries[0]["items"], 2);
   EXPECT_TRUE(entries[0]["solid"]);
   EXPECT_EQ(entries[1]["filters"], json::array());
-  EXPECT_EQ(entries[1]["items"], 5);
+  EXPECT_EQ(entries[1]["items"], 6);
   EXPECT_FALSE(entries[2]["solid"]);
   EXPECT_EQ(entries[2]["filters"], json::array({"x86"})) << "run.exe";
   for (const json& e : entries) EXPECT_EQ(e["method"], "lzma");
@@ -109,6 +123,29 @@ TEST(BuilderSolid, BlocksHoldFilesOfOneKindTogether) {
     EXPECT_EQ(read_bytes(dir / (std::string("out/") + f)),
               read_bytes(dir / (std::string("payload/") + f)))
         << f;
+}
+
+// The filter takes x86 and x64 programs and libraries, Windows's and ELF
+// ones, by their headers; object files and other machines' code stay out.
+TEST(BuilderSolid, TheFilterTakesX86ProgramsAndLibraries) {
+  const struct {
+    const char* what;
+    Bytes head;
+    bool x86;
+  } cases[] = {
+      {"PE x86", pe_image(1), true},
+      {"PE x64", pe_image(1, 0x8664), true},
+      {"PE ARM64", pe_image(1, 0xAA64), false},
+      {"ELF x86-64 shared library", elf_image(3, 62), true},
+      {"ELF x86 program", elf_image(2, 3), true},
+      {"ELF x86-64 object file", elf_image(1, 62), false},
+      {"ELF ARM64 shared library", elf_image(3, 183), false},
+      {"ELF big-endian", elf_image(3, 62, false), false},
+      {"text", text("alpha ", 100), false},
+      {"MZ and nothing more", Bytes{'M', 'Z', 0, 0}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(orvex::writer::is_x86_image(c.head.data(), c.head.size()), c.x86) << c.what;
 }
 
 // Blocks per folder never cross one (a copy is read from the block of its

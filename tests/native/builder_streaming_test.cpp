@@ -11,6 +11,7 @@
 #include "builder_support.h"
 #include "inspect/commands.h"
 #include "package/stream_decode.h"
+#include "payload/entry_stream.h"
 #include "payload/store.h"
 #include "writer/encoder.h"
 
@@ -144,4 +145,21 @@ TEST(BuilderStreaming, PiecesMakeOneStream) {
     EXPECT_EQ(decoded, input) << m.name;
     EXPECT_EQ(checksum, writer::content_checksum(input.data(), input.size())) << m.name;
   }
+}
+
+// LZMA segments: a sixteenth of the stream in whole MiB, never below 4 MiB,
+// and at least 1.5 times the window each one is primed with.
+TEST(BuilderStreaming, LzmaSegmentsOutgrowTheirWindow) {
+  constexpr uint64_t MIB = 1u << 20;
+  const struct {
+    uint64_t size;
+    uint32_t window;
+    uint64_t segment;
+  } cases[] = {
+      {1 * MIB, 64u << 10, 4 * MIB},     {100 * MIB, 1 * MIB, 7 * MIB},
+      {100 * MIB, 16 * MIB, 24 * MIB},   {1024 * MIB, 16 * MIB, 64 * MIB},
+      {100 * MIB, 5 * MIB + 1, 8 * MIB},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lzma_segment_size(c.size, c.window), c.segment) << c.size << " " << c.window;
 }
