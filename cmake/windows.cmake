@@ -50,7 +50,8 @@ target_include_directories(orvex_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${P
 target_compile_options(orvex_engine PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_compile_definitions(orvex_engine PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
 target_link_libraries(orvex_engine PUBLIC zlib_inflate bz2_static lzma_decode ${ORVEX_WIN_LIBS})
-target_link_options(orvex_engine INTERFACE ${ORVEX_HARDENING_LINK_FLAGS})
+# The other programs on the engine's objects: their link-time pass on every core.
+target_link_options(orvex_engine INTERFACE ${ORVEX_HARDENING_LINK_FLAGS} -flto=auto)
 
 # The engine and the uninstaller come twice from the same objects: as the
 # administrator's programs, and for per-user setups (orvex-stub-user.exe,
