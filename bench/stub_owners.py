@@ -4,7 +4,9 @@
 Owners: the engine's folders (src/base ... src/app), zlib, bzip2, LZMA, the C
 runtime (mingw-w64 start-up, libgcc), the import tables and thunks, the
 resources; what the map does not name (section alignment, headers, the
-relocations the linker writes) is shown as such."""
+relocations the linker writes) is shown as such. Code optimised at the link
+(-flto) comes from the compiler's own objects, which the map cannot take
+apart: it is one owner, the engine with its libraries."""
 import collections
 import os
 import re
@@ -24,6 +26,8 @@ def owner(path):
     member = re.search(r"\((.*)\)$", base)
     archive = base.split("(")[0]
     obj = member.group(1) if member else base
+    if re.search(r"\.ltrans\d+\.ltrans\.o$", obj):
+        return "engine + zlib, bzip2, LZMA (LTO)"
     if archive == "liborvex_engine.a" or obj == "entry.cpp.obj":
         return folders.get(obj, "engine (other)")
     if archive == "libzlib_inflate.a":

@@ -26,6 +26,8 @@ function(orvex_source_package package prefix out_var)
 endfunction()
 
 # No unwind tables in the libraries: the linker keeps every function an
-# unwind entry names, used or not, past --gc-sections.
-set(ORVEX_LIBRARY_FLAGS -Os -w -ffunction-sections -fdata-sections
-    -fno-asynchronous-unwind-tables -fno-unwind-tables)
+# unwind entry names, used or not, past --gc-sections. Optimised with the
+# engine at its link (-flto) and on the 4-byte stack alignment of 32-bit
+# Windows, as the engine's own code (cmake/windows.cmake).
+set(ORVEX_LIBRARY_FLAGS -Os -flto -mpreferred-stack-boundary=2 -w -ffunction-sections
+    -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables)

@@ -31,9 +31,14 @@ set(ORVEX_SUBSYSTEM_LINK_FLAGS -Wl,--major-subsystem-version,4 -Wl,--minor-subsy
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
 set(ORVEX_HARDENING_LINK_FLAGS -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
     ${ORVEX_SUBSYSTEM_LINK_FLAGS})
-set(ORVEX_ENGINE_FLAGS -Os -ffunction-sections -fno-exceptions -fno-rtti
-    -fno-asynchronous-unwind-tables ${ORVEX_HARDENING_FLAGS} -Wall -Wextra -Wno-unused-parameter
-    -Wno-cast-function-type)
+# Optimised as one program at the link (-flto; in one partition for the
+# engine and the uninstaller, whose code is then smallest), on the 4-byte
+# stack alignment 32-bit Windows guarantees (no code of the programs needs
+# more: no SSE, no over-aligned data).
+set(ORVEX_ENGINE_FLAGS -Os -flto -mpreferred-stack-boundary=2 -ffunction-sections -fno-exceptions
+    -fno-rtti -fno-asynchronous-unwind-tables ${ORVEX_HARDENING_FLAGS} -Wall -Wextra
+    -Wno-unused-parameter -Wno-cast-function-type)
+set(ORVEX_SMALL_LINK_FLAGS -flto-partition=one -mpreferred-stack-boundary=2)
 # Only libraries Windows loads from its system folder whatever the search
 # order (its known libraries): the others (comctl32, version) are loaded at
 # run time, after src/base/safe_loading.h has set where libraries come from,
@@ -45,7 +50,8 @@ target_include_directories(orvex_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${P
 target_compile_options(orvex_engine PRIVATE ${ORVEX_ENGINE_FLAGS})
 target_compile_definitions(orvex_engine PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501)
 target_link_libraries(orvex_engine PUBLIC zlib_inflate bz2_static lzma_decode ${ORVEX_WIN_LIBS})
-target_link_options(orvex_engine INTERFACE ${ORVEX_HARDENING_LINK_FLAGS})
+# The other programs on the engine's objects: their link-time pass on every core.
+target_link_options(orvex_engine INTERFACE ${ORVEX_HARDENING_LINK_FLAGS} -flto=auto)
 
 # The engine and the uninstaller come twice from the same objects: as the
 # administrator's programs, and for per-user setups (orvex-stub-user.exe,
@@ -58,8 +64,16 @@ foreach(stub orvex-stub orvex-stub-user)
   add_executable(${stub} WIN32 $<TARGET_OBJECTS:orvex_stub_main> src/resources/orvex-stub.rc)
   target_link_libraries(${stub} PRIVATE orvex_engine)
   # Without the C runtime's start-up files (src/app/process_entry.cpp).
+  # The objects' symbol tables leave out what the compiler's own code calls
+  # (the guard's check, strnlen as a built-in), so without those files
+  # nothing would need libssp and libmingwex before the link-time pass, and
+  # ld 2.40 crashes when an archive is first needed after it: -u brings both
+  # in before.
   target_link_options(${stub} PRIVATE -static -s -Wl,--gc-sections -mwindows
-                      -nostartfiles -Wl,-e,_orvex_process_entry@0)
+                      -nostartfiles -Wl,-e,_orvex_process_entry@0 -Wl,-u,___stack_chk_fail
+                      -Wl,-u,_strnlen -Wl,-T,${PROJECT_SOURCE_DIR}/cmake/no-unwind-data.ld
+                      ${ORVEX_SMALL_LINK_FLAGS})
+  set_target_properties(${stub} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/no-unwind-data.ld)
 endforeach()
 # The map tells what each part of the engine costs (bench/stub_size.sh).
 target_link_options(orvex-stub PRIVATE -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map)
@@ -86,7 +100,7 @@ foreach(uninstaller orvex-uninstall orvex-uninstall-user)
                  uninstaller/orvex-uninstall.rc)
   target_link_libraries(${uninstaller} PRIVATE ole32 shell32 advapi32 user32 gdi32 kernel32)
   target_link_options(${uninstaller} PRIVATE -static -s -Wl,--gc-sections -mwindows
-                      ${ORVEX_HARDENING_LINK_FLAGS})
+                      ${ORVEX_HARDENING_LINK_FLAGS} ${ORVEX_SMALL_LINK_FLAGS})
 endforeach()
 set_source_files_properties(uninstaller/orvex-uninstall.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/orvex.ico")
@@ -289,7 +303,8 @@ foreach(program orvex-stub orvex-stub-user orvex-uninstall orvex-uninstall-user 
                    -P ${PROJECT_SOURCE_DIR}/cmake/check-pe-hardening.cmake)
 endforeach()
 
+# The engine: 144 KB at most.
 add_test(NAME windows.stub.budget
-         COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=163840
+         COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:orvex-stub> -DLIMIT=147456
                  -DMAP=${CMAKE_CURRENT_BINARY_DIR}/orvex-stub.map
                  -P ${PROJECT_SOURCE_DIR}/cmake/check-stub.cmake)
