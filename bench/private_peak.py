@@ -3,7 +3,7 @@
 
     bench/private_peak.py OUTPUT COMMAND...
 
-Every 5 ms it sums RssAnon (the resident pages of anonymous memory: a
+Every 20 ms it sums RssAnon (the resident pages of anonymous memory: a
 program's heap, stacks and allocations, and the pages the loader relocated)
 over the command and its descendants, and writes the largest sum in KB to
 OUTPUT when the command ends. Under Wine this is what Windows counts as the
@@ -52,7 +52,7 @@ def main():
     peak = 0
     while process.poll() is None:
         peak = max(peak, tree_kb(process.pid))
-        time.sleep(0.005)
+        time.sleep(0.02)
     with open(sys.argv[1], "w") as f:
         f.write(f"{peak}\n")
     sys.exit(process.returncode)

@@ -31,11 +31,13 @@ set(ORVEX_SUBSYSTEM_LINK_FLAGS -Wl,--major-subsystem-version,4 -Wl,--minor-subsy
     -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
 set(ORVEX_HARDENING_LINK_FLAGS -fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
     ${ORVEX_SUBSYSTEM_LINK_FLAGS})
-# Optimised as one program at the link (-flto; in one partition for the
-# engine and the uninstaller, whose code is then smallest), on the 4-byte
+# Optimised for size beyond -Os (-Oz: the decoders' hot loops keep their
+# -Os, ORVEX_LIBRARY_FLAGS), as one program at the link (-flto; in one
+# partition for the engine and the uninstaller, whose code is then
+# smallest), on the 4-byte
 # stack alignment 32-bit Windows guarantees (no code of the programs needs
 # more: no SSE, no over-aligned data).
-set(ORVEX_ENGINE_FLAGS -Os -flto -mpreferred-stack-boundary=2 -ffunction-sections -fno-exceptions
+set(ORVEX_ENGINE_FLAGS -Oz -flto -mpreferred-stack-boundary=2 -ffunction-sections -fno-exceptions
     -fno-rtti -fno-asynchronous-unwind-tables ${ORVEX_HARDENING_FLAGS} -Wall -Wextra
     -Wno-unused-parameter -Wno-cast-function-type)
 set(ORVEX_SMALL_LINK_FLAGS -flto-partition=one -mpreferred-stack-boundary=2)

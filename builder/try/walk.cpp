@@ -23,6 +23,9 @@ constexpr double INSTALLATION_SECONDS = 1800;  // the installation page, working
 constexpr double FIRST_WINDOW_SECONDS = 120;   // until the first page or box
 constexpr int VISITS_WITHOUT_PROGRESS = 4;     // the same page acted on again and again
 constexpr auto POLL = std::chrono::milliseconds(50);
+// After an answer the program acts on it: a page seen in between (the box
+// gone, the next page not yet shown) is taken once it stays this long.
+constexpr auto SETTLE = std::chrono::milliseconds(500);
 const char* const ANSWERED = "(answered)";
 
 double seconds_since(Clock::time_point t) {
@@ -215,11 +218,23 @@ class Walker {
     return send("click " + id("bar:", ID_NEXT), &reply);
   }
 
-  // Looks, photographs and acts until the program ends.
+  // Whether the page seen right after an answer stays for SETTLE (false
+  // when the driver fails).
+  bool settled(const Look& l, bool* stays) {
+    std::this_thread::sleep_for(SETTLE);
+    Look again;
+    if (!look(&again)) return false;
+    *stays = again.line == l.line;
+    return true;
+  }
+
+  // Looks, photographs and acts until the program ends (after a script,
+  // whose last command may have been an answer).
   void answer_until_the_end() {
     auto start = Clock::now(), changed = Clock::now();
     std::string last;
     int visits = 0, visited_kind = -1;
+    bool answered = plan_.mode == WalkMode::script;
     for (;;) {
       Look l;
       if (!look(&l)) return;
@@ -247,12 +262,19 @@ class Walker {
         std::this_thread::sleep_for(POLL);
         continue;
       }
+      if (answered && l.kind == Look::page) {
+        bool stays = false;
+        if (!settled(l, &stays)) return;
+        if (!stays) continue;
+      }
+      answered = false;
       last = l.line;
       changed = Clock::now();
       if (!photograph(l)) return;
       if (l.kind == Look::box) {
         if (!answer(l)) return;
         last = ANSWERED;  // the same box again is a new one (a retry)
+        answered = true;
         continue;
       }
       visits = l.page_kind == visited_kind ? visits + 1 : 1;
