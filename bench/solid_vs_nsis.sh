@@ -10,8 +10,9 @@
 # installer runs `/S /D=FOLDER`, all under Wine. Prints the output sizes,
 # the build wall and CPU times and peak memory (/usr/bin/time), the median
 # install wall times, the installing process's peak resident size and its
-# private peak (bench/private_peak.py), and the ratios against the goals. ORVEX_LZMA sets the orvex LZMA project's build
-# keys (default: level 9, a 16 MiB dictionary, solid blocks).
+# private peak (bench/private_peak.py), and the ratios against the goals.
+# ORVEX_LZMA sets the orvex LZMA project's build keys (default: level 9, a
+# 16 MiB dictionary, solid blocks).
 set -euo pipefail
 shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
