@@ -36,7 +36,7 @@ std::string lower(std::string s) {
 
 // The order inside the blocks: the filter, the folder (per-folder), then
 // files of one kind together, by extension, then path (the files of one
-// product part stay together: 0.9 % smaller than by name on the
+// product part stay together: 0.5 % smaller than by name on the
 // benchmark's payload).
 using SolidKey = std::tuple<bool, std::string, std::string, std::string>;
 
