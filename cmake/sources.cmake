@@ -156,6 +156,7 @@ set(ORVEX_BUILDER_SOURCES
   builder/inspect/signature.cpp
   builder/inspect/verify_command.cpp
   builder/host/files.cpp
+  builder/host/own_programs.cpp
   builder/host/paths.cpp
   builder/layout/layout.cpp
   builder/media/dib.cpp

@@ -8,8 +8,8 @@
 #include "assemble/output_files.h"
 #include "assemble/passes.h"
 #include "host/files.h"
+#include "host/own_programs.h"
 #include "host/paths.h"
-#include "host/process.h"
 #include "media/pe_version.h"
 
 namespace orvex::build {
@@ -42,30 +42,12 @@ void sum_up(const Plan& plan, const std::string& output, std::vector<std::string
 
 }  // namespace
 
-namespace {
-
-// A Windows program of the build beside the running builder, in its build
-// tree or in the installed share folder.
-std::string program_beside_builder(const char* name) {
-  const std::string self = host::own_program_path();
-  if (self.empty()) return name;
-  const std::string dir = host::folder_of(self);
-  for (const char* place : {"", "windows/", "../share/orvex/"}) {
-    std::string candidate = host::from_path(
-        host::to_path(host::join(dir, place + std::string(name))).lexically_normal());
-    if (host::exists(candidate)) return candidate;
-  }
-  return host::join(dir, name);
-}
-
-}  // namespace
-
 std::string default_stub_path(bool per_user) {
-  return program_beside_builder(per_user ? "orvex-stub-user.exe" : "orvex-stub.exe");
+  return host::own_program(per_user ? "orvex-stub-user.exe" : "orvex-stub.exe");
 }
 
 std::string default_uninstaller_path(bool per_user) {
-  return program_beside_builder(per_user ? "orvex-uninstall-user.exe" : "orvex-uninstall.exe");
+  return host::own_program(per_user ? "orvex-uninstall-user.exe" : "orvex-uninstall.exe");
 }
 
 void check_runs_as_invoker(const std::string& path, const char* what, const char* wanted,
@@ -80,8 +62,6 @@ void check_runs_as_invoker(const std::string& path, const char* what, const char
                "= \"user\") needs one that runs with the user's own, such as " +
                wanted);
 }
-
-std::string default_uidriver_path() { return program_beside_builder("orvex-uidriver.exe"); }
 
 void build_setup(const BuildOptions& options, Diagnostics& diag, BuildSummary* summary) {
   Project project = load_project(options.project, diag);

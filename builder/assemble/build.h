@@ -61,7 +61,4 @@ std::string default_uninstaller_path(bool per_user = false);
 void check_runs_as_invoker(const std::string& path, const char* what, const char* wanted,
                            Diagnostics& diag);
 
-// The same for the UI driver, orvex-uidriver.exe.
-std::string default_uidriver_path();
-
 }  // namespace orvex::build

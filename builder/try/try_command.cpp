@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "assemble/build.h"
+#include "host/own_programs.h"
 #include "try/gallery_page.h"
 #include "try/process.h"
 #include "try/sandbox.h"
@@ -153,7 +153,7 @@ int run_try(const TryOptions& o) {
   for (const char* tool : {"wine", "wineserver", "Xvfb"})
     if (find_in_path(tool).empty())
       return run_error(std::string(tool) + " is not installed; " + INSTALL_HINT);
-  std::string driver = default_uidriver_path();
+  std::string driver = host::own_program("orvex-uidriver.exe");
   if (!fs::is_regular_file(driver, ec))
     return run_error("the UI driver " + driver +
                      " is missing (orvex-build installs it beside "
