@@ -66,7 +66,9 @@ endforeach()
 # the RunOnce values, put back afterwards); main-window (the single-instance
 # query would find another's window, and a setup started twice from one
 # file ends as a second instance); shell-folders (the demo's shortcuts and uninstall
-# entries); registration (components, fonts and shared counts);
+# entries); registration (components, fonts and shared counts, and the
+# shared library and font the destination tests put in the system and
+# Fonts folders, which one of them holds open);
 # keyboard-focus (keys go to the focus of the program's active window,
 # which a window of the private prefix, shown on the same display, can take
 # away).
@@ -84,7 +86,7 @@ foreach(case IN LISTS ORVEX_WINE_CASES)
   if(case MATCHES "^windows\\.(FinishInstallation|BuiltSetup|Wizard|Uninstaller|UninstallDemo|ProgramsEntry|InstallScope)\\.")
     list(APPEND locks shell-folders)
   endif()
-  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Fonts|IntegrationCalls|Uninstaller|UninstallDemo|PlantedFiles)\\.|^windows\\.BuiltSetup\\.DemoInstalls|^windows\\.Wizard\\.TheDemoInstalls")
+  if(case MATCHES "^windows\\.(Components|ComponentsSetup|Destinations|Fonts|IntegrationCalls|Uninstaller|UninstallDemo|PlantedFiles)\\.|^windows\\.BuiltSetup\\.DemoInstalls|^windows\\.Wizard\\.TheDemoInstalls")
     list(APPEND locks registration)
   endif()
   if(locks)
