@@ -150,6 +150,7 @@ TEST(NativeProduct, InstallsNativeAndRemovesCleanly) {
   // removes it without asking.
   DriverRun removal = drive({"start \"" + FOLDER + "\\Uninstall.exe\" /Q", "wait-exit 60000"});
   EXPECT_EQ(last_line(removal), "ok exit 0") << removal.output;
+  wait_for_uninstaller_copies();  // the copy removes the folder after the first one ends
   EXPECT_FALSE(exists(FOLDER));
   EXPECT_FALSE(exists(PART_32));
   EXPECT_FALSE(in_native_system(shared));
